@@ -1,0 +1,46 @@
+# Entry points: `make run` (the main job) and `make test`. See README.md.
+
+# Every Debian package the project needs, in one place.
+PACKAGES := cmake ninja-build g++ make pkg-config \
+	libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
+	libluajit2-5.1-dev lua-lpeg lua-socket lua-cjson
+
+HOST_CONFIG ?= content/sample/host.json
+
+.PHONY: deps build build-asan run test bench clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -z "$$missing" ]; then exit 0; fi; \
+	if [ "$$(id -u)" = "0" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	else \
+	  echo "Missing packages:$$missing"; \
+	  echo "Run: sudo apt-get update && sudo apt-get install -y$$missing"; \
+	  exit 1; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+
+run: build
+	./build/default/rpg-host $(HOST_CONFIG)
+
+test: build build-asan
+	ctest --preset default -j$$(nproc)
+	ctest --preset asan -j$$(nproc)
+
+bench: build
+	@for b in build/default/bench-*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf build

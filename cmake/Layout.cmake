@@ -1,0 +1,71 @@
+# Convention-based targets: a folder's sources are globbed, so new files need no
+# edit of the build.
+
+# rpg_add_library(<name> <dir>...): a static library of every *.cpp under the dirs.
+function(rpg_add_library name)
+  set(srcs)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    # A subsystem folder that has no sources yet still gives a linkable target.
+    set(stub ${PROJECT_BINARY_DIR}/stub/${name}.cpp)
+    file(WRITE ${stub} "namespace { [[maybe_unused]] int placeholder; }\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PUBLIC
+    RPG_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RPG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# rpg_add_program(<name> <dir>): an executable of every *.cpp under dir.
+function(rpg_add_program name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# rpg_add_tests(): tests/<area>/*.cpp becomes the test program test-<area>;
+# tests/fixtures/*.cpp is a library shared by all of them.
+function(rpg_add_tests)
+  file(GLOB fixture_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/*.cpp)
+  if(fixture_srcs)
+    add_library(testfixtures STATIC ${fixture_srcs})
+    target_link_libraries(testfixtures PUBLIC rpg GTest::gtest GTest::gmock)
+  endif()
+  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*)
+  foreach(area_dir IN LISTS areas)
+    get_filename_component(area ${area_dir} NAME)
+    if(NOT IS_DIRECTORY ${area_dir} OR area STREQUAL "fixtures")
+      continue()
+    endif()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${area_dir}/*.cpp)
+    if(NOT srcs)
+      continue()
+    endif()
+    add_executable(test-${area} ${srcs})
+    target_link_libraries(test-${area} PRIVATE rpg GTest::gtest_main GTest::gmock)
+    if(fixture_srcs)
+      target_link_libraries(test-${area} PRIVATE testfixtures)
+    endif()
+    gtest_discover_tests(test-${area}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 LABELS ${area})
+  endforeach()
+endfunction()
+
+# rpg_add_benchmarks(): bench/<name>.cpp becomes bench-<name>; built, not run by the tests.
+function(rpg_add_benchmarks)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  foreach(src IN LISTS srcs)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench-${name} ${src})
+    target_link_libraries(bench-${name} PRIVATE rpg benchmark::benchmark_main)
+  endforeach()
+endfunction()
