@@ -1,0 +1,86 @@
+#include "platform/engine/Engine.h"
+
+#include "platform/engine/EngineInternal.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+#include <exception>
+#include <string>
+
+namespace engine {
+namespace {
+
+struct EngineState {
+    std::function<void()> input;
+    bool quit = false;
+};
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+void DeliverInput() {
+    const auto& input = State().input;
+    if (!input) return;
+    try {
+        input();
+    } catch (const std::exception& e) {
+        Debug::LogException(std::string("Input delivery failed: ") + e.what());
+    } catch (...) {
+        Debug::LogException("Input delivery failed: unknown exception");
+    }
+}
+
+} // namespace
+
+void Engine::Reset() {
+    // Routine bodies and pending operations may refer to objects: they go first.
+    internal::ResetRoutines();
+    internal::ResetAsyncOperations();
+    internal::DestroyAllObjectsSilently();
+    internal::ResetDispatch();
+    internal::ResetObjectStore();
+    internal::ResetScenes();
+    internal::ResetTime();
+    State() = EngineState{};
+}
+
+void Engine::RunFrame(float deltaTime) {
+    internal::BusyScope busy;
+    internal::AdvanceFrameTime(deltaTime);
+    internal::RunPendingStarts();
+    DeliverInput();
+    while (internal::BeginFixedStep()) internal::DispatchFixedUpdate();
+    internal::EndFixedSteps();
+    internal::DispatchUpdate();
+    internal::RunRoutinesAfterUpdate();
+    internal::DispatchLateUpdate();
+
+    internal::RunRoutinesAtEndOfFrame();
+    internal::AdvanceAsyncOperations();
+    internal::RunDueDeferredDestroys();
+    internal::CompactDispatch();
+}
+
+void Engine::Quit() {
+    if (State().quit) return;
+    State().quit = true;
+    internal::BroadcastApplicationQuit();
+}
+
+bool Engine::HasQuit() noexcept { return State().quit; }
+
+void Engine::Shutdown() {
+    internal::BusyScope busy;
+    for (const Scene& scene : SceneManager::GetLoadedScenes(true))
+        for (GameObject* root : scene.GetRootGameObjects()) Object::DestroyImmediate(root);
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) { internal::BroadcastApplicationFocus(hasFocus); }
+void Engine::SetApplicationPause(bool paused) { internal::BroadcastApplicationPause(paused); }
+void Engine::SetInputHandler(std::function<void()> handler) { State().input = std::move(handler); }
+
+} // namespace engine
