@@ -3,7 +3,8 @@
 # Every Debian package the project needs, in one place.
 PACKAGES := cmake ninja-build g++ make pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
-	libluajit2-5.1-dev lua-lpeg lua-socket lua-cjson
+	libluajit2-5.1-dev lua-lpeg lua-socket lua-cjson \
+	zlib1g-dev
 
 HOST_CONFIG ?= content/sample/host.json
 
