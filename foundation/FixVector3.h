@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Fix64.h"
+#include "platform/engine/Vector3.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,13 @@ public:
 
     constexpr FixVector3() noexcept = default;
     constexpr FixVector3(Fix64 x_, Fix64 y_, Fix64 z_) noexcept : x(x_), y(y_), z(z_) {}
+    // Each component by the float conversion (truncated toward zero).
+    constexpr explicit FixVector3(const engine::Vector3& v) noexcept : x(Fix64(v.x)), y(Fix64(v.y)), z(Fix64(v.z)) {}
+
+    [[nodiscard]] constexpr engine::Vector3 ToVector3() const noexcept
+    {
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    }
 
     [[nodiscard]] static constexpr FixVector3 Zero() noexcept { return {}; }
     [[nodiscard]] static constexpr FixVector3 Up() noexcept { return {Fix64::Zero, Fix64::One, Fix64::Zero}; }

@@ -321,5 +321,15 @@ TEST(FixVector3, ComponentsAndProducts)
     EXPECT_EQ(FixVector3(R(6144), R(1), R(-6144)).ToString(), "x:1.5 y:0.000244140625 z:-1.5");
 }
 
+TEST(FixVector3, EngineVectorConversions)
+{
+    const FixVector3 v(engine::Vector3(1.5f, -0.0001f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(v, FixVector3(R(6144), R(0), R(kMin)));
+    const engine::Vector3 back = FixVector3(R(6144), R(-1), R(4096 * 3)).ToVector3();
+    EXPECT_EQ(back.x, 1.5f);
+    EXPECT_EQ(back.y, -1.0f / 4096);
+    EXPECT_EQ(back.z, 3.0f);
+}
+
 } // namespace
 } // namespace rpg
