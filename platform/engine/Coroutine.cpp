@@ -223,6 +223,17 @@ void RunRoutinesAfterUpdate() {
             continue;
         if (ReadyAfterUpdate(record, frame)) Step(record);
     }
+    // A routine that waited on one which ended in this pass goes on in the same frame, even
+    // when it comes earlier in the list.
+    for (bool stepped = true; stepped;) {
+        stepped = false;
+        for (std::size_t i = 0; i < routines.size(); ++i) {
+            RoutineRecord& record = *routines[i];
+            if (record.finished || record.running || record.wait != Wait::Ready) continue;
+            Step(record);
+            stepped = true;
+        }
+    }
 }
 
 void RunRoutinesAtEndOfFrame() {
