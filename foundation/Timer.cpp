@@ -1,0 +1,97 @@
+#include "foundation/Timer.h"
+
+#include "foundation/NumericUtil.h"
+#include "platform/engine/Log.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace rpg {
+namespace {
+
+void LogCallbackFailure(int sequence, const char* what)
+{
+    engine::Debug::LogException("Timer " + std::to_string(sequence) + " callback failed: " + what);
+}
+
+} // namespace
+
+Timer::Timer(int totalTime, int loop, int sequence, OnTimeUpHandler handler)
+    : m_timeUpHandler(std::move(handler)), m_loop(loop), m_totalTime(totalTime), m_sequence(sequence)
+{
+}
+
+Timer::Timer(int totalTime, int loop, int sequence, OnTimeUpWithParamsHandler handler, stTimerParams params)
+    : m_timeUpWithParamsHandler(std::move(handler)),
+      m_loop(loop),
+      m_totalTime(totalTime),
+      m_sequence(sequence),
+      m_timerParams(params)
+{
+}
+
+int Timer::GetLeftTime() const noexcept
+{
+    return WrapSub(m_totalTime, m_currentTime);
+}
+
+void Timer::ResetTotalTime(int totalTime) noexcept
+{
+    if (totalTime == m_totalTime) {
+        return;
+    }
+    m_totalTime = totalTime;
+    m_currentTime = 0;
+}
+
+bool Timer::IsDelegateMatched(const OnTimeUpHandler& handler) const noexcept
+{
+    return m_timeUpHandler && m_timeUpHandler == handler;
+}
+
+bool Timer::IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler) const noexcept
+{
+    return m_timeUpWithParamsHandler && m_timeUpWithParamsHandler == handler;
+}
+
+bool Timer::Update(int delta)
+{
+    if (m_isFinished || !m_isRunning) {
+        return true;
+    }
+    if (m_loop == 0) {
+        m_isFinished = true;
+        return true;
+    }
+    m_currentTime = WrapAdd(m_currentTime, delta);
+    if (m_currentTime < m_totalTime) {
+        return true;
+    }
+    const bool ok = Fire();
+    // Overshoot is dropped; a forever timer keeps counting down below -1, wrapping at the 32-bit limit.
+    m_currentTime = 0;
+    m_loop = WrapSub(m_loop, 1);
+    return ok;
+}
+
+bool Timer::Fire()
+{
+    try {
+        if (m_timeUpHandler) {
+            m_timeUpHandler(m_sequence);
+        }
+        if (m_timeUpWithParamsHandler) {
+            m_timeUpWithParamsHandler(m_sequence, m_timerParams);
+        }
+    } catch (const std::exception& e) {
+        LogCallbackFailure(m_sequence, e.what());
+        return false;
+    } catch (...) {
+        LogCallbackFailure(m_sequence, "unknown error");
+        return false;
+    }
+    return true;
+}
+
+} // namespace rpg

@@ -1,0 +1,65 @@
+// One millisecond countdown of the timer service, calling back once or repeatedly when it runs out.
+#pragma once
+
+#include "foundation/Delegate.h"
+
+#include <cstdint>
+
+namespace rpg {
+
+// Handed unchanged to a timer's parameter callback.
+struct stTimerParams {
+    std::uint64_t commonUInt64 = 0;
+};
+
+class Timer {
+public:
+    using OnTimeUpHandler = Delegate<void(int)>;
+    using OnTimeUpWithParamsHandler = Delegate<void(int, stTimerParams)>;
+
+    // loop is the stored count: negative repeats forever, 0 means the firings are used up.
+    Timer(int totalTime, int loop, int sequence, OnTimeUpHandler handler);
+    Timer(int totalTime, int loop, int sequence, OnTimeUpWithParamsHandler handler, stTimerParams params);
+
+    // Milliseconds accumulated since the last firing or reset.
+    [[nodiscard]] int CurrentTime() const noexcept { return m_currentTime; }
+    // Milliseconds still to run: length minus accumulated.
+    [[nodiscard]] int GetLeftTime() const noexcept;
+    [[nodiscard]] int TotalTime() const noexcept { return m_totalTime; }
+    [[nodiscard]] int Loop() const noexcept { return m_loop; }
+    [[nodiscard]] int Sequence() const noexcept { return m_sequence; }
+
+    // Marks the timer to be dropped by its list's next update.
+    void Finish() noexcept { m_isFinished = true; }
+    [[nodiscard]] bool IsFinished() const noexcept { return m_isFinished; }
+    void Pause() noexcept { m_isRunning = false; }
+    void Resume() noexcept { m_isRunning = true; }
+    [[nodiscard]] bool IsRunning() const noexcept { return m_isRunning; }
+    void Reset() noexcept { m_currentTime = 0; }
+    // A different length restarts the countdown; the same length changes nothing.
+    void ResetTotalTime(int totalTime) noexcept;
+
+    [[nodiscard]] bool IsSequenceMatched(int sequence) const noexcept { return m_sequence == sequence; }
+    [[nodiscard]] bool IsDelegateMatched(const OnTimeUpHandler& handler) const noexcept;
+    [[nodiscard]] bool IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler) const noexcept;
+    [[nodiscard]] std::uint64_t GetTimerParams() const noexcept { return m_timerParams.commonUInt64; }
+
+    // Advances the countdown by delta ms and fires when it has run out. A firing counts even when
+    // its callback fails; the failure is logged and reported as false.
+    [[nodiscard]] bool Update(int delta);
+
+private:
+    [[nodiscard]] bool Fire();
+
+    OnTimeUpHandler m_timeUpHandler;
+    OnTimeUpWithParamsHandler m_timeUpWithParamsHandler;
+    int m_loop;
+    int m_totalTime;
+    int m_currentTime = 0;
+    bool m_isFinished = false;
+    bool m_isRunning = true;
+    int m_sequence;
+    stTimerParams m_timerParams;
+};
+
+} // namespace rpg
