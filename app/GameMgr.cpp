@@ -1,5 +1,7 @@
 #include "app/GameMgr.h"
 
+#include "foundation/DebugHelper.h"
+
 #include "platform/engine/GameObject.h"
 
 namespace rpg {
@@ -16,8 +18,27 @@ engine::GameObject* RootGameObject()
 
 void GameMgr::Awake()
 {
+    DebugHelper::set_LogLevel(LogLevel::Error);
     set_instance(this);
     engine::Object::DontDestroyOnLoad(gameObject());
+}
+
+void GameMgr::Start()
+{
+    if (m_bInited) {
+        return;
+    }
+    StartLog();
+    m_bInited = true;
+}
+
+void GameMgr::StartLog()
+{
+    if (gameObject()->GetComponent<DebugHelper>() == nullptr) {
+        gameObject()->AddComponent<DebugHelper>();
+    }
+    DebugHelper::set_enableLog(true);
+    DebugHelper::BeginLogs();
 }
 
 } // namespace rpg

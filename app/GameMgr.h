@@ -6,10 +6,19 @@
 namespace rpg {
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
-// every later scene load.
+// every later scene load. Its start turns file logging on.
 class GameMgr : public SingletonComponent<GameMgr> {
 public:
     void Awake() override;
+    void Start() override;
+
+    // Adds the logger component to this object when missing, enables logging and begins the log files.
+    void StartLog();
+
+    [[nodiscard]] bool bInited() const noexcept { return m_bInited; }
+
+private:
+    bool m_bInited = false;
 };
 
 } // namespace rpg

@@ -107,7 +107,7 @@ TEST_F(SingletonTest, RacingFirstUsersShareOneInitialisedObject)
     SlowInit::constructed = 0;
     constexpr int kThreads = 8;
     std::vector<SlowInit*> seen(kThreads, nullptr);
-    std::vector<bool> sawInitDone(kThreads, false);
+    std::vector<int> sawInitDone(kThreads, 0); // not vector<bool>: threads write neighbouring entries
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {

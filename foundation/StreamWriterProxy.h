@@ -1,0 +1,43 @@
+// A text file writer whose every file operation runs on the log writer thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace rpg {
+
+class BackgroundWorker;
+
+// The public operations only queue work; opening, writing, flushing and closing
+// happen on BackgroundWorker's thread, in the order they were asked for. Lines go
+// out as UTF-8 bytes, each followed by a line feed. A file that cannot be opened
+// leaves the proxy without a writer: its later writes do nothing.
+class StreamWriterProxy {
+public:
+    // Bytes in the file as the writer thread last left it; -1 until it has opened it.
+    using SizeCounter = std::shared_ptr<std::atomic<std::int64_t>>;
+
+    // Queues the opening of path, fresh (create or truncate) when createNew, else for appending.
+    StreamWriterProxy(const std::string& path, bool createNew, SizeCounter size = nullptr);
+    ~StreamWriterProxy();
+    StreamWriterProxy(const StreamWriterProxy&) = delete;
+    StreamWriterProxy& operator=(const StreamWriterProxy&) = delete;
+
+    void WriteLine(std::string InText);
+    void Flush();
+    void Close();
+    void Dispose();
+
+    [[nodiscard]] bool isValid() const noexcept { return bValid; }
+
+private:
+    struct Writer;
+
+    std::shared_ptr<Writer> m_writer;
+    std::shared_ptr<BackgroundWorker> m_worker;
+    bool bValid = false;
+};
+
+} // namespace rpg
