@@ -81,7 +81,7 @@ public:
     static void LogError(std::string_view errmsg);
     static void LogError(std::string_view errmsg, std::span<const FormatArg> args);
     static void LogException(const std::exception& ex);
-    static void LogException(std::string_view message, std::string_view stackTrace);
+    static void LogException(std::string_view message, std::string_view stackTrace = {});
 
     template <class... Args>
         requires(sizeof...(Args) > 0)

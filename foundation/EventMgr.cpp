@@ -1,7 +1,7 @@
 // The event bus's maps and its logging.
 #include "foundation/EventMgr.h"
 
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
 
 namespace rpg {
 
@@ -9,7 +9,7 @@ namespace internal {
 
 void LogEventError(std::string_view message)
 {
-    engine::Debug::LogError(message);
+    DebugHelper::LogError(message);
 }
 
 std::string KeyText(int key)

@@ -3,7 +3,7 @@
 
 #include "foundation/FixVector3.h"
 #include "foundation/StringFormat.h"
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ namespace {
 
 void LogFailure(const Fix64::Result& result)
 {
-    engine::Debug::LogError(result.Message());
+    DebugHelper::LogError(result.Message());
 }
 
 Fix64::Result Failure(FixError error, Fix64 badInput = Fix64::Zero) noexcept

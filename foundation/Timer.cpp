@@ -1,7 +1,7 @@
 #include "foundation/Timer.h"
 
 #include "foundation/NumericUtil.h"
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
 
 #include <exception>
 #include <string>
@@ -12,7 +12,7 @@ namespace {
 
 void LogCallbackFailure(int sequence, const char* what)
 {
-    engine::Debug::LogException("Timer " + std::to_string(sequence) + " callback failed: " + what);
+    DebugHelper::LogException("Timer " + std::to_string(sequence) + " callback failed: " + what);
 }
 
 } // namespace

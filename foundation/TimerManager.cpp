@@ -1,7 +1,7 @@
 #include "foundation/TimerManager.h"
 
 #include "foundation/NumericUtil.h"
-#include "platform/engine/Log.h"
+#include "foundation/DebugHelper.h"
 #include "platform/engine/Time.h"
 
 #include <exception>
@@ -225,9 +225,9 @@ void TimerManager::SetServerTime(std::uint64_t timeStr)
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                engine::Debug::LogException(std::string("TimerManager.EvtChangeTime listener failed: ") + e.what());
+                DebugHelper::LogException(std::string("TimerManager.EvtChangeTime listener failed: ") + e.what());
             } catch (...) {
-                engine::Debug::LogException("TimerManager.EvtChangeTime listener failed");
+                DebugHelper::LogException("TimerManager.EvtChangeTime listener failed");
             }
         },
         LuaGetServerTime());
