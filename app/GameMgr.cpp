@@ -1,7 +1,7 @@
 #include "app/GameMgr.h"
 
 #include "foundation/DebugHelper.h"
-
+#include "foundation/TimerManager.h"
 #include "platform/engine/GameObject.h"
 
 namespace rpg {
@@ -39,6 +39,11 @@ void GameMgr::StartLog()
     }
     DebugHelper::set_enableLog(true);
     DebugHelper::BeginLogs();
+}
+
+void GameMgr::Update()
+{
+    TimerManager::Instance().Update();
 }
 
 } // namespace rpg

@@ -1,8 +1,9 @@
 #include "foundation/TimerManager.h"
 
-#include "foundation/Singleton.h"
+#include "app/GameMgr.h"
 #include "platform/engine/Engine.h"
-#include "tests/fixtures/EngineTest.h"
+#include "platform/engine/GameObject.h"
+#include "tests/fixtures/FoundationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,18 @@ struct Listener {
     void OnTimeUp(int sequence) { fired.push_back(sequence); }
 };
 
-class TimerManagerTest : public rpgtest::EngineTest {
+// The root object's frame step drives the normal list.
+class TimerManagerTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        internal::DestroyAllSingletons();
-    }
-    void TearDown() override
-    {
-        internal::DestroyAllSingletons();
-        EngineTest::TearDown();
+        FoundationTest::SetUp();
+        engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     }
 
     static TimerManager& Timers() { return TimerManager::Instance(); }
 
-    // One rendered frame of the given length, then the root object's timer step.
-    static void Frame(float seconds)
-    {
-        engine::Engine::RunFrame(seconds);
-        Timers().Update();
-    }
+    static void Frame(float seconds) { engine::Engine::RunFrame(seconds); }
 
     // A handler that records into `fired` and then runs `then`.
     Handler Record(std::function<void(int)> then = {})
