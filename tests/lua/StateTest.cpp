@@ -1,0 +1,99 @@
+#include "LuaFixture.h"
+
+#include "platform/lua/FileLoader.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A loader with scripts of its own, looked up by the last part of the name, before the disk.
+class MapLoader : public luabind::FileLoader {
+public:
+    std::map<std::string, std::string> files;
+
+    std::optional<std::string> ReadFile(std::string_view name, std::vector<std::string>& tried) override {
+        const auto slash = name.rfind('/');
+        const std::string key = WithLuaExtension(slash == std::string_view::npos ? name : name.substr(slash + 1));
+        if (auto it = files.find(key); it != files.end()) return it->second;
+        tried.push_back("script map entry '" + key + "'");
+        return FileLoader::ReadFile(name, tried);
+    }
+};
+
+class StateTest : public LuaTest {
+protected:
+    void SetUp() override {
+        LuaTest::SetUp();
+        loader.AddSearchPath(dir.path());
+    }
+    TempDir dir;
+    MapLoader loader;
+};
+
+TEST_F(StateTest, StandardAndLuaJitLibrariesAreOpen) {
+    EXPECT_TRUE(Run<bool>(R"(
+        return type(string.format) == 'function' and type(table.concat) == 'function'
+           and type(math.floor) == 'function' and type(io.open) == 'function' and type(os.time) == 'function'
+           and type(debug.traceback) == 'function' and bit.band(6, 3) == 2 and jit.version ~= nil
+           and require('ffi').sizeof('int32_t') == 4 and type(luabind.IsNull) == 'function'
+    )"));
+    EXPECT_EQ(Run<std::string>("return package.path:find('./?', 1, true) and 'cwd' or 'no cwd'"), "no cwd");
+}
+
+TEST_F(StateTest, ScriptsComeFromTheLoaderThenTheSearchPathsThenLua) {
+    loader.files["b.lua"] = "return 'map b'";
+    dir.Write("a/b.lua", "return 'disk b'");
+    dir.Write("a/c.lua", "return 'disk c'");
+    EXPECT_EQ(Run<std::string>("return require 'a.b'"), "map b");
+    EXPECT_EQ(Run<std::string>("return require 'a.c'"), "disk c");
+    EXPECT_EQ(Run<std::string>("return dofile('a/c.lua')"), "disk c");
+    EXPECT_EQ(Run<std::string>("return loadfile('a/b')()"), "map b");
+    // Debian's Lua modules still load through Lua's own searchers.
+    EXPECT_TRUE(Run<bool>("return type(require('ltn12').pump) == 'table'"));
+    EXPECT_EQ(state.DoFile<std::string>("a/c").value(), "disk c");
+}
+
+TEST_F(StateTest, AMissingScriptNamesThePlacesTried) {
+    const std::string inDir = "no file '" + dir.path() + "/x/nope.lua'";
+    const std::string required = Fails("require 'x.nope'");
+    EXPECT_NE(required.find("module 'x.nope' not found"), std::string::npos) << required;
+    EXPECT_NE(required.find("no script map entry 'nope.lua'"), std::string::npos) << required;
+    EXPECT_NE(required.find(inDir), std::string::npos) << required;
+    EXPECT_LT(required.find("script map"), required.find(inDir)) << "the loader's own sources come first";
+
+    auto r = state.DoFile("x/nope");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "cannot open x/nope\n\tno script map entry 'nope.lua'\n\t" + inDir);
+    EXPECT_TRUE(Logged("cannot open x/nope"));
+
+    const std::string unsafe = Fails("dofile('../outside.lua')");
+    EXPECT_NE(unsafe.find("no file for the unsafe name '../outside.lua'"), std::string::npos) << unsafe;
+    EXPECT_FALSE(state.DoFile("/etc/passwd").ok());
+}
+
+TEST_F(StateTest, ErrorsNameTheirChunkAndLine) {
+    EXPECT_EQ(state.DoString("local x = nil\nreturn x.y", "setup").error(),
+              "setup:2: attempt to index local 'x' (a nil value)");
+    dir.Write("broken.lua", "return 1 +");
+    EXPECT_NE(state.DoFile("broken").error().find("broken.lua:1:"), std::string::npos);
+    EXPECT_NE(Fails("error({code = 1})").find("(error object is a table value)"), std::string::npos);
+    // The state is fine afterwards, and its stack is back where it was.
+    EXPECT_EQ(lua_gettop(state.L()), 0);
+    EXPECT_EQ(Run<int>("return 2"), 2);
+}
+
+TEST_F(StateTest, GlobalsByDottedNameAndFullCollection) {
+    state.SetGlobal("a.b.value", 42);
+    EXPECT_EQ(Run<int>("return a.b.value"), 42);
+    Run("function a.b.Twice(v) return v * 2 end  weak = setmetatable({}, {__mode = 'v'}) weak[1] = {}");
+    EXPECT_EQ(state.GetFunction("a.b.Twice").Invoke<int>(4).value(), 8);
+    EXPECT_TRUE(state.GetTable("a.b").IsValid());
+    EXPECT_FALSE(state.GetTable("a.b.value").IsValid());
+    EXPECT_EQ(state.Globals().Get<int>("a").ok(), false) << "a is a table, not a number";
+    state.Collect();
+    EXPECT_EQ(Run<int>("return #weak"), 0);
+}
+
+} // namespace
