@@ -1,6 +1,7 @@
 // Composite formatting: the brace parser, the standard and the custom numeric formats.
 #include "foundation/StringFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kMaxIndex = 1000000;
 constexpr int kMaxWidth = 1000000;
+// Digits below which the general form of the shortest text stays plain.
 constexpr int kDoubleDigits = 15;
 constexpr int kFloatDigits = 7;
 
@@ -116,13 +118,6 @@ Number ShortestDigits(F value)
     return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), std::signbit(value));
 }
 
-Number FloatingNumber(double value, int significantDigits)
-{
-    Number n = ExactDigits(value);
-    RoundNumber(n, significantDigits);
-    return n;
-}
-
 bool IsInteger(const FormatArg& arg)
 {
     return arg.kind() == FormatArg::Kind::Signed || arg.kind() == FormatArg::Kind::Unsigned;
@@ -148,13 +143,25 @@ Number IntegerNumber(const FormatArg& arg)
     return FromMagnitude(magnitude, v < 0);
 }
 
-// The number a format works on: integers exactly, doubles at 15 and floats at 7 significant digits.
-Number ArgumentNumber(const FormatArg& arg, int doubleDigits = kDoubleDigits, int floatDigits = kFloatDigits)
+std::string GeneralText(Number n, int maxDigits, char letter);
+
+// The number a precision format rounds: the exact value of the argument (a float widens exactly).
+Number ArgumentNumber(const FormatArg& arg)
 {
     if (IsInteger(arg)) {
         return IntegerNumber(arg);
     }
-    return FloatingNumber(FloatingValue(arg), arg.kind() == FormatArg::Kind::Float ? floatDigits : doubleDigits);
+    return ExactDigits(FloatingValue(arg));
+}
+
+// The shortest text that reads back to the same value, in the general layout: plain up to
+// 15 digits for doubles and 7 for floats, or as many as the shortest text has.
+std::string ShortestText(const FormatArg& arg, char letter)
+{
+    const bool isFloat = arg.kind() == FormatArg::Kind::Float;
+    const Number n = isFloat ? ShortestDigits(arg.floatValue()) : ShortestDigits(arg.doubleValue());
+    const int typeDigits = isFloat ? kFloatDigits : kDoubleDigits;
+    return GeneralText(n, std::max(typeDigits, static_cast<int>(n.digits.size())), letter);
 }
 
 std::string IntegerPart(const Number& n, int minDigits, bool grouped)
@@ -315,7 +322,6 @@ std::optional<std::string> StandardText(const FormatArg& arg, Standard spec)
 {
     const char upper = static_cast<char>(spec.letter >= 'a' ? spec.letter - 'a' + 'A' : spec.letter);
     const bool integer = IsInteger(arg);
-    const bool isFloat = arg.kind() == FormatArg::Kind::Float;
     const int p = spec.precision;
     switch (upper) {
     case 'D':
@@ -335,31 +341,24 @@ std::optional<std::string> StandardText(const FormatArg& arg, Standard spec)
         return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, false);
     case 'N':
         return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, true);
-    case 'E': {
-        // Wide precisions carry more digits of the double.
-        const bool wide = isFloat ? p > 6 : p > 14;
-        return ScientificText(ArgumentNumber(arg, wide ? 17 : kDoubleDigits, wide ? 9 : kFloatDigits), p < 0 ? 6 : p,
-                              spec.letter);
-    }
+    case 'E':
+        return ScientificText(ArgumentNumber(arg), p < 0 ? 6 : p, spec.letter);
     case 'G': {
         const char letter = spec.letter == 'g' ? 'e' : 'E';
         if (integer) {
             Number n = IntegerNumber(arg);
             return GeneralText(n, p < 1 ? std::max(1, n.scale) : p, letter);
         }
-        const bool wide = isFloat ? p > 6 : p > 14;
-        const Number n = ArgumentNumber(arg, wide ? 17 : kDoubleDigits, wide ? 9 : kFloatDigits);
-        const int typeDigits = isFloat ? kFloatDigits : kDoubleDigits;
-        return GeneralText(n, p < 1 ? typeDigits : p, letter);
+        if (p < 1) {
+            return ShortestText(arg, letter);
+        }
+        return GeneralText(ArgumentNumber(arg), p, letter);
     }
-    case 'R': {
+    case 'R':
         if (integer) {
             return std::nullopt;
         }
-        const Number n = isFloat ? ShortestDigits(arg.floatValue()) : ShortestDigits(arg.doubleValue());
-        const int typeDigits = isFloat ? kFloatDigits : kDoubleDigits;
-        return GeneralText(n, std::max(typeDigits, static_cast<int>(n.digits.size())), spec.letter == 'r' ? 'e' : 'E');
-    }
+        return ShortestText(arg, spec.letter == 'r' ? 'e' : 'E');
     case 'P': {
         Number n = ArgumentNumber(arg);
         if (!n.isZero()) {

@@ -3,8 +3,10 @@
 // Renders as .NET composite formatting does under the invariant culture: "{index[,alignment][:format]}",
 // doubled braces for literal braces, the standard numeric formats (C, D, E, F, G, N, P, R, X with an
 // optional precision of up to two digits) and custom numeric formats ("0.00", "#,##0", "0.#%",
-// sections split by ";", quoted literals). Doubles carry 15 significant digits and floats 7 before a
-// format is applied; midpoints round away from zero. Booleans print "True" and "False".
+// sections split by ";", quoted literals). A float or double without a format (and "R") shows the
+// shortest text that reads back to the same value; a precision format ("F2", "N0", "0.00", ...)
+// rounds the exact binary value, midpoints of its decimal expansion away from zero, so 2.5 gives
+// "3" and 1.005, stored as 1.00499..., gives "1.00". Booleans print "True" and "False".
 // A malformed text or a placeholder beyond the arguments is reported, never thrown.
 #pragma once
 
@@ -98,7 +100,8 @@ public:
     // One value with a format string, as "{0:format}" shows it.
     [[nodiscard]] static FormatResult FormatValue(const FormatArg& value, std::string_view format);
 
-    // The default text of a number: 15 significant digits for double, 7 for float.
+    // The default text of a number: the shortest text that reads back to the same value
+    // ("0.1", "1E+15", "16777216"); zero of either sign is "0".
     [[nodiscard]] static std::string DefaultText(double value);
     [[nodiscard]] static std::string DefaultText(float value);
 };

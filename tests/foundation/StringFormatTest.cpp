@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -101,7 +102,7 @@ TEST(StringFormat, StandardFormatsOfIntegers)
 TEST(StringFormat, StandardFormatsOfFloatingPoint)
 {
     ExpectAll({
-        {"{0}", 0.1 + 0.2, "0.3"},
+        {"{0}", 0.1 + 0.2, "0.30000000000000004"},
         {"{0:R}", 0.1 + 0.2, "0.30000000000000004"},
         {"{0}", 1e15, "1E+15"},
         {"{0}", 123456789012345.0, "123456789012345"},
@@ -110,11 +111,11 @@ TEST(StringFormat, StandardFormatsOfFloatingPoint)
         {"{0}", -0.0, "0"},
         {"{0}", 0.1f, "0.1"},
         {"{0}", 1e7f, "1E+07"},
-        {"{0}", 3.14159265f, "3.141593"},
+        {"{0}", 3.14159265f, "3.1415927"},
         {"{0:R}", 3.14159265f, "3.1415927"},
         {"{0:F2}", 2.345, "2.35"},
         {"{0:F2}", 0.125, "0.13"},
-        {"{0:F2}", 1.005, "1.01"},
+        {"{0:F2}", 1.005, "1.00"},
         {"{0:F0}", 2.5, "3"},
         {"{0:F0}", -2.5, "-3"},
         {"{0:F2}", -0.001, "0.00"},
@@ -166,9 +167,75 @@ TEST(StringFormat, DefaultTextOfNumbers)
     EXPECT_EQ(StringFormat::DefaultText(1.000244140625), "1.000244140625");
     EXPECT_EQ(StringFormat::DefaultText(2.0), "2");
     EXPECT_EQ(StringFormat::DefaultText(1.23f), "1.23");
-    EXPECT_EQ(StringFormat::DefaultText(16777216.0f), "1.677722E+07");
+    EXPECT_EQ(StringFormat::DefaultText(16777216.0f), "16777216");
     EXPECT_EQ(StringFormat::FormatValue(FormatArg(12), "D3").text, "012");
     EXPECT_EQ(StringFormat::FormatValue(FormatArg(1.5), "X").error, FormatError::BadSpecifier);
+}
+
+// Precision formats see the exact binary value: a midpoint of its decimal expansion rounds away
+// from zero, and a value stored just below a midpoint rounds down.
+TEST(StringFormat, PrecisionFormatsRoundTheExactValue)
+{
+    ExpectAll({
+        {"{0:F2}", 0.375, "0.38"},
+        {"{0:F2}", 2.675, "2.67"},
+        {"{0:F2}", -2.675, "-2.67"},
+        {"{0:0.00}", 1.005, "1.00"},
+        {"{0:N0}", -0.5, "-1"},
+        {"{0:N1}", 1234.25, "1,234.3"},
+        {"{0:F1}", 0.25f, "0.3"},
+        {"{0:F9}", 0.1f, "0.100000001"},
+        {"{0:0.000000000}", 0.1f, "0.100000001"},
+        {"{0:E20}", 0.1, "1.00000000000000005551E-001"},
+        {"{0:G17}", 0.1, "0.10000000000000001"},
+        {"{0:P0}", 0.125, "13 %"},
+    });
+}
+
+template <typename F>
+F ReadBack(const std::string& text)
+{
+    F value{};
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The default text is the shortest text that reads back to the same value, in the general layout.
+TEST(StringFormat, DefaultTextIsTheShortestRoundTrip)
+{
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e21, "1E+21"},
+        {123456789012345678.0, "1.2345678901234568E+17"},
+        {5e-324, "5E-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+        {-0.0, "0"},
+    };
+    for (const auto& c : doubles) {
+        const std::string text = StringFormat::DefaultText(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(ReadBack<double>(text), c.value) << text;
+    }
+    const struct {
+        float value;
+        const char* text;
+    } floats[] = {
+        {0.1f, "0.1"},
+        {123456789.0f, "1.2345679E+08"},
+        {std::numeric_limits<float>::max(), "3.4028235E+38"},
+        {std::numeric_limits<float>::denorm_min(), "1E-45"},
+        {-1.5e-7f, "-1.5E-07"},
+    };
+    for (const auto& c : floats) {
+        const std::string text = StringFormat::DefaultText(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(ReadBack<float>(text), c.value) << text;
+    }
+    EXPECT_EQ(StringFormat::Format("{0};{1}", 0.2f, 0.2).text, "0.2;0.2") << "a float shows its own digits";
 }
 
 } // namespace
