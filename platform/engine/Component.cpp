@@ -133,5 +133,8 @@ void ComponentAccess::RoutineEnded(Component& component) noexcept {
     if (component.m_routineCount > 0) --component.m_routineCount;
 }
 bool ComponentAccess::HasRoutines(const Component& component) noexcept { return component.m_routineCount > 0; }
+void ComponentAccess::SetEnabledQuietly(Component& component, bool enabled) noexcept {
+    if (component.m_takesCallbacks) component.m_enabled = enabled;
+}
 
 } // namespace engine

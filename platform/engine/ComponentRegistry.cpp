@@ -20,6 +20,27 @@ Registry& Types() {
 
 } // namespace
 
+std::string_view PropertyKindName(PropertyKind kind) noexcept {
+    switch (kind) {
+    case PropertyKind::Int: return "int";
+    case PropertyKind::Float: return "float";
+    case PropertyKind::Bool: return "bool";
+    case PropertyKind::String: return "string";
+    case PropertyKind::Vector2: return "Vector2";
+    case PropertyKind::Vector3: return "Vector3";
+    case PropertyKind::Vector4: return "Vector4";
+    case PropertyKind::Color: return "Color";
+    case PropertyKind::Object: return "object";
+    }
+    return "unknown";
+}
+
+const PropertyInfo* ComponentType::FindProperty(std::string_view propertyName) const {
+    for (const PropertyInfo& property : properties)
+        if (property.name == propertyName) return &property;
+    return nullptr;
+}
+
 ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& type,
                                       std::function<Component*()> create,
                                       std::function<bool(const Component&)> isInstance) {
@@ -31,7 +52,7 @@ ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& ty
         registry.byType.erase(it->second->type);
     }
     auto entry = std::make_unique<ComponentType>(
-        ComponentType{std::move(name), std::type_index(type), std::move(create), std::move(isInstance)});
+        ComponentType{std::move(name), std::type_index(type), std::move(create), std::move(isInstance), {}});
     ComponentType* raw = entry.get();
     registry.types.push_back(std::move(entry));
     registry.byName[raw->name] = raw;

@@ -1,18 +1,47 @@
-// Component types by name, so scene and prefab files can create them.
+// Component types by name, with the properties scene and prefab files may set.
+//
+//     engine::ComponentRegistry::Register<Spinner>("Spinner")
+//         .Field("speed", &Spinner::speed)
+//         .Field("target", &Spinner::target);   // Ref<Transform>: {"ref": "Root/Child"}
+//
+// Instantiate copies a component through the same table.
 #pragma once
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector2.h"
+#include "platform/engine/Vector3.h"
+#include "platform/engine/Vector4.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 namespace engine {
+
+enum class PropertyKind { Int, Float, Bool, String, Vector2, Vector3, Vector4, Color, Object };
+
+// Object values are engine objects: a game object or component of the same file, or an asset.
+using PropertyValue = std::variant<int, float, bool, std::string, Vector2, Vector3, Vector4, Color, Ref<Object>>;
+
+[[nodiscard]] std::string_view PropertyKindName(PropertyKind kind) noexcept;
+
+struct PropertyInfo {
+    std::string name;
+    PropertyKind kind;
+    // For object properties: whether a target fits the field's type.
+    std::function<bool(const Object&)> accepts;
+    std::function<PropertyValue(const Component&)> get;
+    std::function<void(Component&, const PropertyValue&)> set;
+};
 
 struct ComponentType {
     std::string name;
@@ -20,16 +49,119 @@ struct ComponentType {
     // Makes an unattached component owned by the engine.
     std::function<Component*()> create;
     std::function<bool(const Component&)> isInstance;
+    std::vector<PropertyInfo> properties;
+
+    [[nodiscard]] const PropertyInfo* FindProperty(std::string_view propertyName) const;
+};
+
+namespace internal {
+
+template <class V> struct PropertyTraits {
+    static constexpr bool supported = false;
+};
+template <PropertyKind K> struct KindTag {
+    static constexpr bool supported = true;
+    static constexpr PropertyKind kind = K;
+};
+template <> struct PropertyTraits<int> : KindTag<PropertyKind::Int> {};
+template <> struct PropertyTraits<float> : KindTag<PropertyKind::Float> {};
+template <> struct PropertyTraits<bool> : KindTag<PropertyKind::Bool> {};
+template <> struct PropertyTraits<std::string> : KindTag<PropertyKind::String> {};
+template <> struct PropertyTraits<Vector2> : KindTag<PropertyKind::Vector2> {};
+template <> struct PropertyTraits<Vector3> : KindTag<PropertyKind::Vector3> {};
+template <> struct PropertyTraits<Vector4> : KindTag<PropertyKind::Vector4> {};
+template <> struct PropertyTraits<Color> : KindTag<PropertyKind::Color> {};
+template <class U> struct PropertyTraits<Ref<U>> : KindTag<PropertyKind::Object> {};
+
+template <class V> constexpr bool kIsEnumProperty = std::is_enum_v<V>;
+
+// Enumerations travel as ints.
+template <class V> PropertyValue ToValue(const V& value) {
+    if constexpr (kIsEnumProperty<V>) return PropertyValue(static_cast<int>(value));
+    else if constexpr (PropertyTraits<V>::kind == PropertyKind::Object) return PropertyValue(Ref<Object>(value.get()));
+    else return PropertyValue(value);
+}
+
+template <class V> void FromValue(const PropertyValue& value, V& out) {
+    if constexpr (kIsEnumProperty<V>) {
+        if (const int* v = std::get_if<int>(&value)) out = static_cast<V>(*v);
+    } else if constexpr (PropertyTraits<V>::kind == PropertyKind::Object) {
+        using Target = std::remove_pointer_t<decltype(std::declval<V>().get())>;
+        if (const Ref<Object>* v = std::get_if<Ref<Object>>(&value)) out = V(dynamic_cast<Target*>(v->get()));
+    } else {
+        if (const V* v = std::get_if<V>(&value)) out = *v;
+    }
+}
+
+template <class V> constexpr PropertyKind KindOf() {
+    if constexpr (kIsEnumProperty<V>) {
+        return PropertyKind::Int;
+    } else {
+        static_assert(PropertyTraits<V>::supported,
+                      "a property is an int, float, bool, std::string, Vector2/3/4, Color, enum or Ref<T>");
+        return PropertyTraits<V>::kind;
+    }
+}
+
+template <class V> std::function<bool(const Object&)> AcceptsOf() {
+    if constexpr (KindOf<V>() == PropertyKind::Object) {
+        using Target = std::remove_pointer_t<decltype(std::declval<V>().get())>;
+        return [](const Object& object) { return dynamic_cast<const Target*>(&object) != nullptr; };
+    } else {
+        return nullptr;
+    }
+}
+
+} // namespace internal
+
+// Declares the properties of one registered type.
+template <class T> class ComponentTypeBuilder {
+public:
+    explicit ComponentTypeBuilder(ComponentType& type) noexcept : m_type(&type) {}
+
+    template <class V> ComponentTypeBuilder& Field(std::string name, V T::*member) {
+        Add(std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
+            [member](const Component& c) { return internal::ToValue(static_cast<const T&>(c).*member); },
+            [member](Component& c, const PropertyValue& v) { internal::FromValue(v, static_cast<T&>(c).*member); });
+        return *this;
+    }
+
+    // A property read and written through member functions.
+    template <class V, class G, class S> ComponentTypeBuilder& Property(std::string name, G getter, S setter) {
+        Add(std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
+            [getter](const Component& c) { return internal::ToValue<V>(std::invoke(getter, static_cast<const T&>(c))); },
+            [setter](Component& c, const PropertyValue& v) {
+                V value{};
+                internal::FromValue(v, value);
+                std::invoke(setter, static_cast<T&>(c), value);
+            });
+        return *this;
+    }
+
+    [[nodiscard]] ComponentType& type() const noexcept { return *m_type; }
+
+private:
+    void Add(std::string name, PropertyKind kind, std::function<bool(const Object&)> accepts,
+             std::function<PropertyValue(const Component&)> get, std::function<void(Component&, const PropertyValue&)> set) {
+        for (auto& existing : m_type->properties)
+            if (existing.name == name) {
+                existing = PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set)};
+                return;
+            }
+        m_type->properties.push_back(PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set)});
+    }
+    ComponentType* m_type;
 };
 
 // Registrations describe code, not state: the engine reset keeps them.
 class ComponentRegistry {
 public:
-    template <class T> static ComponentType& Register(std::string name) {
+    template <class T> static ComponentTypeBuilder<T> Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,
                       "a registered component type is a default-constructible component");
-        return Add(std::move(name), typeid(T), [] { return static_cast<Component*>(internal::CreateObject<T>()); },
-                   [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        return ComponentTypeBuilder<T>(
+            Add(std::move(name), typeid(T), [] { return static_cast<Component*>(internal::CreateObject<T>()); },
+                [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
     }
 
     [[nodiscard]] static const ComponentType* Find(std::string_view name);

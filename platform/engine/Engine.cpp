@@ -1,9 +1,17 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/Application.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/AssetDatabase.h"
 #include "platform/engine/EngineInternal.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SystemInfo.h"
 #include "platform/engine/Time.h"
 
 #include <exception>
@@ -44,7 +52,18 @@ void Engine::Reset() {
     internal::ResetDispatch();
     internal::ResetObjectStore();
     internal::ResetScenes();
+    internal::ResetBundles();
+    AssetDatabase::Reset();
+    Resources::Reset();
     internal::ResetTime();
+    Application::Reset();
+    QualitySettings::Reset();
+    Screen::Reset();
+    SystemInfo::Reset();
+    Random::Reset();
+    LayerMask::Reset();
+    Tags::Reset();
+    PlayerPrefs::Reset();
     State() = EngineState{};
 }
 
@@ -63,6 +82,7 @@ void Engine::RunFrame(float deltaTime) {
     internal::AdvanceAsyncOperations();
     internal::RunDueDeferredDestroys();
     internal::CompactDispatch();
+    if (Application::IsQuitRequested()) Quit();
 }
 
 void Engine::Quit() {

@@ -17,7 +17,8 @@ public:
     // a requested application quit).
     static void RunFrame(float deltaTime);
 
-    // Runs every component's quit handler once; afterwards HasQuit is true.
+    // Runs every component's quit handler once; afterwards HasQuit is true. The frame loop
+    // calls it at the end of a frame in which Application::Quit was called.
     static void Quit();
     [[nodiscard]] static bool HasQuit() noexcept;
     // Destroys every object, with callbacks; the host calls it after its last frame.

@@ -90,6 +90,8 @@ struct ComponentAccess {
     static void RoutineStarted(Component& component) noexcept;
     static void RoutineEnded(Component& component) noexcept;
     static bool HasRoutines(const Component& component) noexcept;
+    // Before the component is woken: no callbacks.
+    static void SetEnabledQuietly(Component& component, bool enabled) noexcept;
 };
 
 // Reaches the private state of game objects for the engine's own modules.

@@ -11,6 +11,9 @@
 namespace engine {
 
 class Object;
+class Transform;
+struct Quaternion;
+struct Vector3;
 template <class T> class Ref;
 
 namespace internal {
@@ -21,6 +24,9 @@ template <class T, class... Args> T* CreateObject(Args&&... args) {
     static_assert(std::is_base_of_v<Object, T>, "engine objects derive from engine::Object");
     return static_cast<T*>(AdoptObject(std::make_unique<T>(std::forward<Args>(args)...)));
 }
+
+Object* InstantiateObject(Object* original, Transform* parent, bool worldSpace, const Vector3* position,
+                          const Quaternion* rotation);
 } // namespace internal
 
 // The engine owns every Object; code keeps Ref<T> across frames, never raw pointers.
@@ -47,12 +53,32 @@ public:
     template <class T> static void Destroy(const Ref<T>& object, float delay = 0.0f) { Destroy(object.get(), delay); }
     template <class T> static void DestroyImmediate(const Ref<T>& object) { DestroyImmediate(object.get()); }
 
+    // Copies a game object's tree (or a component's whole object, returning the copy of the
+    // component) with its components and their registered properties. References to objects
+    // inside the tree point into the copy. The root's name gets "(Clone)"; the copy is woken.
+    // Without a parent the copy takes the original's world pose; with one, the original's
+    // local pose relative to the new parent, or its world pose when instantiateInWorldSpace.
+    template <class T> static T* Instantiate(T* original) { return Cast<T>(internal::InstantiateObject(original, nullptr, false, nullptr, nullptr)); }
+    template <class T> static T* Instantiate(T* original, Transform* parent, bool instantiateInWorldSpace = false) {
+        return Cast<T>(internal::InstantiateObject(original, parent, instantiateInWorldSpace, nullptr, nullptr));
+    }
+    // At a world position and rotation.
+    template <class T>
+    static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
+        return Cast<T>(internal::InstantiateObject(original, parent, true, &position, &rotation));
+    }
+
     // Index of this object's handle slot; 0 once its handle has been invalidated.
     [[nodiscard]] std::uint32_t HandleIndex() const noexcept { return m_handleIndex; }
 
 protected:
     Object();
     explicit Object(std::string name);
+
+    template <class T> static T* Cast(Object* object) {
+        if constexpr (std::is_same_v<T, Object>) return object;
+        else return dynamic_cast<T*>(object);
+    }
 
     // Runs the destroy callbacks and unlinks the object; the engine frees it later.
     virtual void DestroyNow();

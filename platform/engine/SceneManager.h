@@ -32,6 +32,28 @@ public:
     // Only root objects move; they take their children with them.
     static void MoveGameObjectToScene(GameObject* object, Scene scene);
 
+    // The host's list of scene files built into the application, in build-index order; a
+    // scene's name is its file name without extension.
+    static void SetBuildScenes(std::vector<std::string> files);
+    [[nodiscard]] static int sceneCountInBuildSettings();
+    [[nodiscard]] static std::string GetScenePathByBuildIndex(int buildIndex);
+
+    // A scene by name or path, from an open bundle or else from the host's list. Single mode
+    // first unloads every loaded scene (objects marked to survive scene loads stay) and makes
+    // the new scene active. Synchronous loads finish inside the call. A scene that cannot be
+    // found or read, or a malformed scene file, is logged and loads nothing: false, or a null
+    // operation.
+    static bool LoadScene(std::string_view sceneNameOrPath, LoadSceneMode mode = LoadSceneMode::Single);
+    static bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Progress reaches 0.5 at the end of the frame of the call; the scene is there at the end
+    // of the next frame.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view sceneNameOrPath,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // Done at the end of the frame. The last loaded scene cannot be unloaded (null, logged).
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view sceneNameOrPath);
+    static std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
+
     static Event<Scene, LoadSceneMode>& sceneLoaded();
     static Event<Scene>& sceneUnloaded();
     static Event<Scene, Scene>& activeSceneChanged();
