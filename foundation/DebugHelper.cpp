@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -44,6 +45,7 @@ struct LoggerState {
 
     std::mutex wndLock;
     std::vector<std::weak_ptr<ILoggerWnd>> loggerWnds;
+    std::atomic<bool> hasLoggerWnds{false};
 
     // Main thread only.
     engine::Ref<DebugHelper> instance;
@@ -105,25 +107,47 @@ void AppendDigits(std::string& out, int value, int width)
     }
 }
 
-// "yyyy.MM.dd-HH:mm:ss:ffff:<message>"
+// Bumped by a reset, so that no thread keeps a time stamp made under an older time zone.
+std::atomic<unsigned> g_stampGeneration{0};
+
+// "yyyy.MM.dd-HH:mm:ss:ffff:<message>". The part down to the second is kept per thread
+// and rebuilt only when the second changes.
 std::string StampLine(std::chrono::system_clock::time_point at, std::string_view message)
 {
-    const LocalStamp s = ToLocal(at);
+    struct SecondPrefix {
+        std::int64_t second = std::numeric_limits<std::int64_t>::min();
+        unsigned generation = 0;
+        std::string text;
+    };
+    thread_local SecondPrefix cached;
+    const auto secs = std::chrono::floor<std::chrono::seconds>(at);
+    const std::int64_t second = secs.time_since_epoch().count();
+    const unsigned generation = g_stampGeneration.load(std::memory_order_relaxed);
+    if (second != cached.second || generation != cached.generation) {
+        const LocalStamp s = ToLocal(secs);
+        std::string& p = cached.text;
+        p.clear();
+        AppendDigits(p, s.tm.tm_year + 1900, 4);
+        p.push_back('.');
+        AppendDigits(p, s.tm.tm_mon + 1, 2);
+        p.push_back('.');
+        AppendDigits(p, s.tm.tm_mday, 2);
+        p.push_back('-');
+        AppendDigits(p, s.tm.tm_hour, 2);
+        p.push_back(':');
+        AppendDigits(p, s.tm.tm_min, 2);
+        p.push_back(':');
+        AppendDigits(p, s.tm.tm_sec, 2);
+        p.push_back(':');
+        cached.second = second;
+        cached.generation = generation;
+    }
+    const auto tenThousandths =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(at - secs).count() / 100);
     std::string line;
-    line.reserve(25 + message.size());
-    AppendDigits(line, s.tm.tm_year + 1900, 4);
-    line.push_back('.');
-    AppendDigits(line, s.tm.tm_mon + 1, 2);
-    line.push_back('.');
-    AppendDigits(line, s.tm.tm_mday, 2);
-    line.push_back('-');
-    AppendDigits(line, s.tm.tm_hour, 2);
-    line.push_back(':');
-    AppendDigits(line, s.tm.tm_min, 2);
-    line.push_back(':');
-    AppendDigits(line, s.tm.tm_sec, 2);
-    line.push_back(':');
-    AppendDigits(line, s.tenThousandths, 4);
+    line.reserve(cached.text.size() + 5 + message.size());
+    line.append(cached.text);
+    AppendDigits(line, tenThousandths, 4);
     line.push_back(':');
     line.append(message);
     return line;
@@ -204,6 +228,9 @@ bool IsRunLogFileName(std::string_view name)
 void PruneLoggerWnds()
 {
     LoggerState& s = State();
+    if (!s.hasLoggerWnds.load(std::memory_order_relaxed)) {
+        return;
+    }
     std::lock_guard lock(s.wndLock);
     std::erase_if(s.loggerWnds, [](const std::weak_ptr<ILoggerWnd>& w) { return w.expired(); });
 }
@@ -299,6 +326,7 @@ void DebugHelper::ResetStatics()
     s.logLevel = kLevelWarning;
     s.enableLog = true;
     s.clock = nullptr;
+    ++g_stampGeneration;
     {
         std::lock_guard lock(s.rootLock);
         s.cachedLogRootPath.clear();
@@ -307,6 +335,7 @@ void DebugHelper::ResetStatics()
     {
         std::lock_guard lock(s.wndLock);
         s.loggerWnds.clear();
+        s.hasLoggerWnds = false;
     }
     if (s.hookId != 0) {
         engine::Debug::RemoveLogHook(s.hookId);
@@ -558,6 +587,7 @@ void DebugHelper::AddLoggerWnd(const std::shared_ptr<ILoggerWnd>& logger)
         }
     }
     s.loggerWnds.push_back(logger);
+    s.hasLoggerWnds = true;
 }
 
 void DebugHelper::OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace)

@@ -35,9 +35,8 @@ void SLogObj::Flush()
     // Taken out first: a line logged from inside a write goes to the next flush.
     std::vector<std::string> lines;
     lines.swap(sLogTxt);
-    for (auto& line : lines) {
-        streamWriter->WriteLine(std::move(line));
-    }
+    sLogTxt.reserve(lines.size());
+    streamWriter->WriteLines(std::move(lines));
     End();
 }
 

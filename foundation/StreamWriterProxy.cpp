@@ -86,6 +86,16 @@ void StreamWriterProxy::WriteLine(std::string InText)
     m_worker->AddBackgroudOperation([w = m_writer, text = std::move(InText)] { w->WriteLine_MT(text); });
 }
 
+void StreamWriterProxy::WriteLines(std::vector<std::string> InTexts)
+{
+    DebugHelper::Assert(bValid, "Should not WriteLine When the Proxy is not valid!");
+    m_worker->AddBackgroudOperation([w = m_writer, texts = std::move(InTexts)] {
+        for (const auto& text : texts) {
+            w->WriteLine_MT(text);
+        }
+    });
+}
+
 void StreamWriterProxy::Flush()
 {
     m_worker->AddBackgroudOperation([w = m_writer] { w->Flush_MT(); });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rpg {
 
@@ -26,6 +27,8 @@ public:
     StreamWriterProxy& operator=(const StreamWriterProxy&) = delete;
 
     void WriteLine(std::string InText);
+    // The same as WriteLine for each, in order, as one piece of work.
+    void WriteLines(std::vector<std::string> InTexts);
     void Flush();
     void Close();
     void Dispose();
