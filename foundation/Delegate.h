@@ -8,11 +8,19 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace rpg {
+
+// Thrown by a callback whose failure has been logged already (a failed Lua call logs its own
+// traceback), so that the caller ends its walk without logging it a second time.
+class CallbackFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 template <class Sig>
 class Delegate;

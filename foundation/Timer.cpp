@@ -31,6 +31,27 @@ Timer::Timer(int totalTime, int loop, int sequence, OnTimeUpWithParamsHandler ha
 {
 }
 
+Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaTable luaTable, luabind::LuaFunction luaTimeUpFunction,
+             luabind::LuaTable luaParams)
+    : m_luaTable(std::move(luaTable)),
+      m_luaTimeUpFunction(std::move(luaTimeUpFunction)),
+      m_luaParams(std::move(luaParams)),
+      m_loop(loop),
+      m_totalTime(totalTime),
+      m_sequence(sequence)
+{
+}
+
+Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaFunction luaTimeUpFunction, stTimerParams params)
+    : m_luaTimeUpFunction(std::move(luaTimeUpFunction)),
+      m_loop(loop),
+      m_totalTime(totalTime),
+      m_sequence(sequence),
+      m_timerParams(params),
+      m_luaGetsRecord(true)
+{
+}
+
 int Timer::GetLeftTime() const noexcept
 {
     return WrapSub(m_totalTime, m_currentTime);
@@ -55,6 +76,11 @@ bool Timer::IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler
     return m_timeUpWithParamsHandler && m_timeUpWithParamsHandler == handler;
 }
 
+bool Timer::IsLuaFunctionMatched(const luabind::LuaFunction& function) const noexcept
+{
+    return m_luaTimeUpFunction.cell() != nullptr && m_luaTimeUpFunction == function;
+}
+
 bool Timer::Update(int delta)
 {
     if (m_isFinished || !m_isRunning) {
@@ -66,6 +92,10 @@ bool Timer::Update(int delta)
     }
     m_currentTime = WrapAdd(m_currentTime, delta);
     if (m_currentTime < m_totalTime) {
+        return true;
+    }
+    if (m_luaTimeUpFunction.cell() != nullptr && !m_luaTimeUpFunction.IsValid()) {
+        m_isFinished = true; // its Lua state has closed: nothing left to call
         return true;
     }
     const bool ok = Fire();
@@ -84,6 +114,15 @@ bool Timer::Fire()
         if (m_timeUpWithParamsHandler) {
             m_timeUpWithParamsHandler(m_sequence, m_timerParams);
         }
+        if (m_luaTimeUpFunction.IsValid()) {
+            // A failed call has been logged with its traceback.
+            const auto called = m_luaTable.IsValid() ? m_luaTimeUpFunction.Call(m_luaTable, m_sequence, m_luaParams)
+                                : m_luaGetsRecord    ? m_luaTimeUpFunction.Call(m_sequence, m_timerParams)
+                                                     : m_luaTimeUpFunction.Call(m_sequence, m_luaParams);
+            return called.ok();
+        }
+    } catch (const CallbackFailed&) {
+        return false;
     } catch (const std::exception& e) {
         LogCallbackFailure(m_sequence, e.what());
         return false;

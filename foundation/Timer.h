@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Delegate.h"
+#include "platform/lua/LuaFunction.h"
 
 #include <cstdint>
 
@@ -20,6 +21,11 @@ public:
     // loop is the stored count: negative repeats forever, 0 means the firings are used up.
     Timer(int totalTime, int loop, int sequence, OnTimeUpHandler handler);
     Timer(int totalTime, int loop, int sequence, OnTimeUpWithParamsHandler handler, stTimerParams params);
+    // A Lua callback: function(sequence, params), or function(luaTable, sequence, params) with a table.
+    Timer(int totalTime, int loop, int sequence, luabind::LuaTable luaTable, luabind::LuaFunction luaTimeUpFunction,
+          luabind::LuaTable luaParams);
+    // A Lua function in place of a parameter callback: function(sequence, record).
+    Timer(int totalTime, int loop, int sequence, luabind::LuaFunction luaTimeUpFunction, stTimerParams params);
 
     // Milliseconds accumulated since the last firing or reset.
     [[nodiscard]] int CurrentTime() const noexcept { return m_currentTime; }
@@ -42,10 +48,13 @@ public:
     [[nodiscard]] bool IsSequenceMatched(int sequence) const noexcept { return m_sequence == sequence; }
     [[nodiscard]] bool IsDelegateMatched(const OnTimeUpHandler& handler) const noexcept;
     [[nodiscard]] bool IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler) const noexcept;
+    // Same Lua function (not merely an equal one).
+    [[nodiscard]] bool IsLuaFunctionMatched(const luabind::LuaFunction& function) const noexcept;
     [[nodiscard]] std::uint64_t GetTimerParams() const noexcept { return m_timerParams.commonUInt64; }
 
     // Advances the countdown by delta ms and fires when it has run out. A firing counts even when
-    // its callback fails; the failure is logged and reported as false.
+    // its callback fails; the failure is logged and reported as false. A timer whose Lua function
+    // belongs to a closed state is finished instead of fired.
     [[nodiscard]] bool Update(int delta);
 
 private:
@@ -53,6 +62,9 @@ private:
 
     OnTimeUpHandler m_timeUpHandler;
     OnTimeUpWithParamsHandler m_timeUpWithParamsHandler;
+    luabind::LuaTable m_luaTable;
+    luabind::LuaFunction m_luaTimeUpFunction;
+    luabind::LuaTable m_luaParams;
     int m_loop;
     int m_totalTime;
     int m_currentTime = 0;
@@ -60,6 +72,7 @@ private:
     bool m_isRunning = true;
     int m_sequence;
     stTimerParams m_timerParams;
+    bool m_luaGetsRecord = false; // the Lua function takes m_timerParams in place of m_luaParams
 };
 
 } // namespace rpg

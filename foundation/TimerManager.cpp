@@ -98,6 +98,32 @@ int TimerManager::AddTimer(int time, int loop, Timer::OnTimeUpWithParamsHandler 
                                                      std::move(onTimeUpWithParamsHandler), timerParams));
 }
 
+int TimerManager::AddTimer(int time, int loop, bool useFrameSync, luabind::LuaFunction onTimeUpHandler,
+                           luabind::LuaTable timerParams)
+{
+    return Add(useFrameSync, std::make_shared<Timer>(time, loop == 0 ? -1 : loop, NextSequence(), luabind::LuaTable{},
+                                                     std::move(onTimeUpHandler), std::move(timerParams)));
+}
+
+int TimerManager::AddTimer(int time, int loop, luabind::LuaFunction onTimeUpHandler, luabind::LuaTable timerParams)
+{
+    return AddTimer(time, loop, false, std::move(onTimeUpHandler), std::move(timerParams));
+}
+
+int TimerManager::AddTimer(int time, int loop, luabind::LuaTable luaTable, luabind::LuaFunction onTimeUpHandler,
+                           luabind::LuaTable timerParams)
+{
+    return Add(false, std::make_shared<Timer>(time, loop == 0 ? -1 : loop, NextSequence(), std::move(luaTable),
+                                              std::move(onTimeUpHandler), std::move(timerParams)));
+}
+
+int TimerManager::AddTimer(int time, int loop, luabind::LuaFunction onTimeUpWithParamsHandler, bool useFrameSync,
+                           stTimerParams timerParams)
+{
+    return Add(useFrameSync, std::make_shared<Timer>(time, loop == 0 ? -1 : loop, NextSequence(),
+                                                     std::move(onTimeUpWithParamsHandler), timerParams));
+}
+
 Timer* TimerManager::Find(int sequence) const
 {
     for (const TimerList& list : m_timers->lists) {
@@ -145,6 +171,11 @@ void TimerManager::RemoveTimer(const Timer::OnTimeUpWithParamsHandler& onTimeUpW
 {
     FinishMatching(useFrameSync,
                    [&](const Timer& t) { return t.IsDelegateWithParamsMatched(onTimeUpWithParamsHandler); });
+}
+
+void TimerManager::RemoveTimer(const luabind::LuaFunction& onTimeUpHandler, bool useFrameSync)
+{
+    FinishMatching(useFrameSync, [&](const Timer& t) { return t.IsLuaFunctionMatched(onTimeUpHandler); });
 }
 
 void TimerManager::RemoveAllTimer(bool useFrameSync)
@@ -224,6 +255,7 @@ void TimerManager::SetServerTime(std::uint64_t timeStr)
         [](const std::exception_ptr& error) {
             try {
                 std::rethrow_exception(error);
+            } catch (const CallbackFailed&) {
             } catch (const std::exception& e) {
                 DebugHelper::LogException(std::string("TimerManager.EvtChangeTime listener failed: ") + e.what());
             } catch (...) {

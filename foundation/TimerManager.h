@@ -21,7 +21,7 @@
 
 namespace rpg {
 
-class TimerManager : public Singleton<TimerManager> {
+class TimerManager : public Singleton<TimerManager>, public std::enable_shared_from_this<TimerManager> {
 public:
     enum class enTimerType { Normal = 0, FrameSync = 1 };
     using ServerTimeChangeFuc = Delegate<void(int)>;
@@ -45,14 +45,26 @@ public:
                  stTimerParams timerParams);
     int AddTimer(int time, int loop, Timer::OnTimeUpWithParamsHandler onTimeUpWithParamsHandler, bool useFrameSync,
                  stTimerParams timerParams);
+    // Lua callbacks, called as function(sequence, timerParams); with a table first as
+    // function(luaTable, sequence, timerParams), always on the normal list.
+    int AddTimer(int time, int loop, bool useFrameSync, luabind::LuaFunction onTimeUpHandler,
+                 luabind::LuaTable timerParams);
+    int AddTimer(int time, int loop, luabind::LuaFunction onTimeUpHandler, luabind::LuaTable timerParams);
+    int AddTimer(int time, int loop, luabind::LuaTable luaTable, luabind::LuaFunction onTimeUpHandler,
+                 luabind::LuaTable timerParams);
+    // A Lua function in place of a parameter callback, called as function(sequence, timerParams).
+    int AddTimer(int time, int loop, luabind::LuaFunction onTimeUpWithParamsHandler, bool useFrameSync,
+                 stTimerParams timerParams);
 
     // Marks the first timer with that sequence finished (normal list first); unknown ones are ignored.
     void RemoveTimer(int sequence);
     // Removes the timer and sets the variable to 0; 0 stands for no timer.
     void RemoveTimerSafely(int& sequence);
-    // Marks finished every timer of the one list whose callback equals the given one.
+    // Marks finished every timer of the one list whose callback equals the given one (for a Lua
+    // function: every timer that calls that function).
     void RemoveTimer(const Timer::OnTimeUpHandler& onTimeUpHandler, bool useFrameSync = false);
     void RemoveTimer(const Timer::OnTimeUpWithParamsHandler& onTimeUpWithParamsHandler, bool useFrameSync = false);
+    void RemoveTimer(const luabind::LuaFunction& onTimeUpHandler, bool useFrameSync = false);
     // Empties the list at once, without callbacks.
     void RemoveAllTimer(bool useFrameSync);
     void RemoveAllTimer();

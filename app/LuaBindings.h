@@ -1,0 +1,17 @@
+// The one list of everything the system exposes to Lua.
+#pragma once
+
+namespace luabind {
+class State;
+}
+
+namespace rpg {
+
+// Registers every class, function and constant of the system in the state.
+void RegisterAllLuaBindings(luabind::State& state);
+
+// One registration per class or close family, each defined beside its class (<Class>Lua.cpp).
+void RegisterECoreEventTypeLua(luabind::State& state);
+void RegisterTimerManagerLua(luabind::State& state);
+
+} // namespace rpg
