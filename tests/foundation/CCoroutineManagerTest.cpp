@@ -27,12 +27,13 @@ protected:
         FoundationTest::SetUp();
         root = engine::GameObject::Create("GameMgr");
         root->AddComponent<GameMgr>();
-        now = Clock::now();
         Scheduler().SetTimeSource([this] { return now; },
                                   [this](int ms) {
                                       holds.push_back(ms);
                                       now += std::chrono::milliseconds(ms);
                                   });
+        // Init marked its start on the real clock; the fake one starts after that mark.
+        now = Clock::now();
     }
 
     static CCoroutineManager& Scheduler() { return CCoroutineManager::Instance(); }
