@@ -1,6 +1,7 @@
 #include "platform/engine/Asset.h"
 
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/AssetRecords.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectFile.h"
@@ -88,6 +89,16 @@ Object* MakeAsset(AssetKind kind, const std::string& path, std::string data) {
     case AssetKind::Scene: return nullptr;
     case AssetKind::Text:
         return CreateObject<TextAsset>(AssetKey{}, kind, AssetNameOf(path), path, std::move(data));
+    case AssetKind::AudioClip:
+    case AssetKind::Texture:
+    case AssetKind::Sprite:
+    case AssetKind::Material:
+    case AssetKind::Shader:
+    case AssetKind::AnimatorController:
+    case AssetKind::AnimationClip:
+    case AssetKind::Timeline:
+    case AssetKind::VideoClip:
+    case AssetKind::DataObject: return MakeAssetRecord(kind, path, std::move(data));
     default: return CreateObject<Asset>(AssetKey{}, kind, AssetNameOf(path), path, std::move(data));
     }
 }

@@ -51,6 +51,7 @@ template <class T> bool KindFits(AssetKind kind) {
     if constexpr (std::is_same_v<T, GameObject>) return kind == AssetKind::Prefab;
     else if constexpr (std::is_same_v<T, TextAsset>) return kind == AssetKind::Text;
     else if constexpr (std::is_same_v<T, AssetBundleManifest>) return kind == AssetKind::Manifest;
+    else if constexpr (requires { T::kKind; }) return kind == T::kKind;
     else if constexpr (std::is_same_v<T, Object>) return kind != AssetKind::Scene;
     else return kind != AssetKind::Scene && kind != AssetKind::Prefab;
 }

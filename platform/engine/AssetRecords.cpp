@@ -1,0 +1,101 @@
+#include "platform/engine/AssetRecords.h"
+
+#include "platform/engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine::internal {
+namespace {
+
+template <class T> void Read(const nlohmann::json& json, const char* key, T& field)
+{
+    const auto it = json.find(key);
+    if (it == json.end()) return;
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (it->is_number()) field = it->get<T>();
+    } else {
+        if (!it->is_null()) field = it->get<T>();
+    }
+}
+
+template <class T> T* Make(const std::string& path, std::string data)
+{
+    return CreateObject<T>(AssetKey{}, T::kKind, AssetNameOf(path), path, std::move(data));
+}
+
+} // namespace
+
+Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string data)
+{
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(data);
+        if (!json.is_object()) throw std::runtime_error("not a JSON object");
+        switch (kind) {
+        case AssetKind::AudioClip: {
+            auto* clip = Make<AudioClip>(path, std::move(data));
+            Read(json, "length", clip->length);
+            Read(json, "frequency", clip->frequency);
+            Read(json, "channels", clip->channels);
+            return clip;
+        }
+        case AssetKind::Texture: {
+            auto* texture = Make<Texture2D>(path, std::move(data));
+            Read(json, "width", texture->width);
+            Read(json, "height", texture->height);
+            return texture;
+        }
+        case AssetKind::Sprite: {
+            auto* sprite = Make<Sprite>(path, std::move(data));
+            Read(json, "width", sprite->width);
+            Read(json, "height", sprite->height);
+            if (const auto pivot = json.find("pivot"); pivot != json.end() && pivot->is_array() && pivot->size() == 2 &&
+                                                       (*pivot)[0].is_number() && (*pivot)[1].is_number()) {
+                sprite->pivotX = (*pivot)[0].get<float>();
+                sprite->pivotY = (*pivot)[1].get<float>();
+            }
+            return sprite;
+        }
+        case AssetKind::Material: {
+            auto* material = Make<Material>(path, std::move(data));
+            Read(json, "shader", material->shaderName);
+            return material;
+        }
+        case AssetKind::Shader: {
+            auto* shader = Make<Shader>(path, std::move(data));
+            Read(json, "name", shader->shaderName);
+            return shader;
+        }
+        case AssetKind::AnimatorController: {
+            auto* controller = Make<RuntimeAnimatorController>(path, std::move(data));
+            Read(json, "parameters", controller->parameters);
+            return controller;
+        }
+        case AssetKind::AnimationClip: {
+            auto* clip = Make<AnimationClip>(path, std::move(data));
+            Read(json, "length", clip->length);
+            Read(json, "frameRate", clip->frameRate);
+            return clip;
+        }
+        case AssetKind::Timeline: {
+            auto* timeline = Make<PlayableAsset>(path, std::move(data));
+            Read(json, "duration", timeline->duration);
+            return timeline;
+        }
+        case AssetKind::VideoClip: {
+            auto* clip = Make<VideoClip>(path, std::move(data));
+            Read(json, "length", clip->length);
+            Read(json, "width", clip->width);
+            Read(json, "height", clip->height);
+            return clip;
+        }
+        case AssetKind::DataObject: return Make<ScriptableObject>(path, std::move(data));
+        default: return nullptr;
+        }
+    } catch (const std::exception& e) {
+        Debug::LogError("Cannot read the " + std::string(AssetKindName(kind)) + " asset '" + path + "': " + e.what());
+        return nullptr;
+    }
+}
+
+} // namespace engine::internal
