@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,7 @@
 
 namespace engine {
 class AssetBundle;
+class AssetBundleCreateRequest;
 class AssetBundleManifest;
 class Object;
 class Shader;
@@ -70,9 +72,10 @@ public:
     // Withdraws one part (the first task holding the id) of a request not yet dispatched.
     void CancelLoadAsset(std::int64_t seqId);
 
-    // For list requests: the place in the reported list of each requested name, or -1 for a
-    // name that has none (blank, or repeating an earlier one). The loader trims names, skips
-    // blank ones, appends the type's extension to names without one and loads a name once.
+    // For list requests: the place in the reported list of each requested name; a repeated
+    // name shares the place of its first occurrence, a blank name has none (-1). The loader
+    // trims names, skips blank ones, appends the extension of the element type to names
+    // without one and loads each name once, so its list can be shorter than the names.
     [[nodiscard]] static std::vector<int> ListResultSlots(const std::vector<std::string>& assetName, AssetType type);
 
     // --- synchronous loading ---
@@ -136,14 +139,22 @@ private:
     void LoadAssetTaskFinish(const std::shared_ptr<LoadTask>& task);
     void AsyncLoad(const std::shared_ptr<LoadTask>& task);
     bool AllDependenciesOpen(const std::string& bundleName) const;
+    bool IsStillDownloading(const std::string& bundleName) const;
+    // The downloaded copy when it exists, else the shipped one; nothing for an unsafe name.
+    std::optional<std::string> BundlePath(const std::string& bundleName) const;
+    std::shared_ptr<engine::AssetBundleCreateRequest> CreatePackageLoader(const std::string& bundleName);
     // Opens a bundle and its dependencies synchronously when it is not open yet.
     void OpenBundleSync(const std::string& bundleName);
+    void OpenOneSync(const std::string& bundleName);
+
+    engine::Ref<engine::AssetBundle> mManifestBundle;
+    bool mDisposed = false;
 
     engine::Routine ReadDependencies(std::function<void(bool)> completeCB);
     engine::Routine ReadResidentBundles(std::function<void(bool)> completeCB);
-    engine::Routine AsyncMultiAssetFromAB(AssetType element, std::string bundleName, engine::Ref<engine::AssetBundle> bundle,
+    engine::Routine AsyncMultiAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
                                           LoadAssetsTask request);
-    engine::Routine AsyncSingleAssetFromAB(AssetType element, std::string bundleName, engine::Ref<engine::AssetBundle> bundle,
+    engine::Routine AsyncSingleAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
                                            LoadAssetsTask request);
 };
 

@@ -217,6 +217,26 @@ void AssetsObscureUtil::WriteInfoData(std::string* builder) { Global().WriteInfo
 
 std::string AssetsObscureUtil::GetUniqueValue() { return Global().GetUniqueValue(); }
 
+std::string AssetsObscureUtil::GetSceneABName(std::string_view sceneName)
+{
+    return internal::ToLowerAscii(sceneName) + std::string(c_BundleExtension);
+}
+
+std::string AssetsObscureUtil::GetDirectoryABName(std::string_view directoryPath)
+{
+    static constexpr std::string_view kContentRoot = "Assets/Content/";
+    std::string name(directoryPath);
+    for (std::size_t at = name.find(kContentRoot); at != std::string::npos; at = name.find(kContentRoot, at)) {
+        name.erase(at, kContentRoot.size());
+    }
+    std::erase(name, '/');
+    name = internal::ToLowerAscii(name);
+    if (name.find(c_BundleExtension) == std::string::npos) {
+        name += c_BundleExtension;
+    }
+    return name;
+}
+
 const AssetsObscureConfig& AssetsObscureUtil::Config() { return Global(); }
 
 void AssetsObscureUtil::ResetConfig() { Global() = AssetsObscureConfig{}; }

@@ -59,6 +59,16 @@ public:
     static void WriteInfoData(std::string* builder);
     [[nodiscard]] static std::string GetUniqueValue();
 
+    // Logical bundle names that code computes (pass them through GetABFileName for the file).
+    static constexpr std::string_view c_ManifestBundleName = "assetbundle";
+    static constexpr std::string_view c_ShaderBundleName = "shader.qbx3d";
+    static constexpr std::string_view c_BundleExtension = ".qbx3d";
+    // The scene name lower-cased + ".qbx3d".
+    [[nodiscard]] static std::string GetSceneABName(std::string_view sceneName);
+    // The directory path without "Assets/Content/" (matched with exactly that case) and without
+    // any "/", lower-cased, + ".qbx3d" unless it already holds ".qbx3d".
+    [[nodiscard]] static std::string GetDirectoryABName(std::string_view directoryPath);
+
     // The process-wide settings, for tests and tools; defaults: obscuring off.
     [[nodiscard]] static const AssetsObscureConfig& Config();
     static void ResetConfig();

@@ -97,6 +97,7 @@ public:
     engine::Ref<engine::AssetBundle> mBundle;
     bool isDependencyDone = true;
     bool isDependency = false;
+    bool mStarted = false; // started and counted under the cap, not yet finished
 
     [[nodiscard]] bool IsDependencyOnly() const noexcept { return mLoadType == ELoadType::AssetBundle; }
     [[nodiscard]] int AssetsTaskCnt() const noexcept { return static_cast<int>(mAssetsTask.size()); }
@@ -121,10 +122,9 @@ public:
     bool mRequested = false; // the open request has been made (or failed to be made)
 
     void Update(AssetsMgr& mgr);
-    void Dispose() { mLoader.reset(); }
-
-private:
+    // Reports the outcome (a bundle, or none) once.
     void Ending(AssetsMgr& mgr, engine::Ref<engine::AssetBundle> bundle);
+    void Dispose() { mLoader.reset(); }
 };
 
 } // namespace rpg
