@@ -1,3 +1,4 @@
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -287,6 +288,16 @@ TEST_F(ObjectLifecycleTest, QuitRunsEveryQuitHandlerOnceAndShutdownDestroysEvery
     engine::Engine::Shutdown();
     EXPECT_TRUE(bRef == nullptr);
     EXPECT_THAT(g_events, ElementsAre("B:OnDestroy", "A:OnDisable", "A:OnDestroy"));
+}
+
+TEST_F(ObjectLifecycleTest, ApplicationQuitRequestRunsTheQuitHandlersAtTheEndOfThatFrame) {
+    auto* recorder = GameObject::Create("A")->AddComponent<Recorder>();
+    Frame();
+    recorder->onUpdate = [](Recorder&) { engine::Application::Quit(); };
+    g_events.clear();
+    Frame();
+    EXPECT_THAT(g_events, ElementsAre("A:Update", "A:LateUpdate", "A:OnApplicationQuit"));
+    EXPECT_TRUE(engine::Engine::HasQuit());
 }
 
 TEST_F(ObjectLifecycleTest, ParentCyclesAreRefused) {

@@ -1,0 +1,94 @@
+#include "host/Host.h"
+
+#include "host/SampleTicker.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/AssetDatabase.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SystemInfo.h"
+#include "platform/engine/Time.h"
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+namespace host {
+namespace {
+
+void ApplySettings(const HostConfig& config) {
+    using namespace engine;
+    Application::set_persistentDataPath(config.persistentRoot.string());
+    Application::set_dataPath(config.package.string());
+    Application::set_streamingAssetsPath("jar:file://" + config.package.string() + "!/assets");
+    Application::set_platform(RuntimePlatform::Android);
+    Application::set_isPlaying(true);
+    Screen::SetSize(config.screenWidth, config.screenHeight);
+    Screen::set_dpi(config.screenDpi);
+    Screen::set_orientation(config.orientation);
+    if (config.safeArea) Screen::set_safeArea(*config.safeArea);
+    SystemInfo::Set(config.device);
+    if (config.randomSeed) Random::InitState(*config.randomSeed);
+    if (config.fixedStep) Time::set_fixedDeltaTime(*config.fixedStep);
+    AssetDatabase::set_contentFolder(config.content.string());
+    Resources::set_folder(config.resources.string());
+    std::vector<std::string> scenes;
+    for (const auto& scene : config.scenes) scenes.push_back(scene.string());
+    SceneManager::SetBuildScenes(std::move(scenes));
+}
+
+void RegisterComponents() { SampleTicker::Register(); }
+
+} // namespace
+
+int Run(const HostConfig& config) {
+    std::error_code ec;
+    std::filesystem::create_directories(config.persistentRoot, ec);
+    if (ec) {
+        std::fprintf(stderr, "rpg-host: cannot make the persistent root %s: %s\n", config.persistentRoot.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    engine::Engine::Reset();
+    ApplySettings(config);
+    RegisterComponents();
+    if (!engine::SceneManager::LoadScene(config.firstScene)) {
+        std::fprintf(stderr, "rpg-host: the first scene '%s' could not be loaded\n", config.firstScene.c_str());
+        return 1;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
+    const char* reason = "";
+    while (true) {
+        if (engine::Engine::HasQuit()) {
+            reason = "the application quit";
+            break;
+        }
+        if (config.frameLimit && frames >= *config.frameLimit) {
+            reason = "frame limit";
+            break;
+        }
+        if (config.secondsLimit && engine::Time::unscaledTimeAsDouble() + 1e-9 >= *config.secondsLimit) {
+            reason = "time limit";
+            break;
+        }
+        engine::Engine::RunFrame(config.frameTime);
+        ++frames;
+    }
+    // At a limit the application closes as if the user had closed it.
+    engine::Engine::Quit();
+    engine::Engine::Shutdown();
+    engine::PlayerPrefs::Save();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)\n", static_cast<long long>(frames),
+                engine::Time::unscaledTimeAsDouble(), wall, reason);
+    std::fflush(stdout);
+    return engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
+}
+
+} // namespace host

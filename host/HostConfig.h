@@ -1,0 +1,40 @@
+// The host configuration: where content, package and persistent data live, how frames run.
+#pragma once
+
+#include "platform/engine/Rect.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SystemInfo.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostConfig {
+    std::filesystem::path content;        // asset paths ("Assets/...") are relative to it
+    std::filesystem::path package;        // the application data path: "jar:file://" reads here
+    std::filesystem::path persistentRoot; // stored preferences and other writable state
+    std::filesystem::path resources;      // built-in resources
+    float frameTime = 1.0f / 30.0f;       // seconds per frame
+    std::optional<float> fixedStep;
+    std::optional<std::int64_t> frameLimit;
+    std::optional<double> secondsLimit; // simulated, unscaled
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    float screenDpi = 326.0f;
+    engine::ScreenOrientation orientation = engine::ScreenOrientation::LandscapeLeft;
+    std::optional<engine::Rect> safeArea;
+    engine::SystemInfo::Values device;
+    std::vector<std::filesystem::path> scenes; // build index order
+    std::string firstScene;
+    std::optional<int> randomSeed;
+};
+
+// Paths in the file are relative to the file's folder. Nothing, with a message naming the
+// file and the key, when the file cannot be read or a value is missing, unknown or wrong.
+std::optional<HostConfig> LoadHostConfig(const std::filesystem::path& file, std::string* error);
+
+} // namespace host

@@ -1,0 +1,137 @@
+// The host program, run as a user runs it: a configuration file in, exit code and output out.
+#include "tests/fixtures/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        temp.Write("content/Assets/Scenes/Main.scene", R"({"objects": [{"name": "Root", "components": [
+            {"type": "SampleTicker", "properties": {"message": "main ticking", "quitAfterSeconds": 0.5}}]}]})");
+        temp.Write("content/Assets/Scenes/Idle.scene", R"({"objects": [{"name": "Root", "components": [
+            {"type": "SampleTicker", "properties": {"message": "idle ticking"}}]}]})");
+    }
+
+    // Runs rpg-host on a configuration written to a file; bounded by a time-out.
+    Outcome RunHost(const std::string& config) {
+        const auto file = temp.Write("host.json", config);
+        return RunHostArgs(Quote(file.string()));
+    }
+
+    Outcome RunHostArgs(const std::string& args) {
+        const auto out = temp.path() / "out.txt";
+        const auto err = temp.path() / "err.txt";
+        const std::string command = "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " + args +
+                                    " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadFile(out);
+        outcome.err = ReadFile(err);
+        return outcome;
+    }
+
+    static std::string Config(const std::string& extra) {
+        return R"({"content": "content", "package": "package", "persistentRoot": "persistent")" + extra + "}";
+    }
+
+    rpgtest::TempDir temp;
+};
+
+TEST_F(HostTest, RunsToAFrameLimitAndPrintsOneSummaryLine) {
+    const Outcome run = RunHost(Config(R"(, "firstScene": "Idle", "frameTime": 0.1, "limits": {"frames": 25})"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out; // exactly one line
+    EXPECT_THAT(run.out, HasSubstr("25 frames, 2.500 s simulated"));
+    EXPECT_THAT(run.out, HasSubstr("(frame limit)"));
+    EXPECT_THAT(run.err, HasSubstr("idle ticking: 2.00 s of simulated time (frame 20)"));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "persistent"));
+}
+
+TEST_F(HostTest, StopsAtASimulatedTimeLimitWithTheDefaultFrameTime) {
+    const Outcome run = RunHost(Config(R"(, "scenes": ["Assets/Scenes/Idle.scene"], "limits": {"seconds": 2})"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("60 frames, 2.000 s simulated"));
+    EXPECT_THAT(run.out, HasSubstr("(time limit)"));
+}
+
+TEST_F(HostTest, EndsWhenTheApplicationQuits) {
+    // Main asks the application to quit after half a second.
+    const Outcome run = RunHost(Config(R"(, "firstScene": "Main", "frameTime": 0.1, "limits": {"frames": 1000})"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("5 frames, 0.500 s simulated"));
+    EXPECT_THAT(run.out, HasSubstr("(the application quit)"));
+    EXPECT_THAT(run.err, HasSubstr("main ticking: application quit"));
+}
+
+TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
+    struct Case {
+        const char* what;
+        std::string config;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"content\": ", "not valid JSON"},
+        {"not an object", "[1, 2]", "expected a JSON object"},
+        {"missing content", R"({"package": "p", "persistentRoot": "q"})", "\"content\": missing"},
+        {"content folder absent", R"({"content": "nowhere", "package": "p", "persistentRoot": "q"})", "no such folder"},
+        {"frame time not positive", Config(R"(, "frameTime": 0)"), "\"frameTime\": must lie in"},
+        {"frame time as text", Config(R"(, "frameTime": "fast")"), "\"frameTime\": expected a number"},
+        {"misspelt key", Config(R"(, "frametime": 0.1)"), "\"frametime\": unknown key"},
+        {"bad limit", Config(R"(, "limits": {"frames": -3})"), "\"limits.frames\": must lie in"},
+        {"unknown orientation", Config(R"(, "screen": {"orientation": "Sideways"})"), "\"screen.orientation\""},
+        {"missing scene file", Config(R"(, "scenes": ["Assets/Scenes/Gone.scene"])"), "no such scene file"},
+        {"first scene not listed", Config(R"(, "firstScene": "Elsewhere")"), "'Elsewhere' is not among the scenes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = RunHost(c.config);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("bad host configuration"));
+        EXPECT_THAT(run.err, HasSubstr("host.json: "));
+        EXPECT_THAT(run.err, HasSubstr(c.message));
+        EXPECT_TRUE(run.out.empty());
+    }
+
+    temp.Write("content/Assets/Scenes/Main.scene", "{ broken");
+    const Outcome broken = RunHost(Config(R"(, "firstScene": "Main")"));
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_THAT(broken.err, HasSubstr("Main.scene: line 1"));
+    EXPECT_THAT(broken.err, HasSubstr("the first scene 'Main' could not be loaded"));
+
+    EXPECT_EQ(RunHostArgs("").exitCode, 2);
+    EXPECT_EQ(RunHostArgs(Quote((temp.path() / "absent.json").string())).exitCode, 1);
+}
+
+} // namespace
