@@ -225,8 +225,10 @@ void LinkBase(lua_State* L, ClassInfo& derived, std::type_index base, void* (*ca
 void AddMember(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_view name, std::unique_ptr<FnHeader> fn,
                lua_CFunction thunk);
 void MarkReadOnly(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_view name);
-// Stores the value on top of the stack in the class table (and pops it).
-void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name);
+// Stores the value on top of the stack in one of the class's member tables (and pops it).
+void SetMemberValue(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_view name);
+// luabind.Equals(a, b).
+int EqualsFunction(lua_State* L);
 void AddFunction(lua_State* L, std::string_view dottedName, std::unique_ptr<FnHeader> fn, lua_CFunction thunk);
 
 template <class T, class... A> struct Construct {
@@ -235,7 +237,8 @@ template <class T, class... A> struct Construct {
 
 template <class T> void PushDynamic(lua_State* L, void* complete, const std::shared_ptr<void>* owner) {
     T* p = static_cast<T*>(complete);
-    if (owner != nullptr) PushShared<T>(L, std::shared_ptr<T>(*owner, p), true, true);
+    if constexpr (EngineObject<T>) PushEngineObject<T>(L, p, true);
+    else if (owner != nullptr) PushShared<T>(L, std::shared_ptr<T>(*owner, p), true, true);
     else lua_pushnil(L);
 }
 
@@ -259,6 +262,7 @@ public:
 
     // T.New(...) and T(...): a new object held by a shared_ptr. Several make overloads.
     template <class... A> Class& Constructor() {
+        static_assert(!internal::EngineObject<T>, "luabind: the engine creates its objects; bind a factory instead");
         static_assert(std::is_constructible_v<T, A...>, "luabind: no such constructor");
         using F = internal::Construct<T, A...>;
         return Add<internal::StaticBinder<F>>(internal::MemberKind::Static, "New", F{});
@@ -318,10 +322,17 @@ public:
         return *this;
     }
 
+    // obj:Equals(other): like ==, except that a destroyed object equals nil.
+    Class& Equality() {
+        lua_pushcfunction(m_L, &internal::EqualsFunction);
+        internal::SetMemberValue(m_L, *m_cls, internal::MemberKind::Method, "Equals");
+        return *this;
+    }
+
     // T.name = value, fixed at registration.
     template <class V> Class& Constant(std::string_view name, const V& value) {
         Push(m_L, value);
-        internal::SetClassValue(m_L, *m_cls, name);
+        internal::SetMemberValue(m_L, *m_cls, internal::MemberKind::Static, name);
         return *this;
     }
     // T.name = {A = 0, B = 1, ...}: an enumeration's values as numbers.
@@ -332,7 +343,7 @@ public:
             Stack<E>::Push(m_L, v);
             lua_setfield(m_L, -2, key);
         }
-        internal::SetClassValue(m_L, *m_cls, name);
+        internal::SetMemberValue(m_L, *m_cls, internal::MemberKind::Static, name);
         return *this;
     }
 

@@ -77,8 +77,17 @@ int TostringBox(lua_State* L) {
     return 1;
 }
 
+int LibLogError(lua_State* L) {
+    std::size_t len = 0;
+    const char* text = luaL_checklstring(L, 1, &len);
+    LogError(std::string_view(text, len));
+    return 0;
+}
+
+} // namespace
+
 // luabind.Equals(a, b): like ==, except that nil equals a destroyed object.
-int LibEquals(lua_State* L) {
+int EqualsFunction(lua_State* L) {
     lua_settop(L, 2);
     bool a = false;
     bool b = false;
@@ -87,6 +96,8 @@ int LibEquals(lua_State* L) {
     lua_pushboolean(L, a && b ? ta == tb : lua_equal(L, 1, 2));
     return 1;
 }
+
+namespace {
 
 // luabind.IsNull(v): nil, or an object whose target is gone.
 int LibIsNull(lua_State* L) {
@@ -478,8 +489,8 @@ void MarkReadOnly(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_vie
     lua_pop(L, 1);
 }
 
-void SetClassValue(lua_State* L, ClassInfo& cls, std::string_view name) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTableRef);
+void SetMemberValue(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_view name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, MemberTableRef(cls, kind));
     lua_pushlstring(L, name.data(), name.size());
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);
@@ -519,8 +530,10 @@ void InstallCore(lua_State* L, StateData& sd) {
     sd.tostringRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_newtable(L);
-    lua_pushcfunction(L, &LibEquals);
+    lua_pushcfunction(L, &EqualsFunction);
     lua_setfield(L, -2, "Equals");
+    lua_pushcfunction(L, &LibLogError);
+    lua_setfield(L, -2, "LogError");
     lua_pushcfunction(L, &LibIsNull);
     lua_setfield(L, -2, "IsNull");
     lua_setglobal(L, "luabind");

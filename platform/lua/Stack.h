@@ -2,6 +2,7 @@
 // and host objects of registered classes.
 #pragma once
 
+#include "platform/engine/Ref.h"
 #include "platform/lua/Core.h"
 
 #include <cmath>
@@ -41,6 +42,10 @@ template <class T> [[nodiscard]] T NumberTo(double d) noexcept {
         return static_cast<T>(d);
     }
 }
+
+// Engine objects are held through handles, so Lua sees them go when the engine destroys them.
+template <class T>
+concept EngineObject = std::is_base_of_v<engine::Object, T>;
 
 // Objects Lua may share rather than copy: owned by a shared_ptr that knows them.
 template <class T>
@@ -88,11 +93,42 @@ template <class T> void PushShared(lua_State* L, std::shared_ptr<T> sp, bool cac
     if (cache) CacheTop(L, identity);
 }
 
-// A pointer to a host object: shared when its owner is known, else copied when const.
+template <class T> void* ResolveHandle(Box* b) {
+    return static_cast<BoxOf<engine::Ref<T>>*>(b)->holder.get();
+}
+
+// A live engine object as a handle box of its most-derived registered class; nil once destroyed.
+template <class T> void PushEngineObject(lua_State* L, T* p, bool exact = false) {
+    const engine::Ref<T> ref(p);
+    if (!ref) {
+        lua_pushnil(L);
+        return;
+    }
+    void* complete = dynamic_cast<void*>(p);
+    if (!exact && typeid(*p) != typeid(T)) {
+        StateData* sd = StateData::From(L);
+        if (const ClassInfo* dyn = sd != nullptr ? sd->FindClass(typeid(*p)) : nullptr;
+            dyn != nullptr && dyn->pushDynamic != nullptr && !dyn->name.empty()) {
+            dyn->pushDynamic(L, complete, nullptr);
+            return;
+        }
+    }
+    const ClassInfo& cls = ClassOf<T>(L);
+    if (PushCached(L, complete, &cls)) return;
+    auto* box = NewBox<engine::Ref<T>>(L, ref, cls);
+    box->resolve = &ResolveHandle<T>;
+    box->identity = complete;
+    CacheTop(L, complete);
+}
+
+// A pointer to a host object: an engine handle for engine objects, shared when its owner is
+// known, else copied when const.
 template <class T> void PushObjectPtr(lua_State* L, T* p) {
     using U = std::remove_const_t<T>;
     if (p == nullptr) {
         lua_pushnil(L);
+    } else if constexpr (EngineObject<U>) {
+        PushEngineObject<U>(L, const_cast<U*>(p));
     } else if constexpr (SharesFromThis<U>) {
         U* q = const_cast<U*>(p);
         auto owner = q->weak_from_this().lock();
@@ -158,6 +194,13 @@ template <class T> struct Stack<std::shared_ptr<T>> {
         return std::shared_ptr<T>(static_cast<internal::BoxOf<std::shared_ptr<void>>*>(box)->holder, p);
     }
     static void Push(lua_State* L, const std::shared_ptr<T>& sp) { internal::PushShared<T>(L, sp); }
+};
+
+template <class T> struct Stack<engine::Ref<T>> {
+    using Stored = engine::Ref<T>;
+    static bool Is(lua_State* L, int idx) noexcept { return Stack<T*>::Is(L, idx); }
+    static engine::Ref<T> Get(lua_State* L, int idx) { return engine::Ref<T>(internal::CheckObject<T>(L, idx, true)); }
+    static void Push(lua_State* L, const engine::Ref<T>& ref) { internal::PushEngineObject<T>(L, ref.get()); }
 };
 
 template <> struct Stack<std::nullptr_t> {

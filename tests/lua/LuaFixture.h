@@ -1,7 +1,9 @@
-// Shared set-up of the binding's tests: a fresh state, and the errors the binding logs.
+// Shared set-up of the binding's tests: a clean engine, a fresh state, and the errors the
+// binding logs.
 #pragma once
 
 #include "platform/lua/State.h"
+#include "tests/fixtures/EngineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-class LuaTest : public ::testing::Test {
+class LuaTest : public rpgtest::EngineTest {
 protected:
     void SetUp() override {
+        rpgtest::EngineTest::SetUp();
         luabind::SetLogHook([this](std::string_view text) {
             std::lock_guard lock(m_logLock);
             m_logs.emplace_back(text);
@@ -21,6 +24,7 @@ protected:
     void TearDown() override {
         state.Close();
         luabind::SetLogHook({});
+        rpgtest::EngineTest::TearDown();
     }
 
     // Runs code that must succeed and returns its first result.
@@ -57,31 +61,3 @@ private:
     std::vector<std::string> m_logs;
 };
 
-#include <filesystem>
-#include <fstream>
-#include <stdlib.h>
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "luabind-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::string& path() const { return m_path; }
-    void Write(const std::string& relative, std::string_view text) const {
-        const auto file = std::filesystem::path(m_path) / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    std::string m_path;
-};

@@ -100,6 +100,10 @@ TEST_F(LuaFunctionTest, ErrorsBothWaysAreLoggedWithTracebacks) {
     Run("button:SetClick(function(n) error('boom ' .. n) end)");
     EXPECT_EQ(Run<std::string>("local r = button:Fire(3) return r"), "failed: chunk:1: boom 3");
     EXPECT_TRUE(Logged("boom 3\nstack traceback:"));
+    // The same from inside a coroutine, where the call into Lua runs on the main thread's stack.
+    Run("button:SetClick(function(n) return 'clicked ' .. n end)");
+    EXPECT_EQ(Run<std::string>("return coroutine.wrap(function() local r = button:Fire(5) coroutine.yield(r) end)()"),
+              "clicked 5");
 
     // A C++ exception in a host function, reached from a C++ call into Lua.
     luabind::Function(state, "util.Fail", [](int v) -> int {

@@ -26,9 +26,8 @@ class StateTest : public LuaTest {
 protected:
     void SetUp() override {
         LuaTest::SetUp();
-        loader.AddSearchPath(dir.path());
+        loader.AddSearchPath(temp.path().string());
     }
-    TempDir dir;
     MapLoader loader;
 };
 
@@ -44,8 +43,8 @@ TEST_F(StateTest, StandardAndLuaJitLibrariesAreOpen) {
 
 TEST_F(StateTest, ScriptsComeFromTheLoaderThenTheSearchPathsThenLua) {
     loader.files["b.lua"] = "return 'map b'";
-    dir.Write("a/b.lua", "return 'disk b'");
-    dir.Write("a/c.lua", "return 'disk c'");
+    temp.Write("a/b.lua", "return 'disk b'");
+    temp.Write("a/c.lua", "return 'disk c'");
     EXPECT_EQ(Run<std::string>("return require 'a.b'"), "map b");
     EXPECT_EQ(Run<std::string>("return require 'a.c'"), "disk c");
     EXPECT_EQ(Run<std::string>("return dofile('a/c.lua')"), "disk c");
@@ -56,7 +55,7 @@ TEST_F(StateTest, ScriptsComeFromTheLoaderThenTheSearchPathsThenLua) {
 }
 
 TEST_F(StateTest, AMissingScriptNamesThePlacesTried) {
-    const std::string inDir = "no file '" + dir.path() + "/x/nope.lua'";
+    const std::string inDir = "no file '" + temp.path().string() + "/x/nope.lua'";
     const std::string required = Fails("require 'x.nope'");
     EXPECT_NE(required.find("module 'x.nope' not found"), std::string::npos) << required;
     EXPECT_NE(required.find("no script map entry 'nope.lua'"), std::string::npos) << required;
@@ -76,7 +75,7 @@ TEST_F(StateTest, AMissingScriptNamesThePlacesTried) {
 TEST_F(StateTest, ErrorsNameTheirChunkAndLine) {
     EXPECT_EQ(state.DoString("local x = nil\nreturn x.y", "setup").error(),
               "setup:2: attempt to index local 'x' (a nil value)");
-    dir.Write("broken.lua", "return 1 +");
+    temp.Write("broken.lua", "return 1 +");
     EXPECT_NE(state.DoFile("broken").error().find("broken.lua:1:"), std::string::npos);
     EXPECT_NE(Fails("error({code = 1})").find("(error object is a table value)"), std::string::npos);
     // The state is fine afterwards, and its stack is back where it was.
