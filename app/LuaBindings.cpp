@@ -4,6 +4,8 @@ namespace rpg {
 
 void RegisterAllLuaBindings(luabind::State& state)
 {
+    RegisterConstantsLua(state);
+    RegisterDebugHelperLua(state);
     RegisterECoreEventTypeLua(state);
     RegisterTimerManagerLua(state);
 }

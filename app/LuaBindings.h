@@ -11,6 +11,8 @@ namespace rpg {
 void RegisterAllLuaBindings(luabind::State& state);
 
 // One registration per class or close family, each defined beside its class (<Class>Lua.cpp).
+void RegisterConstantsLua(luabind::State& state);
+void RegisterDebugHelperLua(luabind::State& state);
 void RegisterECoreEventTypeLua(luabind::State& state);
 void RegisterTimerManagerLua(luabind::State& state);
 

@@ -1,0 +1,233 @@
+// The logger as Lua sees it.
+//
+//     DebugHelper.LogLevel = 2
+//     DebugHelper.Log("loaded {0} rows in {1:F2} s", n, seconds)    -- up to eight arguments
+//     DebugHelper.Assert(ok, "bad row {0}", id)
+//     DebugHelper.OpenLoger(0, "lua_trace.log")                    -- a file in the log folder
+//
+// File names from Lua are joined under the log folder: Lua cannot point the logger elsewhere.
+#include "app/LuaBindings.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/FileSystem.h"
+#include "foundation/SLogObj.h"
+#include "platform/lua/Class.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace rpg {
+
+// One argument of a formatted log call, taken from any Lua value.
+struct LuaLogArg {
+    FormatArg::Kind kind = FormatArg::Kind::Null;
+    std::int64_t integer = 0;
+    double number = 0;
+    bool boolean = false;
+    std::string text;
+
+    [[nodiscard]] FormatArg Format() const
+    {
+        switch (kind) {
+        case FormatArg::Kind::Signed: return FormatArg(integer);
+        case FormatArg::Kind::Double: return FormatArg(number);
+        case FormatArg::Kind::Bool: return FormatArg(boolean);
+        case FormatArg::Kind::Text: return FormatArg(std::string_view(text));
+        default: return FormatArg();
+        }
+    }
+};
+
+} // namespace rpg
+
+template <>
+struct luabind::Stack<rpg::LuaLogArg> {
+    using Stored = rpg::LuaLogArg;
+    static bool Is(lua_State*, int) noexcept { return true; }
+    static rpg::LuaLogArg Get(lua_State* L, int idx)
+    {
+        rpg::LuaLogArg arg;
+        switch (lua_type(L, idx)) {
+        case LUA_TNUMBER: {
+            // Whole numbers format as integers, so "D2" and "X" work on them.
+            const double d = lua_tonumber(L, idx);
+            if (std::floor(d) == d && std::fabs(d) <= 9007199254740992.0) {
+                arg.kind = rpg::FormatArg::Kind::Signed;
+                arg.integer = static_cast<std::int64_t>(d);
+            } else {
+                arg.kind = rpg::FormatArg::Kind::Double;
+                arg.number = d;
+            }
+            break;
+        }
+        case LUA_TBOOLEAN:
+            arg.kind = rpg::FormatArg::Kind::Bool;
+            arg.boolean = lua_toboolean(L, idx) != 0;
+            break;
+        case LUA_TNIL:
+        case LUA_TNONE: break;
+        case LUA_TSTRING: {
+            std::size_t len = 0;
+            const char* s = lua_tolstring(L, idx, &len);
+            arg.kind = rpg::FormatArg::Kind::Text;
+            arg.text.assign(s, len);
+            break;
+        }
+        default:
+            arg.kind = rpg::FormatArg::Kind::Text;
+            if (luaL_callmeta(L, idx, "__tostring") != 0) {
+                std::size_t len = 0;
+                const char* s = lua_tolstring(L, -1, &len);
+                arg.text.assign(s != nullptr ? s : "", s != nullptr ? len : 0);
+                lua_pop(L, 1);
+            } else {
+                arg.text = luaL_typename(L, idx);
+            }
+            break;
+        }
+        return arg;
+    }
+};
+
+namespace rpg {
+namespace {
+
+constexpr std::size_t kMaxLuaLogArgs = 8;
+
+using FormattedLog = void (*)(std::string_view, std::span<const FormatArg>);
+
+// fn(message, a1, ..., aN) for one N.
+template <class Seq>
+struct LogWithArgs;
+template <std::size_t... I>
+struct LogWithArgs<std::index_sequence<I...>> {
+    template <std::size_t>
+    using Arg = const LuaLogArg&;
+    FormattedLog fn;
+    void operator()(const std::string& message, Arg<I>... args) const
+    {
+        const std::array<FormatArg, sizeof...(I)> list{args.Format()...};
+        fn(message, std::span<const FormatArg>(list));
+    }
+};
+
+template <class Seq>
+struct AssertWithArgs;
+template <std::size_t... I>
+struct AssertWithArgs<std::index_sequence<I...>> {
+    template <std::size_t>
+    using Arg = const LuaLogArg&;
+    void operator()(bool condition, const std::string& format, Arg<I>... args) const
+    {
+        if (condition) {
+            return;
+        }
+        const std::array<FormatArg, sizeof...(I)> list{args.Format()...};
+        DebugHelper::Assert(condition, format, std::span<const FormatArg>(list));
+    }
+};
+
+template <std::size_t... N>
+void AddLog(luabind::Class<DebugHelper>& cls, const char* name, FormattedLog fn, std::index_sequence<N...>)
+{
+    (cls.Static(name, LogWithArgs<std::make_index_sequence<N + 1>>{fn}), ...);
+}
+
+template <std::size_t... N>
+void AddAssert(luabind::Class<DebugHelper>& cls, const char* name, std::index_sequence<N...>)
+{
+    (cls.Static(name, AssertWithArgs<std::make_index_sequence<N>>{}), ...);
+}
+
+// A log file named by Lua: a name inside the log folder, or a full path already inside it.
+std::optional<std::string> LogFileInLogFolder(const std::string& logFile)
+{
+    const std::string folder = DebugHelper::logRootPath();
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    std::string_view name = logFile;
+    if (name.starts_with(folder)) {
+        name.remove_prefix(folder.size());
+    }
+    while (name.starts_with('/') && logFile.starts_with(folder)) {
+        name.remove_prefix(1);
+    }
+    return FileSystem::SafeJoin(folder, name);
+}
+
+SLogCategory Category(int logType) { return static_cast<SLogCategory>(logType); }
+
+// The log objects live as long as the process: Lua holds them without owning them.
+std::shared_ptr<SLogObj> LogerHandle(int logType)
+{
+    SLogObj* log = DebugHelper::GetLoger(Category(logType));
+    return log != nullptr ? std::shared_ptr<SLogObj>(std::shared_ptr<void>(), log) : nullptr;
+}
+
+} // namespace
+
+void RegisterDebugHelperLua(luabind::State& state)
+{
+    luabind::Class<ILoggerWnd>(state, "ILoggerWnd");
+
+    luabind::Class<SLogObj>(state, "SLogObj")
+        .Property("TargetPath", &SLogObj::TargetPath)
+        .Property("LastTargetPath", &SLogObj::LastTargetPath)
+        .Method("Log", [](SLogObj& self, const std::string& line) { self.Log(line); })
+        .Method("Flush", &SLogObj::Flush)
+        .Method("Close", &SLogObj::Close)
+        .Method("GetFileSize", &SLogObj::GetFileSize);
+
+    luabind::Enum<int>(state, "LogLevel", {{"Error", 0}, {"Warning", 1}, {"Info", 2}});
+    luabind::Enum<int>(state, "SLogTypeDef", {{"LogType_None", 0}, {"LogType_System", 1}, {"LogType_Custom", 2}});
+    luabind::Enum<int>(state, "SLogCategory", {{"Normal", 0}, {"Max", 1}});
+
+    luabind::Class<DebugHelper> cls(state, "DebugHelper");
+    cls.StaticProperty("LogLevel", [] { return DebugHelper::LogLevel(); },
+                        [](int value) { DebugHelper::set_LogLevel(value); })
+        .StaticProperty("logMode", &DebugHelper::logMode, &DebugHelper::set_logMode)
+        .StaticProperty("enableLog", &DebugHelper::enableLog, &DebugHelper::set_enableLog)
+        .StaticProperty("logTag", &DebugHelper::logTag, [](const std::string& tag) { DebugHelper::set_logTag(tag); })
+        .StaticProperty("logRootPath", &DebugHelper::logRootPath)
+        .Static("AddLoggerWnd", [](const std::shared_ptr<ILoggerWnd>& logger) { DebugHelper::AddLoggerWnd(logger); })
+        .Static("OpenLoger",
+                [](int logType, const std::string& logFile) {
+                    const auto path = LogFileInLogFolder(logFile);
+                    if (!path) {
+                        DebugHelper::LogError("OpenLoger: refused the log file {0}", logFile);
+                        return;
+                    }
+                    DebugHelper::OpenLoger(Category(logType), *path);
+                })
+        .Static("CloseLoger", [](int logType) { DebugHelper::CloseLoger(Category(logType)); })
+        .Static("BeginLogs", &DebugHelper::BeginLogs)
+        .Static("CloseLogs", &DebugHelper::CloseLogs)
+        .Static("ClearLogs", &DebugHelper::ClearLogs)
+        .Static("GetLoger", &LogerHandle)
+        .Static("GetLogerPath", [](int logType) { return DebugHelper::GetLogerPath(Category(logType)); })
+        .Static("LogInternal",
+                [](int logType, const std::string& message) { DebugHelper::LogInternal(Category(logType), message); })
+        .Static("Log", [](const std::string& message) { DebugHelper::Log(message); })
+        .Static("LogWarning", [](const std::string& message) { DebugHelper::LogWarning(message); })
+        .Static("LogError", [](const std::string& message) { DebugHelper::LogError(message); })
+        .Static("LogException", [](const std::string& message) { DebugHelper::LogException(message); })
+        .Static("LogException",
+                [](const std::string& message, const std::string& stack) { DebugHelper::LogException(message, stack); })
+        .Static("Assert", [](bool condition) { DebugHelper::Assert(condition); });
+    const auto counts = std::make_index_sequence<kMaxLuaLogArgs>{};
+    AddLog(cls, "Log", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::Log(m, a); }, counts);
+    AddLog(cls, "LogWarning", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogWarning(m, a); },
+           counts);
+    AddLog(cls, "LogError", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogError(m, a); },
+           counts);
+    AddAssert(cls, "Assert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
+    AddAssert(cls, "EditorAssert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
+}
+
+} // namespace rpg

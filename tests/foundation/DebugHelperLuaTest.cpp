@@ -1,0 +1,119 @@
+#include "app/LuaBindings.h"
+#include "foundation/DebugHelper.h"
+#include "tests/fixtures/FoundationTest.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/lua/State.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace rpg {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DebugHelperLuaTest : public rpgtest::FoundationTest {
+protected:
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        engine::Debug::SetEchoToStderr(false);
+        helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
+        RegisterDebugHelperLua(state);
+    }
+    void TearDown() override
+    {
+        state.Close();
+        engine::Debug::SetEchoToStderr(true);
+        FoundationTest::TearDown();
+    }
+
+    void Run(const char* code)
+    {
+        auto r = state.DoString(code);
+        ASSERT_TRUE(r.ok()) << code << "\n" << r.error();
+    }
+
+    std::string FlushAndRead(const fs::path& file)
+    {
+        helper->Update();
+        EXPECT_TRUE(rpgtest::DrainLogWriter());
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    luabind::State state;
+    DebugHelper* helper = nullptr;
+};
+
+TEST_F(DebugHelperLuaTest, LevelsAndFormattedMessagesFromLua)
+{
+    Run("DebugHelper.LogLevel = LogLevel.Info");
+    EXPECT_EQ(DebugHelper::LogLevel(), 2);
+    Run(R"(
+        DebugHelper.Log("{0:D2}|{1}|{2}|{3}|{4:F1}", 7, true, "x", nil, 2.25)
+        DebugHelper.LogWarning("plain {0}")
+        DebugHelper.LogError("{0} of {1}", 1, 2)
+        DebugHelper.LogException("boom", "at f")
+        DebugHelper.enableLog = false
+        DebugHelper.LogError("silenced")
+        DebugHelper.enableLog = true
+    )");
+    EXPECT_TRUE(log.Has(engine::LogType::Log, "07|True|x||2.3"));
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "plain {0}"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "1 of 2"));
+    EXPECT_TRUE(log.Has(engine::LogType::Exception, "boom"));
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "silenced"));
+
+    Run("DebugHelper.LogLevel = LogLevel.Error; DebugHelper.Log('hidden')");
+    EXPECT_FALSE(log.Has(engine::LogType::Log, "hidden"));
+}
+
+TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua)
+{
+    Run(R"(
+        DebugHelper.BeginLogs()
+        DebugHelper.Assert(false, "row {0} bad", 12)
+        DebugHelper.EditorAssert(false, "editor {0}", "side")
+        DebugHelper.Assert(true, "never")
+        DebugHelper.LogInternal(SLogCategory.Normal, "direct")
+    )");
+    const std::string path = DebugHelper::GetLogerPath(SLogCategory::Normal);
+    const std::string text = FlushAndRead(path);
+    EXPECT_NE(text.find(":Assert : row 12 bad\n"), std::string::npos);
+    EXPECT_NE(text.find(":Assert : editor side\n"), std::string::npos);
+    EXPECT_NE(text.find(":direct\n"), std::string::npos);
+    EXPECT_EQ(text.find("never"), std::string::npos);
+
+    auto same = state.DoString<bool>(
+        "return DebugHelper.GetLogerPath(0) == DebugHelper.GetLoger(0).LastTargetPath and DebugHelper.GetLoger(1) == nil");
+    ASSERT_TRUE(same.ok()) << same.error();
+    EXPECT_TRUE(same.value());
+}
+
+TEST_F(DebugHelperLuaTest, LuaNamesLogFilesOnlyInsideTheLogFolder)
+{
+    const std::string folder = DebugHelper::logRootPath();
+    Run("DebugHelper.OpenLoger(0, 'lua_trace.log')");
+    EXPECT_EQ(DebugHelper::GetLogerPath(SLogCategory::Normal), folder + "lua_trace.log");
+    Run("DebugHelper.OpenLoger(0, DebugHelper.logRootPath .. 'again.log')");
+    EXPECT_EQ(DebugHelper::GetLogerPath(SLogCategory::Normal), folder + "again.log");
+
+    for (const char* name : {"../escape.log", "/tmp/escape.log", "sub/../../escape.log", "file:///tmp/x"}) {
+        SCOPED_TRACE(name);
+        log.Clear();
+        auto r = state.DoString(std::string("DebugHelper.OpenLoger(0, '") + name + "')");
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(DebugHelper::GetLogerPath(SLogCategory::Normal), folder + "again.log");
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "OpenLoger: refused"));
+    }
+}
+
+} // namespace
+} // namespace rpg
