@@ -172,6 +172,15 @@ TEST_F(InstantiateTest, UnregisteredComponentsAreLeftOutOfTheCopyWithAWarning) {
     EXPECT_EQ(copy->GetComponent<Gear>()->label, "kept");
     EXPECT_TRUE(log.Has(engine::LogType::Warning, "not a registered component type"));
     EXPECT_EQ(Object::Instantiate(static_cast<GameObject*>(nullptr)), nullptr);
+
+    // The registry also serves adding, finding and destroying by type name.
+    engine::Component* byName = copy->AddComponent("Gear");
+    EXPECT_NE(dynamic_cast<Gear*>(byName), nullptr);
+    EXPECT_EQ(copy->GetComponent("Gear"), copy->GetComponent<Gear>());
+    EXPECT_EQ(copy->AddComponent("NoSuchType"), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "unknown component type 'NoSuchType'"));
+    Object::DestroyImmediate(copy->GetComponent("Gear"));
+    EXPECT_EQ(copy->GetComponents<Gear>().size(), 1u);
 }
 
 TEST_F(InstantiateTest, MalformedPrefabOrUnsafeAssetPathLoadsNothing) {

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "tests/fixtures/EngineTest.h"
 
@@ -169,6 +170,22 @@ TEST_F(ObjectLifecycleTest, DeferredDestroyKeepsTheTreeUntilTheEndOfTheFrame) {
     g_events.clear();
     Frame();
     EXPECT_THAT(g_events, IsEmpty());
+}
+
+TEST_F(ObjectLifecycleTest, DelayedDestroyWaitsForScaledTime) {
+    const Ref<GameObject> soon(GameObject::Create("Soon"));
+    const Ref<GameObject> paused(GameObject::Create("Paused"));
+    Object::Destroy(soon.get(), 0.05f);
+    Frame(); // 1/60 s
+    Frame();
+    EXPECT_TRUE(soon);
+    Frame(); // 0.05 s reached
+    EXPECT_TRUE(soon == nullptr);
+
+    engine::Time::set_timeScale(0.0f);
+    Object::Destroy(paused.get(), 0.01f);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(paused); // no scaled time passes while paused
 }
 
 TEST_F(ObjectLifecycleTest, DestroyImmediateFromInsideACallbackIsSafeAndTheWalkGoesOn) {
