@@ -77,10 +77,19 @@ int TostringBox(lua_State* L) {
     return 1;
 }
 
+void LogNoThrow(std::string_view text) noexcept {
+    try {
+        LogError(text);
+    } catch (...) {
+        // Nothing better to do with a log line that cannot be logged.
+    }
+}
+
+// luabind.LogError(text): the binding's log hook, for the base script's failures.
 int LibLogError(lua_State* L) {
     std::size_t len = 0;
     const char* text = luaL_checklstring(L, 1, &len);
-    LogError(std::string_view(text, len));
+    LogNoThrow(std::string_view(text, len));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/lua/State.h"
 
+#include "platform/engine/Log.h"
 #include "platform/lua/Delegate.h"
 #include "platform/lua/FileLoader.h"
 
@@ -187,6 +188,34 @@ int LuaLoadFile(lua_State* L) {
     return 2;
 }
 
+void LogTop(lua_State* L) noexcept {
+    try {
+        std::size_t len = 0;
+        const char* text = lua_tolstring(L, -1, &len);
+        engine::Debug::Log(std::string_view(text, len));
+    } catch (...) {
+        // Losing a line of output is better than raising out of print.
+    }
+}
+
+// print goes to the engine log, not to the host's standard output.
+int Print(lua_State* L) {
+    const int n = lua_gettop(L);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (int i = 1; i <= n; ++i) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (lua_type(L, -1) != LUA_TSTRING) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) luaL_addchar(&b, '\t');
+        luaL_addvalue(&b);
+    }
+    luaL_pushresult(&b);
+    LogTop(L);
+    return 0;
+}
+
 int Ref(lua_State* L, lua_CFunction f) {
     lua_pushcfunction(L, f);
     return luaL_ref(L, LUA_REGISTRYINDEX);
@@ -258,6 +287,8 @@ State::State() {
     lua_setglobal(L, "dofile");
     lua_pushcfunction(L, &LuaLoadFile);
     lua_setglobal(L, "loadfile");
+    lua_pushcfunction(L, &Print);
+    lua_setglobal(L, "print");
     if (luaL_dostring(L, kDropCwd) != 0) lua_pop(L, 1);
     // LuaJIT keeps ffi in package.preload; open it so that it is there like bit and jit.
     lua_getglobal(L, "require");

@@ -39,6 +39,9 @@ TEST_F(StateTest, StandardAndLuaJitLibrariesAreOpen) {
            and require('ffi').sizeof('int32_t') == 4 and type(luabind.IsNull) == 'function'
     )"));
     EXPECT_EQ(Run<std::string>("return package.path:find('./?', 1, true) and 'cwd' or 'no cwd'"), "no cwd");
+    // print goes to the engine log.
+    Run("print('hello', 1, nil, true)");
+    EXPECT_TRUE(log.Has(engine::LogType::Log, "hello\t1\tnil\ttrue"));
 }
 
 TEST_F(StateTest, ScriptsComeFromTheLoaderThenTheSearchPathsThenLua) {
