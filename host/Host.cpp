@@ -1,6 +1,9 @@
 #include "host/Host.h"
 
 #include "host/SampleTicker.h"
+
+#include "app/ComponentTypes.h"
+#include "foundation/DebugHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Engine.h"
@@ -13,6 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace host {
@@ -39,7 +44,21 @@ void ApplySettings(const HostConfig& config) {
     SceneManager::SetBuildScenes(std::move(scenes));
 }
 
-void RegisterComponents() { SampleTicker::Register(); }
+void RegisterComponents() {
+    SampleTicker::Register();
+    rpg::RegisterComponentTypes();
+}
+
+// Where the system's log went: ", log <file>", or the folder when no line reached a file.
+std::string LogFileNote() {
+    const std::string path = rpg::DebugHelper::GetLogerPath(rpg::SLogCategory::Normal);
+    if (path.empty()) return {};
+    const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) return ", log " + file.string();
+    return ", no log lines at level " + std::to_string(rpg::DebugHelper::LogLevel()) + " in " +
+           file.parent_path().string();
+}
 
 } // namespace
 
@@ -59,6 +78,7 @@ int Run(const HostConfig& config) {
         std::fprintf(stderr, "rpg-host: the first scene '%s' could not be loaded\n", config.firstScene.c_str());
         return 1;
     }
+    if (config.logLevel) rpg::DebugHelper::set_LogLevel(*config.logLevel);
 
     const auto start = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
@@ -85,8 +105,8 @@ int Run(const HostConfig& config) {
     engine::PlayerPrefs::Save();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)\n", static_cast<long long>(frames),
-                engine::Time::unscaledTimeAsDouble(), wall, reason);
+    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s\n", static_cast<long long>(frames),
+                engine::Time::unscaledTimeAsDouble(), wall, reason, LogFileNote().c_str());
     std::fflush(stdout);
     return engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
 }

@@ -125,7 +125,7 @@ std::vector<fs::path> DefaultScenes(const fs::path& content) {
 HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "", {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-                      "device", "scenes", "firstScene", "randomSeed"});
+                      "device", "scenes", "firstScene", "randomSeed", "logLevel"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -146,6 +146,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "device")) ReadDevice(*v, config);
     if (auto* v = Find(j, "randomSeed"))
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
+    if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
 
     if (auto* v = Find(j, "scenes")) {
         if (!v->is_array() || v->empty()) Fail("scenes", "expected a non-empty array of scene files");

@@ -31,6 +31,9 @@ struct HostConfig {
     std::vector<std::filesystem::path> scenes; // build index order
     std::string firstScene;
     std::optional<int> randomSeed;
+    // The system's log level (0 errors, 1 warnings, 2 information) once the first scene has
+    // woken; without it the level stays as the root object sets it (errors only).
+    std::optional<int> logLevel;
 };
 
 // Paths in the file are relative to the file's folder. Nothing, with a message naming the

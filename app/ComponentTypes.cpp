@@ -1,0 +1,16 @@
+#include "app/ComponentTypes.h"
+
+#include "app/GameMgr.h"
+#include "foundation/DebugHelper.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+namespace rpg {
+
+void RegisterComponentTypes()
+{
+    engine::ComponentRegistry::Register<GameMgr>("GameMgr");
+    engine::ComponentRegistry::Register<DebugHelper>("DebugHelper");
+}
+
+} // namespace rpg
