@@ -68,6 +68,9 @@ bool BeginFixedStep(); // true while another fixed step is due this frame
 void EndFixedSteps();
 void ResetTime();
 
+// The registered type name, else the demangled C++ name.
+std::string TypeNameOf(const Component& component);
+
 // Callbacks are isolated: a throwing callback is logged and the walk goes on.
 void LogCallbackFailure(const Component& component, const char* callback, const char* what);
 
