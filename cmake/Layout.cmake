@@ -53,6 +53,12 @@ function(rpg_add_tests)
     if(fixture_srcs)
       target_link_libraries(test-${area} PRIVATE testfixtures)
     endif()
+    # Tests run the built programs and read the packed sample content.
+    foreach(needed rpg-host rpg-pack sample-package)
+      if(TARGET ${needed})
+        add_dependencies(test-${area} ${needed})
+      endif()
+    endforeach()
     gtest_discover_tests(test-${area}
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
