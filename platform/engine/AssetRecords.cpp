@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace engine::internal {
 namespace {
 
@@ -59,11 +61,21 @@ Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string dat
         case AssetKind::Material: {
             auto* material = Make<Material>(path, std::move(data));
             Read(json, "shader", material->shaderName);
+            if (const auto floats = json.find("floats"); floats != json.end() && floats->is_object())
+                for (const auto& [key, value] : floats->items())
+                    if (value.is_number()) material->SetFloat(key, value.get<float>());
+            if (const auto colors = json.find("colors"); colors != json.end() && colors->is_object())
+                for (const auto& [key, value] : colors->items())
+                    if (value.is_array() && value.size() == 4 &&
+                        std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_number(); }))
+                        material->SetColor(key, Color(value[0].get<float>(), value[1].get<float>(),
+                                                      value[2].get<float>(), value[3].get<float>()));
             return material;
         }
         case AssetKind::Shader: {
             auto* shader = Make<Shader>(path, std::move(data));
             Read(json, "name", shader->shaderName);
+            Read(json, "properties", shader->properties);
             return shader;
         }
         case AssetKind::AnimatorController: {

@@ -4,8 +4,8 @@
 //   audio clip  {"length": 2.5, "frequency": 44100, "channels": 2}
 //   texture     {"width": 64, "height": 64}
 //   sprite      {"width": 64, "height": 64, "pivot": [0.5, 0.5]}
-//   material    {"shader": "Unlit/Texture"}
-//   shader      {"name": "Unlit/Texture"}
+//   material    {"shader": "Unlit/Texture", "floats": {"_Strength": 1}, "colors": {"_Color": [1, 1, 1, 1]}}
+//   shader      {"name": "Unlit/Texture", "properties": ["_Color", "_MainTex"]}
 //   animator controller {"parameters": ["speed"]}, animation clip {"length": 1, "frameRate": 30}
 //   timeline    {"duration": 3}, video clip {"length": 10, "width": 640, "height": 360}
 //   data object any JSON object
@@ -13,8 +13,14 @@
 #pragma once
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector4.h"
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -26,6 +32,9 @@ public:
     float length = 0.0f;
     int frequency = 44100;
     int channels = 2;
+
+    // A clip made at run time (no asset path), length in seconds.
+    static AudioClip* Create(std::string name, float length, int channels = 2, int frequency = 44100);
 };
 
 class Texture2D final : public Asset {
@@ -46,18 +55,60 @@ public:
     float pivotY = 0.5f;
 };
 
-class Material final : public Asset {
-public:
-    static constexpr AssetKind kKind = AssetKind::Material;
-    using Asset::Asset;
-    std::string shaderName;
-};
-
+// A shader, known by its name. Find sees every shader loaded from content and every one the
+// host or a test made with Create.
 class Shader final : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::Shader;
     using Asset::Asset;
     std::string shaderName;
+    // The material properties it declares ("_Color", "_MainTex", ...).
+    std::vector<std::string> properties;
+    bool isSupported = true;
+
+    // The first live shader of that name, by creation; null when none.
+    [[nodiscard]] static Shader* Find(std::string_view shaderName);
+    static Shader* Create(std::string shaderName, std::vector<std::string> properties = {});
+    [[nodiscard]] bool HasProperty(std::string_view property) const;
+};
+
+// A material: a shader and the values of its properties. Renderers share materials, or own a
+// copy of their own (Renderer::material).
+class Material final : public Asset {
+public:
+    static constexpr AssetKind kKind = AssetKind::Material;
+    using Asset::Asset;
+    // The name of the shader it was given; kept when that shader is not (or no longer) loaded.
+    std::string shaderName;
+
+    static Material* Create(Shader* shader);
+    // A copy with the same shader and values, named after the source.
+    static Material* Create(const Material& source);
+
+    // The shader it was given, else the loaded shader of shaderName; null when there is none.
+    [[nodiscard]] Shader* shader() const;
+    // Null is ignored, as the engine does not draw without a shader.
+    void set_shader(Shader* value);
+
+    // A value set on this material, or a property its shader declares.
+    [[nodiscard]] bool HasProperty(std::string_view property) const;
+    void SetFloat(std::string_view property, float value);
+    [[nodiscard]] float GetFloat(std::string_view property) const; // 0 when not set
+    void SetColor(std::string_view property, Color value);
+    [[nodiscard]] Color GetColor(std::string_view property) const; // clear when not set
+    void SetVector(std::string_view property, Vector4 value);
+    [[nodiscard]] Vector4 GetVector(std::string_view property) const;
+    [[nodiscard]] Color color() const { return GetColor("_Color"); }
+    void set_color(Color value) { SetColor("_Color", value); }
+
+    [[nodiscard]] const std::map<std::string, float, std::less<>>& floats() const noexcept { return m_floats; }
+    [[nodiscard]] const std::map<std::string, Color, std::less<>>& colors() const noexcept { return m_colors; }
+
+private:
+    Ref<Shader> m_shader;
+    std::map<std::string, float, std::less<>> m_floats;
+    std::map<std::string, Color, std::less<>> m_colors;
+    std::map<std::string, Vector4, std::less<>> m_vectors;
 };
 
 class RuntimeAnimatorController final : public Asset {

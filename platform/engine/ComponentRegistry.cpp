@@ -11,11 +11,20 @@ struct Registry {
     std::vector<std::unique_ptr<ComponentType>> types;
     std::map<std::string, ComponentType*, std::less<>> byName;
     std::map<std::type_index, ComponentType*> byType;
+    bool builtins = false;
 };
 
 Registry& Types() {
     static Registry registry;
     return registry;
+}
+
+// The engine's own component types register on first lookup.
+void EnsureBuiltins() {
+    Registry& registry = Types();
+    if (registry.builtins) return;
+    registry.builtins = true;
+    internal::RegisterEngineComponents();
 }
 
 } // namespace
@@ -61,18 +70,21 @@ ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& ty
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
+    EnsureBuiltins();
     const Registry& registry = Types();
     auto it = registry.byName.find(name);
     return it != registry.byName.end() ? it->second : nullptr;
 }
 
 const ComponentType* ComponentRegistry::Find(const std::type_info& type) {
+    EnsureBuiltins();
     const Registry& registry = Types();
     auto it = registry.byType.find(std::type_index(type));
     return it != registry.byType.end() ? it->second : nullptr;
 }
 
 std::vector<std::string> ComponentRegistry::Names() {
+    EnsureBuiltins();
     std::vector<std::string> names;
     for (const auto& [name, type] : Types().byName) names.push_back(name);
     return names;
@@ -83,6 +95,7 @@ void ComponentRegistry::Clear() {
     registry.byName.clear();
     registry.byType.clear();
     registry.types.clear();
+    registry.builtins = false;
 }
 
 } // namespace engine

@@ -153,7 +153,13 @@ private:
     ComponentType* m_type;
 };
 
-// Registrations describe code, not state: the engine reset keeps them.
+namespace internal {
+// Registers the engine's own component types (cameras, renderers, audio, particles, ...).
+void RegisterEngineComponents();
+} // namespace internal
+
+// Registrations describe code, not state: the engine reset keeps them. The engine's own types
+// are there from the first lookup on.
 class ComponentRegistry {
 public:
     template <class T> static ComponentTypeBuilder<T> Register(std::string name) {

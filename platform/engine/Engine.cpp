@@ -4,7 +4,9 @@
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/EngineInternal.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -64,6 +66,8 @@ void Engine::Reset() {
     LayerMask::Reset();
     Tags::Reset();
     PlayerPrefs::Reset();
+    Input::Reset();
+    AudioListener::Reset();
     State() = EngineState{};
 }
 
@@ -72,6 +76,7 @@ void Engine::RunFrame(float deltaTime) {
     internal::AdvanceFrameTime(deltaTime);
     internal::RunPendingStarts();
     DeliverInput();
+    internal::BeginInputFrame();
     while (internal::BeginFixedStep()) internal::DispatchFixedUpdate();
     internal::EndFixedSteps();
     internal::DispatchUpdate();

@@ -11,7 +11,8 @@ public:
     // routines, operations and host-set settings cleared. Registered component types stay.
     static void Reset();
 
-    // One frame, in this order: starts of new components, input, fixed steps, frame callbacks
+    // One frame, in this order: starts of new components, input (the handler, then the queued
+    // key changes), fixed steps, frame callbacks
     // (in component creation order), routines, late frame callbacks, and the end of frame
     // (routines waiting for it, completions of asynchronous operations, deferred destroys,
     // a requested application quit).

@@ -1,0 +1,82 @@
+// Audio as recording stand-ins: a listener, and sources that play clips on the simulated clock.
+// Sources advance by the unscaled frame time times their pitch (sound ignores the time scale);
+// a clip that reaches its end stops by itself unless it loops. Every start is recorded.
+#pragma once
+
+#include "platform/engine/AssetRecords.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioListener final : public Component {
+public:
+    // The master volume and pause of all sound.
+    [[nodiscard]] static float volume() noexcept;
+    static void set_volume(float value) noexcept;
+    [[nodiscard]] static bool pause() noexcept;
+    static void set_pause(bool value) noexcept;
+    static void Reset() noexcept;
+};
+
+class AudioSource final : public Component {
+public:
+    // One start of a clip on this source, in order.
+    struct PlayRecord {
+        std::string clip; // the clip's name; empty when there was none
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        bool oneShot = false;
+    };
+
+    Ref<AudioClip> clip;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = true;
+
+    [[nodiscard]] float volume() const noexcept { return m_volume; }
+    void set_volume(float value) noexcept; // clamped to 0..1
+    [[nodiscard]] float pitch() const noexcept { return m_pitch; }
+    void set_pitch(float value) noexcept { m_pitch = value; }
+    // Position in the main clip, in seconds.
+    [[nodiscard]] float time() const noexcept { return m_time; }
+    void set_time(float value) noexcept;
+
+    // The main clip or a one-shot is playing.
+    [[nodiscard]] bool isPlaying() const noexcept { return m_playing || !m_oneShots.empty(); }
+    [[nodiscard]] bool isPaused() const noexcept { return m_paused; }
+
+    // From the start, or from where Pause left it.
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    // The clip once, mixed with what plays already, at volume × volumeScale; nothing without a clip.
+    void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
+
+    [[nodiscard]] const std::vector<PlayRecord>& plays() const noexcept { return m_plays; }
+    [[nodiscard]] int oneShotsPlaying() const noexcept { return static_cast<int>(m_oneShots.size()); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct OneShot {
+        Ref<AudioClip> clip;
+        float left = 0.0f;
+    };
+
+    float m_volume = 1.0f;
+    float m_pitch = 1.0f;
+    float m_time = 0.0f;
+    bool m_playing = false;
+    bool m_paused = false;
+    std::vector<OneShot> m_oneShots;
+    std::vector<PlayRecord> m_plays;
+};
+
+} // namespace engine

@@ -1,0 +1,93 @@
+#include "platform/engine/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "tests/fixtures/EngineTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioSource;
+
+class AudioTest : public rpgtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        source = engine::GameObject::Create("Speaker")->AddComponent<AudioSource>();
+        clip = AudioClip::Create("hit", 1.0f);
+        source->clip = clip;
+    }
+
+    AudioSource* source = nullptr;
+    AudioClip* clip = nullptr;
+};
+
+TEST_F(AudioTest, AClipPlaysOnUnscaledTimeAndStopsAtItsEnd) {
+    source->Play();
+    engine::Time::set_timeScale(0.0f); // sound ignores the time scale
+    RunFrames(5, 0.1f);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5f, 1e-5f);
+    RunFrames(5, 0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->time(), 0.0f);
+
+    source->loop = true;
+    source->set_pitch(2.0f);
+    source->Play();
+    RunFrames(6, 0.1f);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.2f, 1e-4f) << "1.2 s at double speed wraps to 0.2";
+}
+
+TEST_F(AudioTest, PauseKeepsThePlaceAndStopForgetsIt) {
+    source->Play();
+    RunFrames(3, 0.1f);
+    source->Pause();
+    RunFrames(3, 0.1f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.3f, 1e-5f);
+    source->UnPause();
+    RunFrames(1, 0.1f);
+    EXPECT_NEAR(source->time(), 0.4f, 1e-5f);
+    source->Stop();
+    EXPECT_EQ(source->time(), 0.0f);
+    source->Pause();
+    source->UnPause();
+    EXPECT_FALSE(source->isPlaying()) << "a stopped source does not resume";
+}
+
+TEST_F(AudioTest, OneShotsMixAndAreRecorded) {
+    AudioClip* click = AudioClip::Create("click", 0.2f);
+    source->set_volume(0.5f);
+    source->PlayOneShot(click, 0.5f);
+    source->PlayOneShot(nullptr);
+    source->Play();
+    EXPECT_EQ(source->oneShotsPlaying(), 1);
+    ASSERT_EQ(source->plays().size(), 2u);
+    EXPECT_EQ(source->plays()[0].clip, "click");
+    EXPECT_TRUE(source->plays()[0].oneShot);
+    EXPECT_FLOAT_EQ(source->plays()[0].volume, 0.25f);
+    EXPECT_EQ(source->plays()[1].clip, "hit");
+
+    RunFrames(3, 0.1f);
+    EXPECT_EQ(source->oneShotsPlaying(), 0);
+    EXPECT_TRUE(source->isPlaying());
+    source->set_volume(3.0f);
+    EXPECT_EQ(source->volume(), 1.0f);
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsAClipWhenEnabled) {
+    auto* other = engine::GameObject::Create("Other");
+    other->SetActive(false);
+    auto* awake = other->AddComponent<AudioSource>();
+    awake->clip = clip;
+    EXPECT_FALSE(awake->isPlaying());
+    other->SetActive(true);
+    EXPECT_TRUE(awake->isPlaying());
+    other->SetActive(false);
+    EXPECT_FALSE(awake->isPlaying()) << "a disabled source stops";
+}
+
+} // namespace
