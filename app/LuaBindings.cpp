@@ -4,9 +4,11 @@ namespace rpg {
 
 void RegisterAllLuaBindings(luabind::State& state)
 {
+    RegisterComponentBaseLua(state);
     RegisterConstantsLua(state);
     RegisterDebugHelperLua(state);
     RegisterECoreEventTypeLua(state);
+    RegisterGameMgrLua(state);
     RegisterTimerManagerLua(state);
 }
 

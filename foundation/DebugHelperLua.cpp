@@ -189,7 +189,10 @@ void RegisterDebugHelperLua(luabind::State& state)
     luabind::Enum<int>(state, "SLogCategory", {{"Normal", 0}, {"Max", 1}});
 
     luabind::Class<DebugHelper> cls(state, "DebugHelper");
-    cls.StaticProperty("LogLevel", [] { return DebugHelper::LogLevel(); },
+    cls.Base<ComponentBase>()
+        .StaticProperty("instance", &DebugHelper::instance,
+                        [](engine::Ref<DebugHelper> value) { DebugHelper::set_instance(value); })
+        .StaticProperty("LogLevel", [] { return DebugHelper::LogLevel(); },
                         [](int value) { DebugHelper::set_LogLevel(value); })
         .StaticProperty("logMode", &DebugHelper::logMode, &DebugHelper::set_logMode)
         .StaticProperty("enableLog", &DebugHelper::enableLog, &DebugHelper::set_enableLog)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Singleton.h"
+#include "foundation/SingletonComponent.h"
 #include "platform/lua/Class.h"
 
 namespace rpg {
@@ -19,6 +20,16 @@ luabind::Class<T>& AddSingletonAccessors(luabind::Class<T>& cls)
         .Static("DestroyInstance", [] { T::DestroyInstance(); })
         .Method("Init", [](T& self) { self.Init(); })
         .Method("UnInit", [](T& self) { self.UnInit(); });
+}
+
+// T.Instance, T.HasInstance() and obj:InitMgr() of a component singleton. Lua holds the
+// component by an engine handle: once it is destroyed Lua reads it as nil.
+template <class T>
+luabind::Class<T>& AddSingletonComponentAccessors(luabind::Class<T>& cls)
+{
+    return cls.StaticProperty("Instance", [] { return engine::Ref<T>(T::Instance()); })
+        .Static("HasInstance", [] { return T::HasInstance(); })
+        .Method("InitMgr", [](T& self) { self.InitMgr(); });
 }
 
 } // namespace rpg

@@ -1,0 +1,16 @@
+// The root object as Lua sees it, so far: GameMgr.Instance, GameMgr.HasInstance(), mgr:InitMgr().
+#include "app/GameMgr.h"
+#include "app/LuaBindings.h"
+#include "foundation/SingletonLua.h"
+#include "platform/lua/Class.h"
+
+namespace rpg {
+
+void RegisterGameMgrLua(luabind::State& state)
+{
+    luabind::Class<GameMgr> cls(state, "GameMgr");
+    cls.Base<ComponentBase>();
+    AddSingletonComponentAccessors(cls);
+}
+
+} // namespace rpg

@@ -1,0 +1,23 @@
+// The base of the system's components as Lua sees it: the comparison in which a destroyed
+// component equals nil.
+//
+//     if ComponentBase.Equals(mgr, nil) then ... end   -- true once mgr's component is destroyed
+//
+// Two handles also compare with ==, by their targets; Lua itself never compares a handle
+// with nil through a metamethod, hence the function.
+#include "app/LuaBindings.h"
+#include "foundation/ComponentBase.h"
+#include "platform/lua/Class.h"
+#include "platform/lua/State.h"
+
+namespace rpg {
+
+void RegisterComponentBaseLua(luabind::State& state)
+{
+    luabind::Class<ComponentBase>(state, "ComponentBase");
+    // The binding's own comparison already treats a destroyed handle as nil.
+    const auto done = state.DoString("ComponentBase.Equals = luabind.Equals", "ComponentBase");
+    (void)done;
+}
+
+} // namespace rpg

@@ -1,0 +1,78 @@
+#include "app/GameMgr.h"
+#include "app/LuaBindings.h"
+#include "foundation/DebugHelper.h"
+#include "tests/fixtures/FoundationTest.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/lua/State.h"
+
+#include <gtest/gtest.h>
+
+namespace rpg {
+namespace {
+
+class GameMgrLuaTest : public rpgtest::FoundationTest {
+protected:
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        engine::Debug::SetEchoToStderr(false);
+        RegisterAllLuaBindings(state);
+    }
+    void TearDown() override
+    {
+        state.Close();
+        engine::Debug::SetEchoToStderr(true);
+        FoundationTest::TearDown();
+    }
+
+    bool Check(const char* code)
+    {
+        auto r = state.DoString<bool>(code);
+        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
+        return r.ok() && r.value();
+    }
+
+    luabind::State state;
+};
+
+TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo)
+{
+    EXPECT_TRUE(Check("return GameMgr.HasInstance() == false and DebugHelper.instance == nil"));
+    engine::GameObject* root = engine::GameObject::Create("GameMgr");
+    GameMgr* mgr = root->AddComponent<GameMgr>();
+    mgr->StartLog();
+
+    EXPECT_TRUE(Check(R"(
+        keptRoot = GameMgr.Instance
+        keptLogger = DebugHelper.instance
+        keptRoot:InitMgr()
+        return GameMgr.HasInstance() and keptRoot == GameMgr.Instance and keptLogger ~= nil
+           and not ComponentBase.Equals(keptLogger, nil) and ComponentBase.Equals(keptRoot, GameMgr.Instance)
+    )"));
+
+    engine::Object::DestroyImmediate(root);
+    EXPECT_TRUE(Check(R"(
+        return ComponentBase.Equals(keptRoot, nil) and ComponentBase.Equals(keptLogger, nil)
+           and ComponentBase.Equals(nil, keptLogger) and DebugHelper.instance == nil
+           and not GameMgr.HasInstance()
+    )"));
+}
+
+TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance)
+{
+    engine::GameObject* root = engine::GameObject::Create("GameMgr");
+    root->AddComponent<GameMgr>()->StartLog();
+    EXPECT_TRUE(Check(R"(
+        local keep = DebugHelper.instance
+        DebugHelper.instance = nil
+        local cleared = DebugHelper.instance == nil
+        DebugHelper.instance = keep
+        return cleared and DebugHelper.instance == keep
+    )"));
+    EXPECT_EQ(DebugHelper::instance().get(), root->GetComponent<DebugHelper>());
+    EXPECT_FALSE(state.DoString("DebugHelper.instance = GameMgr.Instance").ok()) << "only a DebugHelper fits";
+}
+
+} // namespace
+} // namespace rpg
