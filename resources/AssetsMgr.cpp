@@ -703,6 +703,9 @@ void AssetsMgr::Dispose()
         bundle.Unload();
     }
     mBundlesLoaded.clear();
+    if (engine::AssetBundle* manifestBundle = mManifestBundle.get()) {
+        manifestBundle->Unload(false);
+    }
     mBundlesLoading.clear();
     mCurLoadingBundleDic.clear();
     mLoadTasks.clear();

@@ -49,7 +49,7 @@ AssetsObscureConfig ReadObscure(const nlohmann::json& plan)
         config.key = key->get<std::string>();
     }
     if (const auto min = it->find("offsetMin"); min != it->end()) {
-        if (!min->is_number_unsigned() || min->get<std::uint64_t>() > 0xFFFFFFFFull)
+        if (!min->is_number_integer() || min->get<std::int64_t>() < 0 || min->get<std::int64_t>() > 0xFFFFFFFFll)
             Fail("\"obscure.offsetMin\" must be an unsigned 32-bit number");
         config.offsetMin = min->get<std::uint32_t>();
     }
