@@ -7,6 +7,7 @@
 #include "resources/AssetsObscureUtil.h"
 
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/AssetDatabase.h"
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/GameObject.h"
@@ -668,7 +669,27 @@ engine::Ref<engine::Shader> AssetsMgr::FindShader(const std::string&, const std:
     return found->second.mAsset->LoadAsset<engine::Shader>(shaderPath + ".shader");
 }
 
+engine::Object* AssetsMgr::GetAssetFromResource(const std::string& assetName)
+{
+    return engine::Resources::Load(assetName);
+}
+
 // --- queries ---
+
+void AssetsMgr::GetAssetBundleManifest(const std::string& fileName, engine::Ref<engine::AssetBundleManifest>& maniFest)
+{
+    if (assetBundleManifest) {
+        return;
+    }
+    const std::optional<std::string> path = BundlePath(fileName);
+    engine::AssetBundle* bundle = path ? engine::AssetBundle::LoadFromFile(*path) : nullptr;
+    if (bundle == nullptr) {
+        return;
+    }
+    // The manifest outlives its bundle: unloading keeps the assets loaded from it.
+    maniFest = bundle->LoadAsset<engine::AssetBundleManifest>("AssetBundleManifest");
+    bundle->Unload(false);
+}
 
 std::string AssetsMgr::GetABName(const std::string& assetName, AssetType type) const
 {
@@ -715,6 +736,7 @@ void AssetsMgr::Dispose()
     }
     mAssetbundleLoadTasks.clear();
     mLoadingCoroutineCount = 0;
+    syncReqDict.clear();
     mDisposed = true;
     StopAllCoroutines();
     SingletonComponent<AssetsMgr>::Dispose();

@@ -92,6 +92,13 @@ public:
     // A shader of the resident shader bundle, by shaderPath + ".shader"; shaderName is not used.
     engine::Ref<engine::Shader> FindShader(const std::string& shaderName, const std::string& shaderPath);
 
+    // From the engine's built-in resources, by name.
+    template <class K> engine::Ref<K> GetAssetFromResources(const std::string& assetName)
+    {
+        return engine::Ref<engine::Object>(GetAssetFromResource(assetName)).template As<K>();
+    }
+    engine::Object* GetAssetFromResource(const std::string& assetName);
+
     // --- queries ---
 
     // The bundle file name of one asset path (the type's extension appended when the path has
@@ -100,6 +107,9 @@ public:
     [[nodiscard]] static std::string GetFileTypeExtention(AssetType type);
     [[nodiscard]] std::vector<std::string> GetDependenciesAssetBundle(const std::string& abName) const;
     [[nodiscard]] bool IsBundleLoaded(const std::string& abName) const { return mBundlesLoaded.contains(abName); }
+    // Before the manifest is loaded: opens that bundle file on the spot (downloaded copy first, no
+    // offset) and outputs its manifest without keeping either; otherwise does nothing.
+    void GetAssetBundleManifest(const std::string& fileName, engine::Ref<engine::AssetBundleManifest>& maniFest);
     void AddCachAssetBundle(const std::string&) {}
 
     // Unloads every open bundle (keeping loaded assets), empties the tables and queues and stops
@@ -119,6 +129,8 @@ public:
     std::vector<std::shared_ptr<LoadAssetbundleTask>> mAssetbundleLoadTasks;
     int mLoadingCoroutineCount = 0;
     engine::Ref<engine::AssetBundleManifest> assetBundleManifest;
+    // Dependency openings of a scene load in progress.
+    std::unordered_map<std::string, std::shared_ptr<engine::AssetBundleCreateRequest>> syncReqDict;
 
 protected:
     void Update() override;

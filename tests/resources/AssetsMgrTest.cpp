@@ -564,3 +564,38 @@ TEST_F(AssetsMgrTest, TheBuiltSamplePackageLoads)
 
 } // namespace
 } // namespace rpg
+
+namespace rpg {
+namespace {
+
+// Loads an asset synchronously in its late frame, after the loader made its open requests.
+class LateLoader : public engine::Component {
+public:
+    std::string path;
+    std::string name;
+    engine::Ref<engine::GameObject> loaded;
+    void LateUpdate() override
+    {
+        if (!name.empty() && !loaded) loaded = AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(path, name);
+    }
+};
+
+TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileOnce)
+{
+    package->Pack(Plan(false));
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+    Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
+    auto* late = engine::GameObject::Create("late")->AddComponent<LateLoader>();
+    late->path = "Assets/Content/Prefabs";
+    late->name = "Lamp";
+    Frames(1); // the start and the open request, then the synchronous load in the late frame
+    EXPECT_TRUE(late->loaded);
+    RunUntil([&] { return !answers.empty(); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].assets, std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(OpenCount("more.qbx3d"), 1);
+    EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
+}
+
+} // namespace
+} // namespace rpg
