@@ -57,6 +57,7 @@ protected:
         package->Source("Assets/Content/Audio/click.ogg", R"({"length": 0.25})");
         package->Source("Assets/Content/UI/icon.png", R"({"kind": "sprite", "width": 4})");
         package->Source("Assets/Content/UI/back.png", R"({"width": 8})");
+        package->Source("Assets/Content/UI/glow.mat", R"({"shader": "Unlit"})");
         package->Source("Assets/Content/Shaders/Unlit.shader", R"({"name": "Unlit"})");
     }
 
@@ -367,6 +368,8 @@ TEST_F(AssetsMgrTest, AssetRoutines)
         {"single: the extension is always appended", [&] {
              return Request<engine::Ref<engine::Texture2D>>(5, "Assets/Content/UI", {"back.png"});
          }, {"null"}},
+        {"a type without a routine is answered with nothing",
+         [&] { return Request<std::vector<engine::Ref<engine::Material>>>(7, "Assets/Content/UI", {"glow"}); }, {"null"}},
         {"single: names after the first are ignored",
          [&] { return Request<engine::Ref<engine::Texture2D>>(6, "Assets/Content/UI", {"back", "icon"}); }, {"back"}},
     };
@@ -378,6 +381,7 @@ TEST_F(AssetsMgrTest, AssetRoutines)
         EXPECT_EQ(answers[0].assets, c.expected) << c.what;
     }
     EXPECT_TRUE(log.Has(engine::LogType::Error, "AsyncMultiAssetFromAB has null object: Assets/Content/UI/back.png.png"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "[DoCallBack].cant support  type list of Material"));
     EXPECT_EQ(AssetsMgr::ListResultSlots({"Crate", " Crate ", "", "Crate.prefab", "Barrel"}, AssetType::List<engine::GameObject>()),
               (std::vector<int>{0, 0, -1, 0, 1}));
 }
