@@ -6,9 +6,13 @@ void RegisterAllLuaBindings(luabind::State& state)
 {
     RegisterComponentBaseLua(state);
     RegisterConstantsLua(state);
+    RegisterDateTimeUtilLua(state);
     RegisterDebugHelperLua(state);
     RegisterECoreEventTypeLua(state);
+    RegisterFileUtilsLua(state);
     RegisterGameMgrLua(state);
+    RegisterLuaUInt32Lua(state);
+    RegisterStringUtilLua(state);
     RegisterTimerManagerLua(state);
 }
 

@@ -13,9 +13,13 @@ void RegisterAllLuaBindings(luabind::State& state);
 // One registration per class or close family, each defined beside its class (<Class>Lua.cpp).
 void RegisterComponentBaseLua(luabind::State& state);
 void RegisterConstantsLua(luabind::State& state);
+void RegisterDateTimeUtilLua(luabind::State& state);
 void RegisterDebugHelperLua(luabind::State& state);
 void RegisterECoreEventTypeLua(luabind::State& state);
+void RegisterFileUtilsLua(luabind::State& state);
 void RegisterGameMgrLua(luabind::State& state);
+void RegisterLuaUInt32Lua(luabind::State& state);
+void RegisterStringUtilLua(luabind::State& state);
 void RegisterTimerManagerLua(luabind::State& state);
 
 } // namespace rpg

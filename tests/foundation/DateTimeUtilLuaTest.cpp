@@ -1,0 +1,59 @@
+#include "app/LuaBindings.h"
+#include "foundation/DateTimeUtil.h"
+#include "tests/fixtures/FoundationTest.h"
+
+#include "platform/lua/State.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rpg {
+namespace {
+
+class DateTimeUtilLuaTest : public rpgtest::FoundationTest {
+protected:
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        RegisterDateTimeUtilLua(state);
+    }
+    void TearDown() override
+    {
+        state.Close();
+        DateTimeUtil::ResetStatics();
+        FoundationTest::TearDown();
+    }
+
+    luabind::State state;
+};
+
+TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts)
+{
+    auto r = state.DoString<std::string>(R"(
+        local bad = {}
+        local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
+        local d = DateTimeUtil.convertTime("2024-03-05 14:03:07")
+        expect("fields", d.Year == 2024 and d.Month == 3 and d.Day == 5 and d.Hour == 14 and d.Second == 7)
+        expect("pattern", d:ToString("yyyy/MM/dd HH:mm") == "2024/03/05 14:03" and d:ToString() == "03/05/2024 14:03:07")
+        expect("utc", DateTimeUtil.DateTime2UtcTimeStamp(d) == 1709647387)
+        expect("malformed", DateTimeUtil.convertTime("2024-03") == nil)
+        expect("zero date", DateTimeUtil.convertTime("").Year == 1)
+        expect("round trip", DateTimeUtil.toUTP(DateTimeUtil.fromUTP(1709647387)) == 1709647387)
+        expect("start", DateTimeUtil.unixTPStart.Year >= 1969)
+        expect("window", DateTimeUtil.ContainTime("2024-03-05 00:00:00", "2024-03-06 00:00:00", 1709647387))
+        expect("left", DateTimeUtil.CaclLeftTime(1709647380, "2024-03-05 14:03:07") == 7)
+        expect("left ms", DateTimeUtil.CaclLeftTimeWitTimeStamp(1000, "4500") == 3)
+        expect("chinese", DateTimeUtil.convertSeconds2TimeStr(90061, true) == "1天1时1分1秒")
+        expect("now", DateTimeUtil.GetCurrentTimeStamp() > 1700000000)
+        DateTimeUtil.ONE_DAY = 3600
+        expect("one day", DateTimeUtil.ONE_DAY == 3600 and DateTimeUtil() ~= nil)
+        return table.concat(bad, ", ")
+    )");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value(), "");
+    EXPECT_EQ(DateTimeUtil::ONE_DAY, 3600);
+}
+
+} // namespace
+} // namespace rpg
