@@ -603,3 +603,24 @@ TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileO
 
 } // namespace
 } // namespace rpg
+
+namespace rpg {
+namespace {
+
+TEST_F(AssetsMgrTest, DisposeUnloadsEveryBundleAndKeepsLoadedAssets)
+{
+    package->Pack(Plan(false));
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+    const engine::Ref<engine::GameObject> crate = Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Crate");
+    ASSERT_TRUE(crate);
+    Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
+    Mgr().Dispose();
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_TRUE(crate) << "assets loaded before stay";
+    EXPECT_FALSE(AssetsMgr::instance());
+    Frames(3);
+    EXPECT_TRUE(answers.empty());
+}
+
+} // namespace
+} // namespace rpg
