@@ -11,6 +11,8 @@ void RegisterAllLuaBindings(luabind::State& state)
     RegisterECoreEventTypeLua(state);
     RegisterFileUtilsLua(state);
     RegisterGameMgrLua(state);
+    RegisterGlobalConfigLua(state);
+    RegisterI18NLua(state);
     RegisterLuaUInt32Lua(state);
     RegisterStringUtilLua(state);
     RegisterTimerManagerLua(state);

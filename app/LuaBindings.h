@@ -18,6 +18,8 @@ void RegisterDebugHelperLua(luabind::State& state);
 void RegisterECoreEventTypeLua(luabind::State& state);
 void RegisterFileUtilsLua(luabind::State& state);
 void RegisterGameMgrLua(luabind::State& state);
+void RegisterGlobalConfigLua(luabind::State& state);
+void RegisterI18NLua(luabind::State& state);
 void RegisterLuaUInt32Lua(luabind::State& state);
 void RegisterStringUtilLua(luabind::State& state);
 void RegisterTimerManagerLua(luabind::State& state);

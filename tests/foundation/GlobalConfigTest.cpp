@@ -1,10 +1,13 @@
 #include "foundation/GlobalConfig.h"
 
+#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
+
+#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,23 @@ TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing)
     EXPECT_TRUE(log.Has(engine::LogType::Warning, "[GlobalConfig] created before the configuration tables are loaded"));
     content.DeliverAll();
     EXPECT_EQ(Global().GetConfigIntValue(12), 0);
+}
+
+TEST_F(GlobalConfigTest, LuaReadsTheValuesThroughTheSingletonOrItsOwnObject)
+{
+    Load("12,350,,\n42,,,face_f\n");
+    luabind::State state;
+    RegisterAllLuaBindings(state);
+    const auto result = state.DoString<std::string>(R"lua(
+        local g = GlobalConfig.Instance
+        local own = GlobalConfig()
+        own:Init()
+        return table.concat({ g:GetConfigIntValue(12), g:GetConfigFloatValue(12), g:GetConfigStrValue(42),
+                              tostring(g:GetConfigStrValue(43)), tostring(GlobalConfig.HasInstance()),
+                              own:GetConfigIntValue(12) }, " ")
+    )lua");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), "350 0 face_f nil true 350");
 }
 
 } // namespace

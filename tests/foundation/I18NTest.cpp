@@ -1,9 +1,12 @@
 #include "foundation/I18N.h"
 
+#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
+
+#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,19 @@ TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing)
     EXPECT_TRUE(log.Has(LogType::Log, "No Config Data AssetBundle"));
     EXPECT_FALSE(ConfigMgr::InitFinished());
     EXPECT_EQ(I18N::T("Greeting"), "Greeting");
+}
+
+TEST_F(I18NTest, LuaLooksUpAndFormatsTexts)
+{
+    (void)ConfigMgr::Instance();
+    luabind::State state;
+    RegisterAllLuaBindings(state);
+    const auto result = state.DoString<std::string>(R"lua(
+        return table.concat({ I18N.T("Greeting"), I18N.T(nil), I18N.SetLanguageValue("Score", { "a", 3 }),
+                              I18N.SetLanguageValue("Score", nil), I18N.T("Nowhere") }, "|")
+    )lua");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), "你好\n世界||a 比 3|{0} 比 {1}|Nowhere");
 }
 
 } // namespace
