@@ -14,6 +14,7 @@ void RegisterAllLuaBindings(luabind::State& state)
     RegisterGlobalConfigLua(state);
     RegisterI18NLua(state);
     RegisterLuaUInt32Lua(state);
+    RegisterResourceMgrLua(state);
     RegisterStringUtilLua(state);
     RegisterTimerManagerLua(state);
 }

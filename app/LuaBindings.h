@@ -21,6 +21,7 @@ void RegisterGameMgrLua(luabind::State& state);
 void RegisterGlobalConfigLua(luabind::State& state);
 void RegisterI18NLua(luabind::State& state);
 void RegisterLuaUInt32Lua(luabind::State& state);
+void RegisterResourceMgrLua(luabind::State& state);
 void RegisterStringUtilLua(luabind::State& state);
 void RegisterTimerManagerLua(luabind::State& state);
 

@@ -1,0 +1,106 @@
+// The resource cache as Lua sees it.
+//
+//     local rm = ResourceMgr.Instance
+//     local seq = rm:LoadAssetSprite("Assets/Content/UI/Icons", ELoadType.UI,
+//         function(sprite, seqId, path, userDatas, names) ... end, {"icon_sword"})
+//     rm:LoadAssetTemplatesWithUserData(path, ELoadType.FX, {owner}, function(objs, seqId, path, userDatas, names)
+//         ... end, {"hit", "miss"})                      -- userDatas comes back as the same table
+//     rm:UnloadAssetBySeqId(seq)                         -- a cancelled request never calls back
+//
+// Every typed request returns its sequence id: 0 when it was answered or refused inside the call.
+#include "resources/ResourceMgrLua.h"
+
+#include "app/LuaBindings.h"
+#include "foundation/SingletonLua.h"
+#include "resources/ResourceMgr.h"
+
+#include "platform/engine/AssetRecords.h"
+#include "platform/engine/GameObject.h"
+#include "platform/lua/Class.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rpg {
+namespace {
+
+using luabind::LuaFunction;
+using luabind::LuaTable;
+using Names = std::vector<std::string>;
+
+// rm:Name(pathName, type, cb, assetNames) and rm:NameWithUserData(pathName, type, userDatas, cb, assetNames).
+template <class T>
+void AddTyped(luabind::Class<ResourceMgr>& cls, const std::string& name, bool withUserData)
+{
+    if (withUserData) {
+        cls.Method(name, [](ResourceMgr& self, const std::string& pathName, ELoadType type, const LuaTable& userDatas,
+                            const LuaFunction& cb, const Names& assetNames) {
+            return self.LoadAsset<T>(LoadCallbackWithSeqIdFromLua<T>(cb, userDatas), pathName, type, {}, assetNames);
+        });
+    } else {
+        cls.Method(name, [](ResourceMgr& self, const std::string& pathName, ELoadType type, const LuaFunction& cb,
+                            const Names& assetNames) {
+            return self.LoadAsset<T>(LoadCallbackWithSeqIdFromLua<T>(cb, LuaTable{}), pathName, type, {}, assetNames);
+        });
+    }
+}
+
+template <class T>
+void AddTypedPair(luabind::Class<ResourceMgr>& cls, const std::string& name)
+{
+    AddTyped<T>(cls, name, false);
+    AddTyped<T>(cls, name + "WithUserData", true);
+}
+
+// The engine classes of the assets the cache hands to Lua: Lua holds them by handle, compares
+// them (a destroyed one equals nil) and passes them back.
+void RegisterAssetClasses(luabind::State& state)
+{
+    luabind::Class<engine::Object>(state, "Object").Property("name", &engine::Object::name).Equality();
+    luabind::Class<engine::GameObject>(state, "GameObject").Base<engine::Object>();
+    luabind::Class<engine::Asset>(state, "Asset").Base<engine::Object>();
+    luabind::Class<engine::TextAsset>(state, "TextAsset").Base<engine::Asset>().Property("text", &engine::TextAsset::text);
+    luabind::Class<engine::Sprite>(state, "Sprite").Base<engine::Asset>();
+    luabind::Class<engine::Texture2D>(state, "Texture2D").Base<engine::Asset>();
+    luabind::Class<engine::Material>(state, "Material").Base<engine::Asset>();
+    luabind::Class<engine::Shader>(state, "Shader").Base<engine::Asset>();
+    luabind::Class<engine::RuntimeAnimatorController>(state, "RuntimeAnimatorController").Base<engine::Asset>();
+}
+
+} // namespace
+
+void RegisterResourceMgrLua(luabind::State& state)
+{
+    luabind::Enum<ELoadType>(state, "ELoadType",
+                             {{"OTHER", ELoadType::OTHER},
+                              {"UI", ELoadType::UI},
+                              {"ACTOR", ELoadType::ACTOR},
+                              {"FX", ELoadType::FX},
+                              {"AssetBundle", ELoadType::AssetBundle}});
+
+    RegisterAssetClasses(state);
+
+    luabind::Class<ResourceMgr> cls(state, "ResourceMgr");
+    AddSingletonAccessors(cls).Constructor<>();
+
+    using engine::Ref;
+    AddTypedPair<Ref<engine::Sprite>>(cls, "LoadAssetSprite");
+    AddTyped<std::vector<Ref<engine::Sprite>>>(cls, "LoadAssetSprites", false);
+    AddTypedPair<Ref<engine::GameObject>>(cls, "LoadAssetTemplate");
+    AddTypedPair<std::vector<Ref<engine::GameObject>>>(cls, "LoadAssetTemplates");
+    AddTypedPair<std::vector<Ref<engine::RuntimeAnimatorController>>>(cls, "LoadAssetAnimatorControllers");
+    AddTypedPair<Ref<engine::Material>>(cls, "LoadAssetMaterial");
+    AddTypedPair<Ref<engine::Texture2D>>(cls, "LoadAssetTexture");
+
+    cls.Method("FindSpriteByPathAndName", &ResourceMgr::FindSpriteByPathAndName)
+        .Method("LoadABSync", &ResourceMgr::LoadABSync)
+        .Method("GetAsset", &ResourceMgr::GetAsset)
+        .Method("HasAsset", &ResourceMgr::HasAsset)
+        .Method("RemoveLoadedResource", &ResourceMgr::RemoveLoadedResource)
+        .Method("UnloadAssetBySeqId", &ResourceMgr::UnloadAssetBySeqId)
+        .Method("FindShader", &ResourceMgr::FindShader)
+        .Method("ClearAllResource", &ResourceMgr::ClearAllResource);
+}
+
+} // namespace rpg
