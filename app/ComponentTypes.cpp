@@ -2,6 +2,7 @@
 
 #include "app/GameMgr.h"
 #include "foundation/DebugHelper.h"
+#include "resources/SceneComponentTypes.h"
 
 #include "platform/engine/ComponentRegistry.h"
 
@@ -11,6 +12,7 @@ void RegisterComponentTypes()
 {
     engine::ComponentRegistry::Register<GameMgr>("GameMgr");
     engine::ComponentRegistry::Register<DebugHelper>("DebugHelper");
+    RegisterSceneComponentTypes();
 }
 
 } // namespace rpg

@@ -12,6 +12,12 @@ bool StepDownloadHelper::IsDownloading(std::string_view abFileName)
     return contains(downloadingList) && !contains(downloadedList);
 }
 
+void StepDownloadHelper::ResortDownloadList(const std::vector<std::string>& priorityList)
+{
+    // The download queue comes with the update subsystem; until then the list is only kept.
+    validPriorityList = priorityList;
+}
+
 void StepDownloadHelper::ClearAllList()
 {
     validPriorityList.clear();

@@ -22,6 +22,8 @@ public:
     // True while the file belongs to the current run and has not completed. No side effect.
     [[nodiscard]] static bool IsDownloading(std::string_view abFileName);
     static void ClearAllList();
+    // Moves these files to the head of the download queue and keeps them as the priority list.
+    static void ResortDownloadList(const std::vector<std::string>& priorityList);
 };
 
 } // namespace rpg

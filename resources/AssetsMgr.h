@@ -99,6 +99,20 @@ public:
     }
     engine::Object* GetAssetFromResource(const std::string& assetName);
 
+    // --- scene bundles (scene loading) ---
+
+    // Told the scene name when a scene routine ends without loading its scene.
+    using SceneLoadFailed = std::function<void(const std::string& levelName)>;
+    // Each returns a routine for the caller to start (on the root object). A scene bundle is
+    // kept in mBundlesLoaded under the scene name; its dependencies under their file names.
+    // The main scene from its bundle, waiting for downloads of its files.
+    engine::Routine LoadSceneAssetbundle(std::string levelName, SceneLoadFailed onFailed = {});
+    // An additive scene from its bundle, without download waits.
+    engine::Routine LoadSubSceneFromAssetBundle(std::string levelName, SceneLoadFailed onFailed = {});
+    // A built-in scene, additive or single.
+    engine::Routine LoadSubSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed = {});
+    engine::Routine LoadSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed = {});
+
     // --- queries ---
 
     // The bundle file name of one asset path (the type's extension appended when the path has
@@ -164,6 +178,12 @@ private:
 
     engine::Routine ReadDependencies(std::function<void(bool)> completeCB);
     engine::Routine ReadResidentBundles(std::function<void(bool)> completeCB);
+    engine::Routine LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,
+                                        SceneLoadFailed onFailed);
+    engine::Routine LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed);
+    // Enters a dependency a scene routine opened, through the loader's own completion.
+    void EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
+                               engine::AssetBundle* bundle);
     engine::Routine AsyncMultiAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
                                           LoadAssetsTask request);
     engine::Routine AsyncSingleAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,

@@ -11,9 +11,20 @@ namespace engine::internal {
 namespace {
 
 template <class T> void RegisterRenderer(const char* name) {
-    ComponentRegistry::Register<T>(name).template Property<Ref<Material>>(
-        "material", [](const T& r) { return Ref<Material>(r.sharedMaterial()); },
-        [](T& r, const Ref<Material>& m) { r.set_sharedMaterial(m.get()); });
+    ComponentRegistry::Register<T>(name)
+        .template Property<Ref<Material>>(
+            "material", [](const T& r) { return Ref<Material>(r.sharedMaterial()); },
+            [](T& r, const Ref<Material>& m) { r.set_sharedMaterial(m.get()); })
+        .template Property<Vector3>(
+            "boundsCenter", [](const T& r) { return r.localBounds.center(); },
+            [](T& r, const Vector3& v) { r.localBounds.set_center(v); })
+        .template Property<Vector3>(
+            "boundsSize", [](const T& r) { return r.localBounds.size(); },
+            [](T& r, const Vector3& v) { r.localBounds.set_size(v); })
+        .template Field<int>("lightmapIndex", &T::lightmapIndex)
+        .template Field<Vector4>("lightmapScaleOffset", &T::lightmapScaleOffset)
+        .template Field<int>("realtimeLightmapIndex", &T::realtimeLightmapIndex)
+        .template Field<Vector4>("realtimeLightmapScaleOffset", &T::realtimeLightmapScaleOffset);
 }
 
 } // namespace

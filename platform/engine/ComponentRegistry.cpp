@@ -39,6 +39,7 @@ std::string_view PropertyKindName(PropertyKind kind) noexcept {
     case PropertyKind::Vector3: return "Vector3";
     case PropertyKind::Vector4: return "Vector4";
     case PropertyKind::Color: return "Color";
+    case PropertyKind::List: return "list";
     case PropertyKind::Object: return "object";
     }
     return "unknown";

@@ -4,6 +4,14 @@
 //         .Field("speed", &Spinner::speed)
 //         .Field("target", &Spinner::target);   // Ref<Transform>: {"ref": "Root/Child"}
 //
+// Lists of values or of records (value types with fields of their own) are properties too:
+//
+//     engine::RecordType<Waypoint> waypoint;
+//     waypoint.Field("point", &Waypoint::point).Field("wait", &Waypoint::wait);
+//     engine::ComponentRegistry::Register<Patrol>("Patrol")
+//         .List("waypoints", &Patrol::waypoints, waypoint)  // [{"point": {"ref": "A"}, "wait": 1}]
+//         .List("speeds", &Patrol::speeds);                  // [1.5, 2]
+//
 // Instantiate copies a component through the same table.
 #pragma once
 
@@ -27,10 +35,22 @@
 
 namespace engine {
 
-enum class PropertyKind { Int, Float, Bool, String, Vector2, Vector3, Vector4, Color, Object };
+enum class PropertyKind { Int, Float, Bool, String, Vector2, Vector3, Vector4, Color, Object, List };
+
+struct PropertyRecord;
+// The value of a list property: one record per element, one value per field of the list's
+// record type (a list of plain values has one unnamed field).
+struct PropertyList {
+    std::vector<PropertyRecord> records;
+};
 
 // Object values are engine objects: a game object or component of the same file, or an asset.
-using PropertyValue = std::variant<int, float, bool, std::string, Vector2, Vector3, Vector4, Color, Ref<Object>>;
+using PropertyValue =
+    std::variant<int, float, bool, std::string, Vector2, Vector3, Vector4, Color, Ref<Object>, PropertyList>;
+
+struct PropertyRecord {
+    std::vector<PropertyValue> fields;
+};
 
 [[nodiscard]] std::string_view PropertyKindName(PropertyKind kind) noexcept;
 
@@ -41,6 +61,11 @@ struct PropertyInfo {
     std::function<bool(const Object&)> accepts;
     std::function<PropertyValue(const Component&)> get;
     std::function<void(Component&, const PropertyValue&)> set;
+    // For list properties: the record's fields (name, kind, accepts; get and set unused) and
+    // the value each field has when an element leaves it out. A list of plain values has one
+    // field with an empty name.
+    std::vector<PropertyInfo> fields;
+    std::vector<PropertyValue> fieldDefaults;
 };
 
 struct ComponentType {
@@ -112,7 +137,24 @@ template <class V> std::function<bool(const Object&)> AcceptsOf() {
     }
 }
 
+template <class V> constexpr bool kIsPlainProperty = kIsEnumProperty<V> || PropertyTraits<V>::supported;
+
 } // namespace internal
+
+// The fields of a record type R that list properties hold.
+template <class R> class RecordType {
+public:
+    template <class V> RecordType& Field(std::string name, V R::*member) {
+        infos.push_back(PropertyInfo{std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(), {}, {}, {}, {}});
+        gets.push_back([member](const R& r) { return internal::ToValue(r.*member); });
+        sets.push_back([member](R& r, const PropertyValue& v) { internal::FromValue(v, r.*member); });
+        return *this;
+    }
+
+    std::vector<PropertyInfo> infos;
+    std::vector<std::function<PropertyValue(const R&)>> gets;
+    std::vector<std::function<void(R&, const PropertyValue&)>> sets;
+};
 
 // Declares the properties of one registered type.
 template <class T> class ComponentTypeBuilder {
@@ -124,6 +166,22 @@ public:
             [member](const Component& c) { return internal::ToValue(static_cast<const T&>(c).*member); },
             [member](Component& c, const PropertyValue& v) { internal::FromValue(v, static_cast<T&>(c).*member); });
         return *this;
+    }
+
+    // A list of plain values (numbers, texts, vectors, colours, enums, Ref<U>).
+    template <class V> ComponentTypeBuilder& List(std::string name, std::vector<V> T::*member) {
+        static_assert(internal::kIsPlainProperty<V>, "a list holds plain values; give a RecordType for records");
+        using Get = std::function<PropertyValue(const V&)>;
+        using Set = std::function<void(V&, const PropertyValue&)>;
+        return AddList<V>(std::move(name), member,
+                          {PropertyInfo{{}, internal::KindOf<V>(), internal::AcceptsOf<V>(), {}, {}, {}, {}}},
+                          {Get([](const V& v) { return internal::ToValue(v); })},
+                          {Set([](V& out, const PropertyValue& v) { internal::FromValue(v, out); })});
+    }
+
+    // A list of records whose fields the record type declares.
+    template <class R> ComponentTypeBuilder& List(std::string name, std::vector<R> T::*member, const RecordType<R>& record) {
+        return AddList<R>(std::move(name), member, record.infos, record.gets, record.sets);
     }
 
     // A property read and written through member functions.
@@ -141,16 +199,54 @@ public:
     [[nodiscard]] ComponentType& type() const noexcept { return *m_type; }
 
 private:
+    template <class R>
+    ComponentTypeBuilder& AddList(std::string name, std::vector<R> T::*member, std::vector<PropertyInfo> fields,
+                                  std::vector<std::function<PropertyValue(const R&)>> gets,
+                                  std::vector<std::function<void(R&, const PropertyValue&)>> sets) {
+        static_assert(std::is_default_constructible_v<R>, "a listed record type is default-constructible");
+        std::vector<PropertyValue> defaults;
+        const R blank{};
+        for (const auto& g : gets) defaults.push_back(g(blank));
+        auto get = [member, gets](const Component& c) {
+            PropertyList list;
+            for (const R& r : static_cast<const T&>(c).*member) {
+                PropertyRecord out;
+                for (const auto& g : gets) out.fields.push_back(g(r));
+                list.records.push_back(std::move(out));
+            }
+            return PropertyValue(std::move(list));
+        };
+        auto set = [member, sets](Component& c, const PropertyValue& v) {
+            const PropertyList* list = std::get_if<PropertyList>(&v);
+            if (list == nullptr) return;
+            std::vector<R> out;
+            for (const PropertyRecord& in : list->records) {
+                R r{};
+                for (std::size_t f = 0; f < sets.size() && f < in.fields.size(); ++f) sets[f](r, in.fields[f]);
+                out.push_back(std::move(r));
+            }
+            static_cast<T&>(c).*member = std::move(out);
+        };
+        Add(std::move(name), PropertyKind::List, nullptr, std::move(get), std::move(set));
+        m_last->fields = std::move(fields);
+        m_last->fieldDefaults = std::move(defaults);
+        return *this;
+    }
+
     void Add(std::string name, PropertyKind kind, std::function<bool(const Object&)> accepts,
              std::function<PropertyValue(const Component&)> get, std::function<void(Component&, const PropertyValue&)> set) {
         for (auto& existing : m_type->properties)
             if (existing.name == name) {
-                existing = PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set)};
+                existing = PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set), {}, {}};
+                m_last = &existing;
                 return;
             }
-        m_type->properties.push_back(PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set)});
+        m_type->properties.push_back(
+            PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set), {}, {}});
+        m_last = &m_type->properties.back();
     }
     ComponentType* m_type;
+    PropertyInfo* m_last = nullptr; // the property Add stored last
 };
 
 namespace internal {

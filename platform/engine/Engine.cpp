@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/LightmapSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -68,6 +69,7 @@ void Engine::Reset() {
     PlayerPrefs::Reset();
     Input::Reset();
     AudioListener::Reset();
+    LightmapSettings::Reset();
     State() = EngineState{};
 }
 

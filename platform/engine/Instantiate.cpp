@@ -49,13 +49,22 @@ GameObject* CopyTree(const GameObject& source, Transform* parent, int sceneHandl
     return go;
 }
 
+// References into the copied tree point at the copies, inside lists too.
+void Remap(const Copy& copy, PropertyValue& value) {
+    if (auto* ref = std::get_if<Ref<Object>>(&value)) {
+        if (auto it = copy.map.find(ref->get()); it != copy.map.end()) *ref = Ref<Object>(it->second);
+    } else if (auto* list = std::get_if<PropertyList>(&value)) {
+        for (PropertyRecord& record : list->records)
+            for (PropertyValue& field : record.fields) Remap(copy, field);
+    }
+}
+
 void CopyProperties(const Copy& copy) {
     for (const auto& [source, made] : copy.components) {
         const ComponentType* type = ComponentRegistry::Find(typeid(*source));
         for (const PropertyInfo& property : type->properties) {
             PropertyValue value = property.get(*source);
-            if (auto* ref = std::get_if<Ref<Object>>(&value))
-                if (auto it = copy.map.find(ref->get()); it != copy.map.end()) *ref = Ref<Object>(it->second);
+            Remap(copy, value);
             property.set(*made, value);
         }
     }

@@ -182,7 +182,38 @@ private:
             return;
         }
         case PropertyKind::Object: ReadObjectValue(j, place, out); return;
+        case PropertyKind::List: ReadList(j, place, property, out); return;
         }
+    }
+
+    static void ReadList(const Json& j, const std::string& place, const PropertyInfo& property, PropertyDesc& out) {
+        if (!j.is_array()) throw FileError{place, "expected an array"};
+        const bool plain = property.fields.size() == 1 && property.fields.front().name.empty();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string at = place + "[" + std::to_string(i) + "]";
+            std::vector<PropertyDesc> record(property.fields.size());
+            if (plain) {
+                record[0].property = &property.fields[0];
+                record[0].place = at;
+                ReadValue(j[i], at, property.fields[0], record[0]);
+            } else {
+                if (!j[i].is_object()) throw FileError{at, "expected an object"};
+                for (const auto& [key, value] : j[i].items()) {
+                    const std::string fieldAt = at + "." + key;
+                    std::size_t f = 0;
+                    while (f < property.fields.size() && property.fields[f].name != key) ++f;
+                    if (f == property.fields.size()) {
+                        Debug::LogWarning(fieldAt + ": the record has no such field, ignored");
+                        continue;
+                    }
+                    record[f].property = &property.fields[f];
+                    record[f].place = fieldAt;
+                    ReadValue(value, fieldAt, property.fields[f], record[f]);
+                }
+            }
+            out.items.push_back(std::move(record));
+        }
+        out.value = PropertyList{};
     }
 
     static void ReadObjectValue(const Json& j, const std::string& place, PropertyDesc& out) {
@@ -206,13 +237,17 @@ private:
 
     static void ResolveRefsIn(ObjectDesc& desc, const std::vector<ObjectDesc>& roots) {
         for (ComponentDesc& component : desc.components)
-            for (PropertyDesc& prop : component.properties) {
-                if (prop.refPath.empty()) continue;
-                const ObjectDesc* target = FindPath(roots, prop.refPath);
-                if (target == nullptr) throw FileError{prop.place, "no object at path '" + prop.refPath + "' in this file"};
-                prop.refObject = target->index;
-            }
+            for (PropertyDesc& prop : component.properties) ResolveRef(prop, roots);
         for (ObjectDesc& child : desc.children) ResolveRefsIn(child, roots);
+    }
+
+    static void ResolveRef(PropertyDesc& prop, const std::vector<ObjectDesc>& roots) {
+        for (auto& record : prop.items)
+            for (PropertyDesc& field : record) ResolveRef(field, roots);
+        if (prop.refPath.empty()) return;
+        const ObjectDesc* target = FindPath(roots, prop.refPath);
+        if (target == nullptr) throw FileError{prop.place, "no object at path '" + prop.refPath + "' in this file"};
+        prop.refObject = target->index;
     }
 
     static const ObjectDesc* FindPath(const std::vector<ObjectDesc>& roots, std::string_view path) {
@@ -296,37 +331,52 @@ int CountObjects(const ObjectDesc& desc) {
     return count;
 }
 
+PropertyValue ValueOf(const PropertyDesc& prop, const PropertyInfo& property, const std::vector<GameObject*>& byIndex,
+                      const std::string& label) {
+    if (property.kind == PropertyKind::List) {
+        PropertyList list;
+        for (const auto& items : prop.items) {
+            PropertyRecord record;
+            for (std::size_t f = 0; f < property.fields.size(); ++f) {
+                const PropertyDesc& field = items[f];
+                record.fields.push_back(field.property != nullptr ? ValueOf(field, property.fields[f], byIndex, label)
+                                                                  : property.fieldDefaults[f]);
+            }
+            list.records.push_back(std::move(record));
+        }
+        return list;
+    }
+    if (prop.refObject < 0 && prop.assetPath.empty()) return prop.value;
+    const std::string& name = property.name.empty() ? prop.place : property.name;
+    Object* target = nullptr;
+    if (prop.refObject >= 0) {
+        GameObject* go = byIndex[static_cast<std::size_t>(prop.refObject)];
+        target = go;
+        if (!prop.refComponent.empty()) {
+            target = go->GetComponent(prop.refComponent);
+            if (target == nullptr)
+                Debug::LogWarning(label + ": '" + go->name() + "' has no " + prop.refComponent + " for " + name +
+                                  "; left empty");
+        }
+    } else {
+        target = AssetDatabase::LoadAssetAtPath(prop.assetPath);
+        if (target == nullptr)
+            Debug::LogWarning(label + ": asset '" + prop.assetPath + "' for " + name + " not found; left empty");
+    }
+    if (target != nullptr) {
+        target = FitObjectToProperty(property, target);
+        if (target == nullptr) Debug::LogWarning(label + ": the object given for " + name + " is of the wrong type");
+    }
+    return Ref<Object>(target);
+}
+
 void ApplyProperties(const ObjectDesc& desc, const std::vector<GameObject*>& byIndex,
                      const std::vector<std::vector<Component*>>& components, const std::string& label) {
     const auto& made = components[static_cast<std::size_t>(desc.index)];
     for (std::size_t ci = 0; ci < desc.components.size(); ++ci) {
         Component* component = made[ci];
-        for (const PropertyDesc& prop : desc.components[ci].properties) {
-            PropertyValue value = prop.value;
-            Object* target = nullptr;
-            if (prop.refObject >= 0) {
-                GameObject* go = byIndex[static_cast<std::size_t>(prop.refObject)];
-                target = go;
-                if (!prop.refComponent.empty()) {
-                    target = go->GetComponent(prop.refComponent);
-                    if (target == nullptr)
-                        Debug::LogWarning(label + ": '" + go->name() + "' has no " + prop.refComponent + " for " +
-                                          prop.property->name + "; left empty");
-                }
-            } else if (!prop.assetPath.empty()) {
-                target = AssetDatabase::LoadAssetAtPath(prop.assetPath);
-                if (target == nullptr)
-                    Debug::LogWarning(label + ": asset '" + prop.assetPath + "' for " + prop.property->name +
-                                      " not found; left empty");
-            }
-            if (target != nullptr) {
-                target = FitObjectToProperty(*prop.property, target);
-                if (target == nullptr)
-                    Debug::LogWarning(label + ": the object given for " + prop.property->name + " is of the wrong type");
-            }
-            if (prop.refObject >= 0 || !prop.assetPath.empty()) value = Ref<Object>(target);
-            prop.property->set(*component, value);
-        }
+        for (const PropertyDesc& prop : desc.components[ci].properties)
+            prop.property->set(*component, ValueOf(prop, *prop.property, byIndex, label));
     }
     for (const ObjectDesc& child : desc.children) ApplyProperties(child, byIndex, components, label);
 }

@@ -12,7 +12,8 @@
 // Property values follow the declared kind: numbers, booleans, texts, arrays of 2, 3 or 4
 // numbers for vectors, 3 or 4 for colours; object properties take {"ref": "Root/Child"}
 // (optionally with "component": "Type") for an object of the same file, {"asset": "<path>"}
-// for an asset, or null.
+// for an asset, or null. Lists are arrays: of plain values, or of objects whose keys are the
+// record's fields (a field left out keeps its default).
 //
 // A file is checked whole before anything is built: a malformed file builds nothing and the
 // error names the file and the place in it. An unknown component type is only logged: the
@@ -42,6 +43,8 @@ struct PropertyDesc {
     std::string refComponent;    // with refObject: a component type on it
     std::string assetPath;       // an asset
     std::string place;           // where in the file, for messages
+    // A list's elements, one desc per record field; a field without a property was left out.
+    std::vector<std::vector<PropertyDesc>> items;
 };
 
 struct ComponentDesc {

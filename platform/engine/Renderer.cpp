@@ -1,8 +1,24 @@
 #include "platform/engine/Renderer.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+
 #include <algorithm>
 
 namespace engine {
+
+Bounds Renderer::bounds() const noexcept {
+    const Transform* t = transform();
+    if (t == nullptr) return localBounds;
+    const Vector3 mn = localBounds.min();
+    const Vector3 mx = localBounds.max();
+    Bounds world(t->TransformPoint(mn), Vector3::zero());
+    for (int corner = 1; corner < 8; ++corner) {
+        const Vector3 p((corner & 1) != 0 ? mx.x : mn.x, (corner & 2) != 0 ? mx.y : mn.y, (corner & 4) != 0 ? mx.z : mn.z);
+        world.Encapsulate(t->TransformPoint(p));
+    }
+    return world;
+}
 
 std::vector<Material*> Renderer::sharedMaterials() const {
     std::vector<Material*> out;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/engine/AssetRecords.h"
+#include "platform/engine/Bounds.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Vector4.h"
 
 #include <vector>
 
@@ -24,6 +26,18 @@ public:
     [[nodiscard]] std::vector<Material*> materials();
     [[nodiscard]] Material* material();
     void set_material(Material* value) { set_sharedMaterial(value); }
+
+    // The mesh's box in the object's own space (scene files set "boundsCenter" and
+    // "boundsSize"); bounds() is that box carried into world space and made axis-aligned.
+    Bounds localBounds{Vector3::zero(), Vector3::one()};
+    [[nodiscard]] Bounds bounds() const noexcept;
+
+    // Baked lightmap placement: the entry of LightmapSettings::lightmaps (-1 for none) and the
+    // scale (x, y) and offset (z, w) of the renderer's lightmap coordinates.
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    int realtimeLightmapIndex = -1;
+    Vector4 realtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
     void OnDestroy() override;
 

@@ -1,0 +1,7 @@
+#include "battle/BaseBattleScene.h"
+
+namespace rpg {
+
+void BaseBattleScene::SetSceneOjbVis(SceneObjData*) {}
+
+} // namespace rpg

@@ -1,0 +1,200 @@
+// The loader's scene routines: a scene from its own bundle (opened with its dependencies) or a
+// built-in scene, loaded by the engine once everything it needs is open.
+#include "resources/AssetsMgr.h"
+
+#include "app/StepDownloadHelper.h"
+#include "foundation/DebugHelper.h"
+#include "resources/AssetsObscureUtil.h"
+
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/SceneManager.h"
+
+#include <algorithm>
+
+namespace rpg {
+namespace {
+
+engine::LoadSceneMode ModeOf(bool single)
+{
+    return single ? engine::LoadSceneMode::Single : engine::LoadSceneMode::Additive;
+}
+
+void Fail(const AssetsMgr::SceneLoadFailed& onFailed, const std::string& levelName, const std::string& why)
+{
+    DebugHelper::LogError(why);
+    if (onFailed) {
+        onFailed(levelName);
+    }
+}
+
+// One dependency opened by a scene routine, with the task that tells the loader it is opening.
+struct DependencyOpening {
+    std::string fileName;
+    std::shared_ptr<LoadTask> task;
+    std::shared_ptr<engine::AssetBundleCreateRequest> request;
+};
+
+} // namespace
+
+engine::Routine AssetsMgr::LoadSceneAssetbundle(std::string levelName, SceneLoadFailed onFailed)
+{
+    return LoadSceneFromBundle(std::move(levelName), true, true, std::move(onFailed));
+}
+
+engine::Routine AssetsMgr::LoadSubSceneFromAssetBundle(std::string levelName, SceneLoadFailed onFailed)
+{
+    return LoadSceneFromBundle(std::move(levelName), false, false, std::move(onFailed));
+}
+
+engine::Routine AssetsMgr::LoadSubSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed)
+{
+    return LoadLocalScene(std::move(levelName), false, std::move(onFailed));
+}
+
+engine::Routine AssetsMgr::LoadSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed)
+{
+    return LoadLocalScene(std::move(levelName), true, std::move(onFailed));
+}
+
+engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,
+                                               SceneLoadFailed onFailed)
+{
+    // The routine runs on the root object; the loader may be disposed while it waits.
+    const engine::Ref<AssetsMgr> self(this);
+    const auto gone = [&] { return !self || mDisposed; };
+    const std::string stopped = "[LoadSceneAssetbundle] the loader went away while loading " + levelName;
+
+    if (mBundlesLoaded.contains(levelName)) {
+        DebugHelper::Log("[LoadSceneAssetbundle].mBundlesLoaded.ContainsKey {0}", levelName);
+    } else {
+        const std::string sceneFile = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::GetSceneABName(levelName));
+        const std::vector<std::string> dependencies = GetDependenciesAssetBundle(sceneFile);
+
+        if (waitDownloads) {
+            std::vector<std::string> priority{sceneFile};
+            priority.insert(priority.end(), dependencies.begin(), dependencies.end());
+            if (std::any_of(priority.begin(), priority.end(),
+                            [&](const std::string& file) { return IsStillDownloading(file); })) {
+                StepDownloadHelper::ResortDownloadList(priority);
+            }
+            while (IsStillDownloading(sceneFile)) {
+                co_yield engine::WaitForEndOfFrame{};
+                if (gone()) {
+                    Fail(onFailed, levelName, stopped);
+                    co_return;
+                }
+            }
+        }
+
+        // Dependencies this routine opens, all at once; those another opening already has
+        // under way are waited for, so the scene never loads before all of them are open.
+        std::vector<DependencyOpening> openings;
+        std::vector<std::string> awaited;
+        for (const std::string& dependency : dependencies) {
+            if (mBundlesLoaded.contains(dependency)) {
+                continue;
+            }
+            if (!mCurLoadingBundleDic.contains(dependency)) {
+                while (waitDownloads && IsStillDownloading(dependency)) {
+                    co_yield engine::WaitForEndOfFrame{};
+                    if (gone()) {
+                        Fail(onFailed, levelName, stopped);
+                        co_return;
+                    }
+                }
+            }
+            if (mBundlesLoaded.contains(dependency)) {
+                continue;
+            }
+            if (mCurLoadingBundleDic.contains(dependency)) {
+                awaited.push_back(dependency);
+                continue;
+            }
+            DependencyOpening opening{dependency, std::make_shared<LoadTask>(dependency), CreatePackageLoader(dependency)};
+            mCurLoadingBundleDic.emplace(dependency, opening.task);
+            openings.push_back(std::move(opening));
+        }
+        for (const DependencyOpening& opening : openings) {
+            if (opening.request) {
+                co_yield opening.request;
+                if (gone()) {
+                    Fail(onFailed, levelName, stopped);
+                    co_return;
+                }
+            }
+            EnterDependencyOpened(opening.fileName, opening.task,
+                                  opening.request ? opening.request->assetBundle() : nullptr);
+        }
+        for (const std::string& dependency : awaited) {
+            while (!mBundlesLoaded.contains(dependency) && mCurLoadingBundleDic.contains(dependency)) {
+                co_yield nullptr;
+                if (gone()) {
+                    Fail(onFailed, levelName, stopped);
+                    co_return;
+                }
+            }
+        }
+
+        const std::shared_ptr<engine::AssetBundleCreateRequest> request = CreatePackageLoader(sceneFile);
+        if (request) {
+            co_yield request;
+            if (gone()) {
+                Fail(onFailed, levelName, stopped);
+                co_return;
+            }
+        }
+        engine::AssetBundle* bundle = request ? request->assetBundle() : nullptr;
+        if (bundle == nullptr) {
+            // Not entered, so that a later load opens the file again.
+            Fail(onFailed, levelName, "[LoadSceneAssetbundle] scene bundle " + sceneFile + " of " + levelName +
+                                          " could not be opened");
+            co_return;
+        }
+        mBundlesLoaded.insert_or_assign(levelName, Bundle(levelName, bundle));
+    }
+
+    co_yield nullptr;
+    if (gone()) {
+        Fail(onFailed, levelName, stopped);
+        co_return;
+    }
+    const auto load = engine::SceneManager::LoadSceneAsync(levelName, ModeOf(single));
+    if (!load) {
+        Fail(onFailed, levelName, "Load Scene " + levelName + " Failed");
+        co_return;
+    }
+    co_yield load;
+}
+
+void AssetsMgr::EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
+                                      engine::AssetBundle* bundle)
+{
+    if (const auto open = mBundlesLoaded.find(fileName); open != mBundlesLoaded.end() && open->second.mAsset) {
+        // A synchronous load opened it meanwhile; that handle stays.
+        if (const auto entry = mCurLoadingBundleDic.find(fileName);
+            entry != mCurLoadingBundleDic.end() && entry->second == task) {
+            mCurLoadingBundleDic.erase(entry);
+        }
+        return;
+    }
+    if (bundle == nullptr) {
+        DebugHelper::LogError("Load AB: dependency " + fileName + " could not be opened");
+    }
+    // The loader's own completion: requests that wait for this bundle go on now.
+    NotifyAssetbundleLoaded(task, nullptr, bundle);
+}
+
+engine::Routine AssetsMgr::LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed)
+{
+    const auto load = engine::SceneManager::LoadSceneAsync(levelName, ModeOf(single));
+    if (!load) {
+        Fail(onFailed, levelName, "Load Scene " + levelName + " Failed");
+        co_return;
+    }
+    co_yield load;
+    if (!load->isDone()) {
+        Fail(onFailed, levelName, "Load Scene " + levelName + " Failed");
+    }
+}
+
+} // namespace rpg

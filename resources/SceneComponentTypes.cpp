@@ -1,0 +1,52 @@
+#include "resources/SceneComponentTypes.h"
+
+#include "resources/SceneEvent.h"
+#include "resources/SceneObjData.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+namespace rpg {
+
+void RegisterSceneComponentTypes()
+{
+    using engine::ComponentRegistry;
+    using engine::RecordType;
+    using engine::Vector3;
+
+    ComponentRegistry::Register<SceneObjData>("SceneObjData")
+        .Field("mbIsUsed", &SceneObjData::mbIsUsed)
+        .Field("mStatus", &SceneObjData::mStatus);
+    ComponentRegistry::Register<SceneRoot>("SceneRoot")
+        .Property<Vector3>(
+            "mainBoundCenter", [](const SceneRoot& r) { return r.mainBound.center(); },
+            [](SceneRoot& r, const Vector3& v) { r.mainBound.set_center(v); })
+        .Property<Vector3>(
+            "mainBoundSize", [](const SceneRoot& r) { return r.mainBound.size(); },
+            [](SceneRoot& r, const Vector3& v) { r.mainBound.set_size(v); });
+
+    RecordType<SceneEventMovePath> movePath;
+    movePath.Field("startPoint", &SceneEventMovePath::startPoint)
+        .Field("endPoint", &SceneEventMovePath::endPoint)
+        .Field("moveSpeed", &SceneEventMovePath::moveSpeed)
+        .Field("pauseTime", &SceneEventMovePath::pauseTime);
+    ComponentRegistry::Register<SceneEvent>("SceneEvent")
+        .Field("EventId", &SceneEvent::EventId)
+        .Field("EventType", &SceneEvent::EventType)
+        .Field("MoveType", &SceneEvent::MoveType)
+        .Field("EventTarget", &SceneEvent::EventTarget)
+        .List("MovePaths", &SceneEvent::MovePaths, movePath)
+        .Field("showTime", &SceneEvent::showTime)
+        .List("canUsePoints", &SceneEvent::canUsePoints);
+
+    RecordType<SceneEventPoint> eventPoint;
+    eventPoint.Field("point", &SceneEventPoint::point)
+        .Field("pointType", &SceneEventPoint::pointType)
+        .Field("eventId", &SceneEventPoint::eventId)
+        .Field("showRate", &SceneEventPoint::showRate);
+    ComponentRegistry::Register<SceneEventCfg>("SceneEventCfg")
+        .List("sceneEventPoints", &SceneEventCfg::sceneEventPoints, eventPoint)
+        .List("sceneEvents", &SceneEventCfg::sceneEvents)
+        .Field("AvaliablePointNum", &SceneEventCfg::AvaliablePointNum);
+}
+
+} // namespace rpg
