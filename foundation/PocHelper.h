@@ -17,6 +17,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace engine {
+class AudioClip;
+}
+
 namespace rpg {
 
 template <class T> using CheckObjectCallback = std::function<bool(const T&)>;
@@ -58,6 +62,14 @@ public:
     // child moves under t, or under t's descendant at path (the engine's path lookup when
     // isFullPath, else the first of that name), keeping its world pose; nothing when not found.
     static void AttachChild(engine::Transform* t, engine::Transform* child, std::string_view path, bool isFullPath);
+
+    // Sound goes through the music manager; these stay for callers and do nothing.
+    static void PlaySound(const engine::AudioClip* clip, bool repeat) noexcept
+    {
+        (void)clip;
+        (void)repeat;
+    }
+    static void StopSound(const engine::AudioClip* clip) noexcept { (void)clip; }
 
     // "%t" seconds in F(secondPrecision), "%r" rate x 100 in F(percentPrecision); for value i
     // with the letters c = 'a' + i and C = 'A' + i, "%c" values[i] x 0.01 in F(percentPrecision)
