@@ -1,8 +1,10 @@
 #include "foundation/DateTimeUtil.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/I18N.h"
 #include "foundation/NumberParse.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <ctime>
@@ -441,6 +443,57 @@ std::string DateTimeUtil::convertSeconds2TimeStr(std::int64_t seconds, bool show
     } else if (m == 0 && h == 0) {
         text += "0秒";
     }
+    return text;
+}
+
+std::string DateTimeUtil::convertSeconds2TimeStr1(std::int64_t seconds, bool needMinutes, bool needSeconds,
+                                                  bool longStr)
+{
+    const auto unit = [](std::string_view key) { return I18N::T(key); };
+    const std::string_view dayKey = longStr ? "D" : "DAYS";
+    const std::string_view hourKey = longStr ? "H" : "HRS";
+    const std::string_view minuteKey = longStr ? "M" : "MINS";
+    if (needSeconds && seconds < 60) {
+        return std::to_string(seconds <= 0 ? 0 : seconds) + unit("S");
+    }
+    const std::int64_t d = seconds / 86400;
+    const std::int64_t r = std::max<std::int64_t>(0, seconds % 86400);
+    const std::int64_t h = r / 3600;
+    const std::int64_t r2 = std::max<std::int64_t>(0, r % 3600);
+    const std::int64_t m = r2 / 60;
+    const std::int64_t s = std::max<std::int64_t>(0, r2 % 60);
+    std::string text;
+    if (seconds >= 86400) {
+        text = std::to_string(d) + unit(dayKey);
+        if (r >= 3600) {
+            text += std::to_string(h) + unit(hourKey);
+        }
+    } else if (r >= 3600) {
+        text = std::to_string(h) + unit(hourKey);
+        if (m > 0 && needMinutes) {
+            text += std::to_string(m) + unit(minuteKey);
+        }
+    } else if (r2 >= 60 && needMinutes) {
+        text = std::to_string(m) + unit(minuteKey);
+        if (s > 0 && needSeconds) {
+            text += std::to_string(s) + unit("S");
+        }
+    }
+    return text;
+}
+
+std::string DateTimeUtil::TransTimeSecondIntToString(int second)
+{
+    const int oneDay = ONE_DAY;
+    if (oneDay > 0 && second > oneDay) {
+        return std::to_string(second / oneDay) + I18N::T(std::string_view("D"));
+    }
+    std::string text;
+    AppendNumber(text, second / 3600, 2);
+    text += ':';
+    AppendNumber(text, second % 3600 / 60, 2);
+    text += ':';
+    AppendNumber(text, second % 60, 2);
     return text;
 }
 

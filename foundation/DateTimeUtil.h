@@ -84,6 +84,12 @@ public:
 
     // "1天1时1分1秒" and its shorter forms.
     [[nodiscard]] static std::string convertSeconds2TimeStr(std::int64_t seconds, bool showSecond);
+    // The same with the localised unit texts "D", "H", "M" (long) or "DAYS", "HRS", "MINS", and "S".
+    [[nodiscard]] static std::string convertSeconds2TimeStr1(std::int64_t seconds, bool needMinutes, bool needSeconds,
+                                                            bool longStr);
+    // Days and the text of "D" above ONE_DAY seconds, else "HH:mm:ss" with unbounded hours. A
+    // ONE_DAY of 0 or less has no day form.
+    [[nodiscard]] static std::string TransTimeSecondIntToString(int second);
 
     // The local wall clock read as if it were UTC.
     [[nodiscard]] static std::int32_t GetCurrentUtcTimeStamp();

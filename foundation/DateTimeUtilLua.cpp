@@ -50,6 +50,8 @@ void RegisterDateTimeUtilLua(luabind::State& state)
             return DateTimeUtil::CaclLeftTimeWitTimeStamp(curTime, end);
         })
         .Static("convertSeconds2TimeStr", &DateTimeUtil::convertSeconds2TimeStr)
+        .Static("convertSeconds2TimeStr1", &DateTimeUtil::convertSeconds2TimeStr1)
+        .Static("TransTimeSecondIntToString", &DateTimeUtil::TransTimeSecondIntToString)
         .Static("GetCurrentUtcTimeStamp", &DateTimeUtil::GetCurrentUtcTimeStamp)
         .Static("GetCurrentTimeStamp", &DateTimeUtil::GetCurrentTimeStamp);
 }

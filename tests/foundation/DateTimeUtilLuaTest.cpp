@@ -45,6 +45,8 @@ TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts)
         expect("left", DateTimeUtil.CaclLeftTime(1709647380, "2024-03-05 14:03:07") == 7)
         expect("left ms", DateTimeUtil.CaclLeftTimeWitTimeStamp(1000, "4500") == 3)
         expect("chinese", DateTimeUtil.convertSeconds2TimeStr(90061, true) == "1天1时1分1秒")
+        expect("units", DateTimeUtil.convertSeconds2TimeStr1(125, true, true, true) == "2M5S")
+        expect("clock", DateTimeUtil.TransTimeSecondIntToString(86400) == "24:00:00")
         expect("now", DateTimeUtil.GetCurrentTimeStamp() > 1700000000)
         DateTimeUtil.ONE_DAY = 3600
         expect("one day", DateTimeUtil.ONE_DAY == 3600 and DateTimeUtil() ~= nil)

@@ -1,5 +1,9 @@
 #include "foundation/DateTimeUtil.h"
 
+#include "foundation/ConfigMgr.h"
+#include "foundation/I18N.h"
+#include "tests/foundation/ConfigContent.h"
+
 #include "tests/fixtures/FoundationTest.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +216,74 @@ TEST_F(DateTimeUtilTest, ChineseDurations)
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr(c.seconds, c.showSecond), c.text) << c.seconds;
     }
+}
+
+// Without a configuration manager every unit text is its key, which shows the layout.
+TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys)
+{
+    const struct {
+        std::int64_t seconds;
+        bool needMinutes;
+        bool needSeconds;
+        bool longStr;
+        const char* text;
+    } cases[] = {
+        {0, true, true, true, "0S"},        {-5, false, true, true, "0S"},     {30, true, true, true, "30S"},
+        {30, true, false, true, ""},        {125, true, true, true, "2M5S"},   {120, true, true, true, "2M"},
+        {125, true, false, true, "2M"},     {125, false, true, true, ""},      {3600, true, true, true, "1H"},
+        {3661, true, true, true, "1H1M"},   {3661, false, true, true, "1H"},   {86459, true, true, true, "1D"},
+        {90061, true, true, true, "1D1H"},  {90061, true, true, false, "1DAYS1HRS"},
+        {125, true, true, false, "2MINS5S"}, {-5, true, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(c.seconds, c.needMinutes, c.needSeconds, c.longStr), c.text)
+            << c.seconds << " " << c.needMinutes << c.needSeconds << c.longStr;
+    }
+}
+
+TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage)
+{
+    ConfigMgr::ResetStatics();
+    I18N::ResetStatics();
+    rpgtest::ConfigContent content;
+    content.Install();
+    content.Xml("BattleFormulaParamCfg", "<Params/>");
+    content.Table("LanguagePackage_cn", "units\nid,Language\nD,天\nH,小时\nM,分钟\nS,秒\n");
+    content.Table("LanguagePackage_en", "units\nid,Language\nD, d\nH, h\nDAYS, days\nHRS, hrs\nS, s\n");
+    (void)ConfigMgr::Instance();
+    ASSERT_TRUE(ConfigMgr::InitFinished());
+
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(90061, true, true, true), "1天1小时");
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(125, true, true, true), "2分钟5秒");
+    EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(172800 + 1), "2天");
+
+    ConfigMgr::set_CurLangKey("_en");
+    (void)I18N::T("D"); // the first lookup after a switch loads the new table
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(90061, true, true, false), "1 days1 hrs");
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(7, true, true, false), "7 s");
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(125, true, true, false), "2MINS5 s") << "a missing text shows its key";
+
+    ConfigMgr::DestroyInstance();
+    ConfigMgr::ResetStatics();
+    I18N::ResetStatics();
+}
+
+TEST_F(DateTimeUtilTest, SecondsAsClockOrDays)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } cases[] = {
+        {86400, "24:00:00"}, {86401, "1D"}, {59, "00:00:59"}, {3661, "01:01:01"}, {0, "00:00:00"},
+        {360000, "4D"},      {-5, "00:00:-05"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(c.seconds), c.text) << c.seconds;
+    }
+    DateTimeUtil::ONE_DAY = 1000000;
+    EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(360000), "100:00:00") << "hours are not limited to 23";
+    DateTimeUtil::ONE_DAY = 0;
+    EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(5), "00:00:05") << "no division by a zero day";
 }
 
 TEST_F(DateTimeUtilTest, CurrentTimeStamps)
