@@ -10,22 +10,26 @@ namespace rpg {
 
 namespace {
 
+// A table name formed with the language key; formed again once the key has changed, also
+// when the change came while no configuration manager existed.
 struct CachedName {
     std::string_view prefix;
     std::string name;
+    std::string key;
 
     const std::string& Get()
     {
-        if (name.empty()) {
-            name = std::string(prefix) + ConfigMgr::CurLangKey();
+        if (name.empty() || key != ConfigMgr::CurLangKey()) {
+            key = ConfigMgr::CurLangKey();
+            name = std::string(prefix) + key;
         }
         return name;
     }
 };
 
-CachedName s_languageTable{"LanguagePackage", {}};
-CachedName s_operaTable{"OperaKeywords", {}};
-CachedName s_operaBranchTable{"OperaBranchwords", {}};
+CachedName s_languageTable{"LanguagePackage", {}, {}};
+CachedName s_operaTable{"OperaKeywords", {}, {}};
+CachedName s_operaBranchTable{"OperaBranchwords", {}, {}};
 
 // Table cells write a line break as the two characters backslash and n.
 std::string WithLineBreaks(std::string text)

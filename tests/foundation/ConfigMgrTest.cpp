@@ -2,7 +2,10 @@
 
 #include "app/GameMgr.h"
 #include "app/LaunchThread.h"
+#include "foundation/BattleFormulaParamMgr.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/GlobalConfig.h"
+#include "foundation/I18N.h"
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
 
@@ -10,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -240,6 +246,39 @@ TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEven
     EXPECT_EQ(LaunchThread::Instance().m_AsyncLaunchState(), LaunchThread::AsyncLaunchState::None);
     RunFrames(3);
     EXPECT_TRUE(events.results.empty());
+}
+
+// The sample content's tables and formula parameters, read from the source folders.
+TEST_F(ConfigMgrTest, TheSampleContentLoads)
+{
+    content.folders.clear();
+    const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample";
+    for (const std::string& folder : {Constants::CsvConfig, Constants::XmlConfig}) {
+        for (const auto& file : std::filesystem::directory_iterator(root / folder)) {
+            std::ifstream in(file.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            content.folders[folder].push_back({file.path().stem().string(), text.str()});
+        }
+    }
+    const float gravity = Constants::gravity;
+    const float stark = Constants::s_starkStopTime;
+    (void)Config();
+    ASSERT_EQ(events.results, std::vector<int>{1});
+    EXPECT_EQ(Config().TableCount(), 2u); // GlobalCfg and the Chinese texts
+    EXPECT_EQ(GlobalConfig::Instance().GetConfigIntValue(12), 5);
+    EXPECT_EQ(GlobalConfig::Instance().GetConfigStrValue(181), std::optional<std::string>("1;0.8;0.6"));
+    EXPECT_EQ(Constants::gravity, 19.6f);
+    EXPECT_EQ(Constants::s_starkStopTime, 0.12f);
+    EXPECT_EQ(BattleFormulaParamMgr::Instance().GetParam(15), 0.05f);
+    EXPECT_EQ(BattleFormulaParamMgr::Instance().FunPointBuffs().size(), 3u);
+    EXPECT_EQ(I18N::T("TwoLines"), "第一行\n第二行");
+    ConfigMgr::set_CurLangKey("_en");
+    (void)I18N::T("TwoLines");
+    EXPECT_EQ(I18N::SetLanguageValue("LevelTip", std::vector<std::string>{"Ann", "7"}), "Ann reached level 7");
+    EXPECT_FALSE(log.Has(engine::LogType::Error, ""));
+    Constants::gravity = gravity;
+    Constants::s_starkStopTime = stark;
 }
 
 } // namespace

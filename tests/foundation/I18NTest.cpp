@@ -117,6 +117,18 @@ TEST_F(I18NTest, ALanguageSwitchLoadsTheNewTableOnFirstUseAndSwitchingBackAnswer
     EXPECT_TRUE(ConfigMgr::InitFinished());
 }
 
+TEST_F(I18NTest, AKeyChangedWhileNoManagerExistsIsUsedByTheNextLoad)
+{
+    (void)ConfigMgr::Instance();
+    ASSERT_EQ(I18N::T("Greeting"), "你好\n世界");
+    ConfigMgr::DestroyInstance();
+    ConfigMgr::set_CurLangKey("_en");
+    EXPECT_EQ(I18N::T("Greeting"), "Greeting");
+    content.folders[Constants::CsvConfig].erase(content.folders[Constants::CsvConfig].begin()); // no Chinese
+    (void)ConfigMgr::Instance();
+    EXPECT_EQ(I18N::T("Greeting"), "Hello\nWorld");
+}
+
 TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing)
 {
     (void)ConfigMgr::Instance();
