@@ -5,6 +5,9 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "resources/ResourceMgr.h"
+
+#include "platform/engine/Asset.h"
 
 #include "platform/engine/Log.h"
 
@@ -17,9 +20,32 @@ namespace {
 
 constexpr std::size_t kTableRoom = 19;
 
+using TextAssets = std::vector<engine::Ref<engine::TextAsset>>;
+
+// The resource cache: every text asset of a folder, or the one named asset of it.
+void FromResourceCache(const std::string& folder, const std::string& assetName, ConfigMgr::Delivery deliver)
+{
+    auto convert = [deliver = std::move(deliver)](const TextAssets& assets, const std::string&,
+                                                  const std::vector<std::string>&) {
+        std::vector<ConfigText> texts;
+        texts.reserve(assets.size());
+        for (const engine::Ref<engine::TextAsset>& asset : assets) {
+            if (asset) {
+                texts.push_back({asset->name(), asset->text()});
+            }
+        }
+        deliver(std::move(texts));
+    };
+    if (assetName.empty()) {
+        ResourceMgr::Instance().LoadDirAsset<TextAssets>(std::move(convert), folder, ELoadType::OTHER);
+    } else {
+        (void)ResourceMgr::Instance().LoadAsset<TextAssets>(std::move(convert), folder, ELoadType::UI, {assetName});
+    }
+}
+
 ConfigMgr::ContentSource& Source()
 {
-    static ConfigMgr::ContentSource source;
+    static ConfigMgr::ContentSource source = &FromResourceCache;
     return source;
 }
 
@@ -40,16 +66,15 @@ void ConfigMgr::ResetStatics()
     SetContentSource(nullptr);
 }
 
-void ConfigMgr::SetContentSource(ContentSource source) { Source() = std::move(source); }
+void ConfigMgr::SetContentSource(ContentSource source)
+{
+    Source() = source ? std::move(source) : ContentSource(&FromResourceCache);
+}
 
 void ConfigMgr::Request(const std::string& folder, const std::string& assetName,
                         void (ConfigMgr::*handler)(std::vector<ConfigText>))
 {
     const ContentSource source = Source();
-    if (!source) {
-        DebugHelper::LogError("[ConfigMgr] no content source for {0}", folder);
-        return;
-    }
     const std::weak_ptr<ConfigMgr> self = weak_from_this();
     source(folder, assetName, [self, handler](std::vector<ConfigText> assets) {
         if (const std::shared_ptr<ConfigMgr> mgr = self.lock()) {

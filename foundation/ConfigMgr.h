@@ -140,7 +140,7 @@ public:
     // Number of tables stored.
     [[nodiscard]] std::size_t TableCount() const;
 
-    // Replaces where the content comes from (the resource cache by default); null restores it.
+    // Replaces where the content comes from; null restores the resource cache.
     static void SetContentSource(ContentSource source);
 
     // Back to the state of a fresh process (tests): language key "_cn", flags clear, the
