@@ -4,7 +4,7 @@
 PACKAGES := cmake ninja-build g++ make pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
 	libluajit2-5.1-dev lua-lpeg lua-socket lua-cjson \
-	zlib1g-dev libicu-dev libssl-dev libpugixml-dev
+	zlib1g-dev libicu-dev libssl-dev libpugixml-dev libcpp-httplib-dev
 
 HOST_CONFIG ?= content/sample/host.json
 

@@ -4,6 +4,7 @@ namespace rpg {
 
 void RegisterAllLuaBindings(luabind::State& state)
 {
+    RegisterEngineLua(state);
     RegisterComponentBaseLua(state);
     RegisterConstantsLua(state);
     RegisterDateTimeUtilLua(state);
@@ -11,11 +12,14 @@ void RegisterAllLuaBindings(luabind::State& state)
     RegisterECoreEventTypeLua(state);
     RegisterFileUtilsLua(state);
     RegisterGameMgrLua(state);
+    RegisterCameraMgrLua(state);
+    RegisterCommonToolLua(state);
     RegisterGlobalConfigLua(state);
     RegisterI18NLua(state);
     RegisterLuaUInt32Lua(state);
     RegisterResourceMgrLua(state);
     RegisterStringUtilLua(state);
+    RegisterSceneObjectUtilsLua(state);
     RegisterTimerManagerLua(state);
 }
 

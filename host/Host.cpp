@@ -1,8 +1,10 @@
 #include "host/Host.h"
 
+#include "host/SampleCameraInit.h"
 #include "host/SampleTicker.h"
 
 #include "app/ComponentTypes.h"
+#include "foundation/CommonTool.h"
 #include "foundation/DebugHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetDatabase.h"
@@ -42,10 +44,13 @@ void ApplySettings(const HostConfig& config) {
     std::vector<std::string> scenes;
     for (const auto& scene : config.scenes) scenes.push_back(scene.string());
     SceneManager::SetBuildScenes(std::move(scenes));
+    rpg::CommonTool::set_IPEchoUrl(config.ipEchoUrl);
+    rpg::CommonTool::set_LocalIPProbeAddress(config.localIpProbe);
 }
 
 void RegisterComponents() {
     SampleTicker::Register();
+    SampleCameraInit::Register();
     rpg::RegisterComponentTypes();
 }
 

@@ -113,6 +113,13 @@ void ReadLimits(const Json& limits, HostConfig& config) {
     if (auto* v = Find(limits, "seconds")) config.secondsLimit = Number(*v, "limits.seconds", 1e-6, 1e9);
 }
 
+void ReadNetwork(const Json& network, HostConfig& config) {
+    if (!network.is_object()) Fail("network", "expected an object");
+    CheckKeys(network, "network", {"ipEchoUrl", "localIpProbe"});
+    if (auto* v = Find(network, "ipEchoUrl")) config.ipEchoUrl = Text(*v, "network.ipEchoUrl");
+    if (auto* v = Find(network, "localIpProbe")) config.localIpProbe = Text(*v, "network.localIpProbe");
+}
+
 std::vector<fs::path> DefaultScenes(const fs::path& content) {
     std::vector<fs::path> scenes;
     std::error_code ec;
@@ -125,7 +132,7 @@ std::vector<fs::path> DefaultScenes(const fs::path& content) {
 HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "", {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-                      "device", "scenes", "firstScene", "randomSeed", "logLevel"});
+                      "device", "scenes", "firstScene", "randomSeed", "logLevel", "network"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -146,6 +153,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "device")) ReadDevice(*v, config);
     if (auto* v = Find(j, "randomSeed"))
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
+    if (auto* v = Find(j, "network")) ReadNetwork(*v, config);
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
 
     if (auto* v = Find(j, "scenes")) {

@@ -34,6 +34,8 @@ struct HostConfig {
     // The system's log level (0 errors, 1 warnings, 2 information) once the first scene has
     // woken; without it the level stays as the root object sets it (errors only).
     std::optional<int> logLevel;
+    std::string ipEchoUrl;    // the client's public-address lookup; empty: none
+    std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
 };
 
 // Paths in the file are relative to the file's folder. Nothing, with a message naming the

@@ -1,0 +1,12 @@
+#include "presentation/BattleCamera.h"
+
+#include "platform/engine/Layers.h"
+
+namespace rpg {
+
+// Looked up on each read: the host may rename layers after start-up.
+int BattleCamera::hideLayer() { return engine::LayerMask::NameToLayer("Hide"); }
+
+int BattleCamera::defalutLayer() { return engine::LayerMask::NameToLayer("Default"); }
+
+} // namespace rpg
