@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include "host/SampleCameraInit.h"
+#include "host/SampleSceneLoader.h"
 #include "host/SampleTicker.h"
 
 #include "app/ComponentTypes.h"
@@ -51,6 +52,7 @@ void ApplySettings(const HostConfig& config) {
 void RegisterComponents() {
     SampleTicker::Register();
     SampleCameraInit::Register();
+    SampleSceneLoader::Register();
     rpg::RegisterComponentTypes();
 }
 

@@ -1,5 +1,6 @@
 #include "resources/SceneComponentTypes.h"
 
+#include "resources/PrefabLightmapData.h"
 #include "resources/SceneEvent.h"
 #include "resources/SceneObjData.h"
 
@@ -23,6 +24,20 @@ void RegisterSceneComponentTypes()
         .Property<Vector3>(
             "mainBoundSize", [](const SceneRoot& r) { return r.mainBound.size(); },
             [](SceneRoot& r, const Vector3& v) { r.mainBound.set_size(v); });
+
+    RecordType<RendererInfo> rendererInfo;
+    rendererInfo.Field("renderer", &RendererInfo::renderer)
+        .Field("lightmapIndex", &RendererInfo::lightmapIndex)
+        .Field("lightmapOffsetScale", &RendererInfo::lightmapOffsetScale)
+        .Field("realtimeLightmapIndex", &RendererInfo::realtimeLightmapIndex)
+        .Field("realtimeLightmapScaleOffset", &RendererInfo::realtimeLightmapScaleOffset)
+        .Field("shaderName", &RendererInfo::shaderName)
+        .Field("shaderPath", &RendererInfo::shaderPath);
+    ComponentRegistry::Register<PrefabLightmapData>("PrefabLightmapData")
+        .List("m_RendererInfo", &PrefabLightmapData::m_RendererInfo, rendererInfo)
+        .List("lightmapColor", &PrefabLightmapData::lightmapColor)
+        .List("lightmapDir", &PrefabLightmapData::lightmapDir)
+        .Field("lightmapsMode", &PrefabLightmapData::lightmapsMode);
 
     RecordType<SceneEventMovePath> movePath;
     movePath.Field("startPoint", &SceneEventMovePath::startPoint)

@@ -1,5 +1,5 @@
 // Registers the scene components of the resources subsystem, so scene and prefab files can
-// place them: culling and scene events.
+// place them: culling, lightmaps and scene events.
 #pragma once
 
 namespace rpg {
