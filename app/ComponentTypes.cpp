@@ -5,6 +5,7 @@
 #include "foundation/SceneBehaviours.h"
 #include "presentation/CameraImageMirror.h"
 #include "presentation/UnscaleTimePartical.h"
+#include "resources/AudioAttach.h"
 #include "resources/SceneComponentTypes.h"
 
 #include "platform/engine/ComponentRegistry.h"
@@ -24,6 +25,7 @@ void RegisterComponentTypes()
     engine::ComponentRegistry::Register<UnscaleTimePartical>("UnscaleTimePartical");
     engine::ComponentRegistry::Register<CameraImageMirror>("CameraImageMirror");
     RegisterSceneComponentTypes();
+    AudioAttach::Register();
 }
 
 } // namespace rpg

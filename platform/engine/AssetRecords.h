@@ -25,6 +25,8 @@
 
 namespace engine {
 
+enum class AudioDataLoadState { Unloaded = 0, Loading = 1, Loaded = 2, Failed = 3 };
+
 class AudioClip final : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::AudioClip;
@@ -35,6 +37,15 @@ public:
 
     // A clip made at run time (no asset path), length in seconds.
     static AudioClip* Create(std::string name, float length, int channels = 2, int frequency = 44100);
+
+    // The sample data comes with the clip; unloading frees it until the clip is loaded again
+    // (playing it does that). Both return true.
+    [[nodiscard]] AudioDataLoadState loadState() const noexcept { return m_loadState; }
+    bool LoadAudioData() noexcept;
+    bool UnloadAudioData() noexcept;
+
+private:
+    AudioDataLoadState m_loadState = AudioDataLoadState::Loaded;
 };
 
 class Texture2D final : public Asset {

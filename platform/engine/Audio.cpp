@@ -1,5 +1,6 @@
 #include "platform/engine/Audio.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 
@@ -19,6 +20,24 @@ ListenerState& Listener() {
     return state;
 }
 
+// Few distinct (object, clip) pairs in a run, so a linear search serves.
+std::vector<AudioSource::PlayTally>& Tally() {
+    static std::vector<AudioSource::PlayTally> tally;
+    return tally;
+}
+
+void Count(const GameObject* object, const std::string& clip) {
+    const std::string& name = object != nullptr ? object->name() : std::string();
+    auto& tally = Tally();
+    for (auto& entry : tally) {
+        if (entry.object == name && entry.clip == clip) {
+            ++entry.plays;
+            return;
+        }
+    }
+    tally.push_back({name, clip, 1});
+}
+
 float ClipLength(const Ref<AudioClip>& clip) noexcept {
     const AudioClip* c = clip.get();
     return c != nullptr ? c->length : 0.0f;
@@ -34,11 +53,26 @@ AudioClip* AudioClip::Create(std::string name, float length, int channels, int f
     return clip;
 }
 
+bool AudioClip::LoadAudioData() noexcept {
+    m_loadState = AudioDataLoadState::Loaded;
+    return true;
+}
+
+bool AudioClip::UnloadAudioData() noexcept {
+    m_loadState = AudioDataLoadState::Unloaded;
+    return true;
+}
+
 float AudioListener::volume() noexcept { return Listener().volume; }
 void AudioListener::set_volume(float value) noexcept { Listener().volume = Mathf::Clamp01(value); }
 bool AudioListener::pause() noexcept { return Listener().paused; }
 void AudioListener::set_pause(bool value) noexcept { Listener().paused = value; }
-void AudioListener::Reset() noexcept { Listener() = ListenerState{}; }
+void AudioListener::Reset() noexcept {
+    Listener() = ListenerState{};
+    Tally().clear();
+}
+
+std::vector<AudioSource::PlayTally> AudioSource::RunTally() { return Tally(); }
 
 void AudioSource::set_volume(float value) noexcept { m_volume = std::isnan(value) ? 0.0f : Mathf::Clamp01(value); }
 
@@ -51,7 +85,9 @@ void AudioSource::Play() {
     if (!m_paused) m_time = 0.0f;
     m_paused = false;
     m_playing = clip != nullptr;
+    if (clip != nullptr && clip->loadState() != AudioDataLoadState::Loaded) clip->LoadAudioData();
     m_plays.push_back({clip ? clip->name() : std::string(), m_volume, m_pitch, false});
+    if (clip != nullptr) Count(gameObject(), clip->name());
 }
 
 void AudioSource::Stop() {
@@ -77,6 +113,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
     if (oneShotClip == nullptr) return;
     m_oneShots.push_back({Ref<AudioClip>(oneShotClip), oneShotClip->length});
     m_plays.push_back({oneShotClip->name(), m_volume * volumeScale, m_pitch, true});
+    Count(gameObject(), oneShotClip->name());
 }
 
 void AudioSource::OnEnable() {

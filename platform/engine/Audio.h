@@ -1,6 +1,7 @@
 // Audio as recording stand-ins: a listener, and sources that play clips on the simulated clock.
 // Sources advance by the unscaled frame time times their pitch (sound ignores the time scale);
-// a clip that reaches its end stops by itself unless it loops. Every start is recorded.
+// a clip that reaches its end stops by itself unless it loops. Every start is recorded, on the
+// source and in a run-wide tally by object and clip that outlives the sources.
 #pragma once
 
 #include "platform/engine/AssetRecords.h"
@@ -19,8 +20,11 @@ public:
     static void set_volume(float value) noexcept;
     [[nodiscard]] static bool pause() noexcept;
     static void set_pause(bool value) noexcept;
+    // Back to the defaults; also forgets the run-wide tally of plays.
     static void Reset() noexcept;
 };
+
+enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
 class AudioSource final : public Component {
 public:
@@ -32,10 +36,18 @@ public:
         bool oneShot = false;
     };
 
+    // How often clips started on sources of one game object name, in order of the first start.
+    struct PlayTally {
+        std::string object;
+        std::string clip;
+        int plays = 0;
+    };
+
     Ref<AudioClip> clip;
     bool loop = false;
     bool mute = false;
     bool playOnAwake = true;
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
 
     [[nodiscard]] float volume() const noexcept { return m_volume; }
     void set_volume(float value) noexcept; // clamped to 0..1
@@ -59,6 +71,8 @@ public:
 
     [[nodiscard]] const std::vector<PlayRecord>& plays() const noexcept { return m_plays; }
     [[nodiscard]] int oneShotsPlaying() const noexcept { return static_cast<int>(m_oneShots.size()); }
+    // Every start since the engine was reset, on any source, destroyed ones included.
+    [[nodiscard]] static std::vector<PlayTally> RunTally();
 
     void OnEnable() override;
     void OnDisable() override;

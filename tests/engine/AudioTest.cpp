@@ -91,3 +91,48 @@ TEST_F(AudioTest, PlayOnAwakeStartsAClipWhenEnabled) {
 }
 
 } // namespace
+
+namespace {
+
+class AudioTallyTest : public rpgtest::EngineTest {};
+
+TEST_F(AudioTallyTest, TheRunTallyCountsStartsByObjectAndClipAndOutlivesTheSources) {
+    AudioClip* music = AudioClip::Create("theme", 2.0f);
+    AudioClip* hit = AudioClip::Create("hit", 0.1f);
+    auto* speakers = engine::GameObject::Create("Speakers");
+    for (int i = 0; i < 3; ++i) {
+        auto* s = speakers->AddComponent<AudioSource>();
+        s->clip = hit;
+        s->Play();
+    }
+    auto* band = engine::GameObject::Create("Band")->AddComponent<AudioSource>();
+    band->clip = music;
+    band->Play();
+    band->PlayOneShot(hit);
+    engine::Object::DestroyImmediate(speakers);
+
+    const auto tally = AudioSource::RunTally();
+    ASSERT_EQ(tally.size(), 3u);
+    EXPECT_EQ(tally[0].object, "Speakers");
+    EXPECT_EQ(tally[0].clip, "hit");
+    EXPECT_EQ(tally[0].plays, 3);
+    EXPECT_EQ(tally[1].clip, "theme");
+    EXPECT_EQ(tally[2].object, "Band");
+    EXPECT_EQ(tally[2].clip, "hit");
+
+    engine::AudioListener::Reset();
+    EXPECT_TRUE(AudioSource::RunTally().empty());
+}
+
+TEST_F(AudioTallyTest, AnUnloadedClipIsLoadedAgainWhenPlayed) {
+    AudioClip* clip = AudioClip::Create("theme", 2.0f);
+    EXPECT_EQ(clip->loadState(), engine::AudioDataLoadState::Loaded);
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_EQ(clip->loadState(), engine::AudioDataLoadState::Unloaded);
+    auto* source = engine::GameObject::Create("Band")->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->Play();
+    EXPECT_EQ(clip->loadState(), engine::AudioDataLoadState::Loaded);
+}
+
+} // namespace
