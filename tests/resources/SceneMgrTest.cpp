@@ -382,6 +382,27 @@ TEST_F(SceneMgrTest, AdditiveScenesLeaveWithTheMainSceneAndAreRemovedLastFirst)
     EXPECT_EQ(events, (Strings{"31:Battle01", "31:Lobby", "30:Battle02", "32:Lobby"}));
 }
 
+// The additive form from a bundle does not wait for downloads, and arrives hidden like any
+// additive scene.
+TEST_F(SceneMgrTest, AdditiveSceneFromItsBundleSkipsTheDownloadWaits)
+{
+    LoadMain("Battle01");
+    StepDownloadHelper::downloadingList = {SceneFile("Battle02")};
+    events.clear();
+    ASSERT_TRUE(GameMgr::instance()->StartCoroutine(AssetsMgr::Instance()->LoadSubSceneFromAssetBundle("Battle02")));
+    RunUntil([&] { return Mgr().IsLoadAdditiveScene("Battle02"); });
+    EXPECT_EQ(events, Strings{"32:Battle02"});
+    EXPECT_TRUE(StepDownloadHelper::validPriorityList.empty());
+    EXPECT_EQ(RootsActive("Battle02"), (std::vector<bool>{false, false}));
+    EXPECT_EQ(Mgr().MainSceneName(), "Battle01");
+
+    // Only a loaded scene can be made active.
+    Mgr().ActiveScene("Nowhere");
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "Nowhere is not loaded"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Battle01");
+    EXPECT_EQ(RootsActive("Battle01"), (std::vector<bool>{true, true}));
+}
+
 } // namespace
 } // namespace rpg
 
