@@ -2,6 +2,9 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/TimerManager.h"
+#include "platform/engine/AssetDatabase.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
 
 namespace rpg {
@@ -39,6 +42,22 @@ void GameMgr::StartLog()
     }
     DebugHelper::set_enableLog(true);
     DebugHelper::BeginLogs();
+}
+
+namespace {
+
+engine::Routine CleanUnusedAssetsRoutine()
+{
+    co_yield nullptr;
+    co_yield engine::Resources::UnloadUnusedAssets();
+    engine::GC::Collect();
+}
+
+} // namespace
+
+void GameMgr::CleanUnusedAssets()
+{
+    StartCoroutine(CleanUnusedAssetsRoutine());
 }
 
 void GameMgr::Update()

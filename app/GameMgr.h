@@ -17,6 +17,10 @@ public:
     // Adds the logger component to this object when missing, enables logging and begins the log files.
     void StartLog();
 
+    // A routine on this object: a frame later the engine unloads the assets nothing uses any
+    // more; once that is done the runtime collects what nothing refers to.
+    void CleanUnusedAssets();
+
     [[nodiscard]] bool bInited() const noexcept { return m_bInited; }
 
 private:

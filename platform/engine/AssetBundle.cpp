@@ -256,6 +256,10 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     Object::DestroyImmediate(this);
 }
 
+void AssetBundle::VisitReferences(const std::function<void(Object*)>& visit) const {
+    for (const auto& loaded : m_loaded) visit(loaded.get());
+}
+
 void AssetBundle::DestroyNow() {
     MarkDestroying();
     m_file.clear();

@@ -150,6 +150,9 @@ public:
     Object* LoadAsset(std::string_view name, internal::KindFilter filter);
     std::vector<Object*> LoadAllAssets(internal::KindFilter filter);
 
+    // The assets loaded from it: an open bundle keeps them in use.
+    void VisitReferences(const std::function<void(Object*)>& visit) const override;
+
 protected:
     void DestroyNow() override;
 

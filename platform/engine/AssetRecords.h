@@ -115,6 +115,8 @@ public:
     [[nodiscard]] const std::map<std::string, float, std::less<>>& floats() const noexcept { return m_floats; }
     [[nodiscard]] const std::map<std::string, Color, std::less<>>& colors() const noexcept { return m_colors; }
 
+    void VisitReferences(const std::function<void(Object*)>& visit) const override;
+
 private:
     Ref<Shader> m_shader;
     std::map<std::string, float, std::less<>> m_floats;

@@ -122,6 +122,10 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
+void AudioSource::VisitReferences(const std::function<void(Object*)>& visit) const {
+    for (const OneShot& shot : m_oneShots) visit(shot.clip.get());
+}
+
 void AudioSource::Update() {
     if (AudioListener::pause()) return;
     const float step = Time::unscaledDeltaTime() * std::max(m_pitch, 0.0f);

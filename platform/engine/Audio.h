@@ -77,6 +77,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // The clips of the one-shots still playing.
+    void VisitReferences(const std::function<void(Object*)>& visit) const override;
 
 private:
     struct OneShot {

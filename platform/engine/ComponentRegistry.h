@@ -131,7 +131,8 @@ template <class V> constexpr PropertyKind KindOf() {
 template <class V> std::function<bool(const Object&)> AcceptsOf() {
     if constexpr (KindOf<V>() == PropertyKind::Object) {
         using Target = std::remove_pointer_t<decltype(std::declval<V>().get())>;
-        return [](const Object& object) { return dynamic_cast<const Target*>(&object) != nullptr; };
+        if constexpr (std::is_same_v<Target, Object>) return [](const Object&) { return true; };
+        else return [](const Object& object) { return dynamic_cast<const Target*>(&object) != nullptr; };
     } else {
         return nullptr;
     }

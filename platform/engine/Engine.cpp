@@ -5,6 +5,7 @@
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/EngineInternal.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Layers.h"
@@ -70,6 +71,7 @@ void Engine::Reset() {
     Input::Reset();
     AudioListener::Reset();
     LightmapSettings::Reset();
+    GC::Reset();
     State() = EngineState{};
 }
 

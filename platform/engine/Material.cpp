@@ -65,6 +65,8 @@ Shader* Material::shader() const {
     return shaderName.empty() ? nullptr : Shader::Find(shaderName);
 }
 
+void Material::VisitReferences(const std::function<void(Object*)>& visit) const { visit(m_shader.get()); }
+
 void Material::set_shader(Shader* value) {
     if (value == nullptr) return;
     m_shader = value;

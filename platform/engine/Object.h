@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ public:
 
     // Index of this object's handle slot; 0 once its handle has been invalidated.
     [[nodiscard]] std::uint32_t HandleIndex() const noexcept { return m_handleIndex; }
+
+    // The objects this one keeps in use beyond its registered properties (a renderer's
+    // materials, a material's shader); Resources::UnloadUnusedAssets follows them.
+    virtual void VisitReferences(const std::function<void(Object*)>& visit) const { (void)visit; }
 
 protected:
     Object();

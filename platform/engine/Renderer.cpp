@@ -59,4 +59,8 @@ void Renderer::OnDestroy() {
     m_owned.clear();
 }
 
+void Renderer::VisitReferences(const std::function<void(Object*)>& visit) const {
+    for (const auto& material : m_materials) visit(material.get());
+}
+
 } // namespace engine

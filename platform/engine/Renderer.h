@@ -40,6 +40,7 @@ public:
     Vector4 realtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
     void OnDestroy() override;
+    void VisitReferences(const std::function<void(Object*)>& visit) const override;
 
 private:
     std::vector<Ref<Material>> m_materials;
