@@ -18,6 +18,7 @@ void RegisterAllLuaBindings(luabind::State& state)
     RegisterI18NLua(state);
     RegisterLuaUInt32Lua(state);
     RegisterResourceMgrLua(state);
+    RegisterMusicMgrLua(state);
     RegisterSceneMgrLua(state);
     RegisterStringUtilLua(state);
     RegisterSceneObjectUtilsLua(state);

@@ -25,6 +25,7 @@ void RegisterGlobalConfigLua(luabind::State& state);
 void RegisterI18NLua(luabind::State& state);
 void RegisterLuaUInt32Lua(luabind::State& state);
 void RegisterResourceMgrLua(luabind::State& state);
+void RegisterMusicMgrLua(luabind::State& state);
 void RegisterSceneMgrLua(luabind::State& state);
 void RegisterSceneObjectUtilsLua(luabind::State& state);
 void RegisterStringUtilLua(luabind::State& state);

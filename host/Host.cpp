@@ -1,5 +1,6 @@
 #include "host/Host.h"
 
+#include "host/SampleAudio.h"
 #include "host/SampleCameraInit.h"
 #include "host/SampleSceneLoader.h"
 #include "host/SampleTicker.h"
@@ -9,6 +10,7 @@
 #include "foundation/DebugHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetDatabase.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -17,11 +19,13 @@
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace host {
 namespace {
@@ -53,7 +57,41 @@ void RegisterComponents() {
     SampleTicker::Register();
     SampleCameraInit::Register();
     SampleSceneLoader::Register();
+    SampleAudio::Register();
     rpg::RegisterComponentTypes();
+}
+
+// Preferences the configuration brings, for keys the store does not hold yet.
+void SeedPreferences(const HostConfig& config) {
+    using engine::PlayerPrefs;
+    for (const StoredPreference& pref : config.preferences) {
+        if (PlayerPrefs::HasKey(pref.key)) continue;
+        switch (pref.kind) {
+        case StoredPreference::Kind::Int: PlayerPrefs::SetInt(pref.key, pref.intValue); break;
+        case StoredPreference::Kind::Float: PlayerPrefs::SetFloat(pref.key, pref.floatValue); break;
+        case StoredPreference::Kind::Text: PlayerPrefs::SetString(pref.key, pref.textValue); break;
+        }
+    }
+}
+
+// What the audio sources played, by object in order of the first start:
+// ", audio: <object> played <clip> x<n>, <clip> x<n>; <object> played ...".
+std::string AudioNote() {
+    const auto tally = engine::AudioSource::RunTally();
+    std::vector<std::string> objects;
+    for (const auto& entry : tally)
+        if (std::find(objects.begin(), objects.end(), entry.object) == objects.end()) objects.push_back(entry.object);
+    std::string note;
+    for (const std::string& object : objects) {
+        note += (note.empty() ? ", audio: " : "; ") + object + " played";
+        const char* separator = " ";
+        for (const auto& entry : tally) {
+            if (entry.object != object) continue;
+            note += separator + entry.clip + " x" + std::to_string(entry.plays);
+            separator = ", ";
+        }
+    }
+    return note;
 }
 
 // Where the system's log went: ", log <file>", or the folder when no line reached a file.
@@ -80,6 +118,7 @@ int Run(const HostConfig& config) {
 
     engine::Engine::Reset();
     ApplySettings(config);
+    SeedPreferences(config);
     RegisterComponents();
     if (!engine::SceneManager::LoadScene(config.firstScene)) {
         std::fprintf(stderr, "rpg-host: the first scene '%s' could not be loaded\n", config.firstScene.c_str());
@@ -112,8 +151,8 @@ int Run(const HostConfig& config) {
     engine::PlayerPrefs::Save();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s\n", static_cast<long long>(frames),
-                engine::Time::unscaledTimeAsDouble(), wall, reason, LogFileNote().c_str());
+    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s%s\n", static_cast<long long>(frames),
+                engine::Time::unscaledTimeAsDouble(), wall, reason, AudioNote().c_str(), LogFileNote().c_str());
     std::fflush(stdout);
     return engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
 }

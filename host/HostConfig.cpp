@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace host {
 namespace {
@@ -120,6 +121,26 @@ void ReadNetwork(const Json& network, HostConfig& config) {
     if (auto* v = Find(network, "localIpProbe")) config.localIpProbe = Text(*v, "network.localIpProbe");
 }
 
+void ReadPreferences(const Json& prefs, HostConfig& config) {
+    if (!prefs.is_object()) Fail("preferences", "expected an object of keys and values");
+    for (const auto& [key, value] : prefs.items()) {
+        StoredPreference pref;
+        pref.key = key;
+        if (value.is_number_integer()) {
+            pref.intValue = static_cast<int>(Integer(value, "preferences." + key, INT32_MIN, INT32_MAX));
+        } else if (value.is_number()) {
+            pref.kind = StoredPreference::Kind::Float;
+            pref.floatValue = static_cast<float>(Number(value, "preferences." + key, -3.4e38, 3.4e38));
+        } else if (value.is_string()) {
+            pref.kind = StoredPreference::Kind::Text;
+            pref.textValue = value.get<std::string>();
+        } else {
+            Fail("preferences." + key, "expected an integer, a number or a text");
+        }
+        config.preferences.push_back(std::move(pref));
+    }
+}
+
 std::vector<fs::path> DefaultScenes(const fs::path& content) {
     std::vector<fs::path> scenes;
     std::error_code ec;
@@ -132,7 +153,7 @@ std::vector<fs::path> DefaultScenes(const fs::path& content) {
 HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "", {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-                      "device", "scenes", "firstScene", "randomSeed", "logLevel", "network"});
+                      "device", "scenes", "firstScene", "randomSeed", "logLevel", "network", "preferences"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -155,6 +176,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
     if (auto* v = Find(j, "network")) ReadNetwork(*v, config);
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
+    if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
 
     if (auto* v = Find(j, "scenes")) {
         if (!v->is_array() || v->empty()) Fail("scenes", "expected a non-empty array of scene files");

@@ -13,6 +13,17 @@
 
 namespace host {
 
+// A stored preference the host puts in place when the store does not hold the key yet, as if
+// an earlier run had saved it.
+struct StoredPreference {
+    enum class Kind { Int, Float, Text };
+    std::string key;
+    Kind kind = Kind::Int;
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string textValue;
+};
+
 struct HostConfig {
     std::filesystem::path content;        // asset paths ("Assets/...") are relative to it
     std::filesystem::path package;        // the application data path: "jar:file://" reads here
@@ -36,6 +47,7 @@ struct HostConfig {
     std::optional<int> logLevel;
     std::string ipEchoUrl;    // the client's public-address lookup; empty: none
     std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
+    std::vector<StoredPreference> preferences;
 };
 
 // Paths in the file are relative to the file's folder. Nothing, with a message naming the

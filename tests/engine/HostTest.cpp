@@ -14,6 +14,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Outcome {
     int exitCode = -1;
@@ -95,6 +96,26 @@ TEST_F(HostTest, EndsWhenTheApplicationQuits) {
     EXPECT_THAT(run.err, HasSubstr("main ticking: application quit"));
 }
 
+TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
+    const std::string config =
+        Config(R"(, "firstScene": "Idle", "limits": {"frames": 2}, "preferences": {"musicVolume": 30, "lang": "en", "gamma": 1.5})");
+    ASSERT_EQ(RunHost(config).exitCode, 0);
+    const auto prefs = temp.path() / "persistent" / "playerprefs.json";
+    std::string saved = ReadFile(prefs);
+    EXPECT_THAT(saved, HasSubstr("\"musicVolume\""));
+    EXPECT_THAT(saved, HasSubstr("\"en\""));
+    EXPECT_THAT(saved, HasSubstr("1.5"));
+
+    // A value saved by an earlier run stays.
+    temp.Write("persistent/playerprefs.json",
+               R"({"format": 1, "entries": {"musicVolume": {"type": "int", "value": 55}}})");
+    ASSERT_EQ(RunHost(config).exitCode, 0);
+    saved = ReadFile(prefs);
+    EXPECT_THAT(saved, HasSubstr("55"));
+    EXPECT_THAT(saved, Not(HasSubstr("30")));
+    EXPECT_THAT(saved, HasSubstr("\"lang\""));
+}
+
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
     struct Case {
         const char* what;
@@ -113,6 +134,7 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"unknown orientation", Config(R"(, "screen": {"orientation": "Sideways"})"), "\"screen.orientation\""},
         {"missing scene file", Config(R"(, "scenes": ["Assets/Scenes/Gone.scene"])"), "no such scene file"},
         {"first scene not listed", Config(R"(, "firstScene": "Elsewhere")"), "'Elsewhere' is not among the scenes"},
+        {"preference of no stored kind", Config(R"(, "preferences": {"musicVolume": [1]})"), "\"preferences.musicVolume\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,90 @@
+#include "app/LuaBindings.h"
+#include "resources/GameSettings.h"
+#include "tests/resources/MusicMgrFixture.h"
+
+#include "platform/lua/State.h"
+
+#include <gtest/gtest.h>
+
+namespace rpg {
+namespace {
+
+class MusicMgrLuaTest : public rpgtest::MusicMgrTest {
+protected:
+    void SetUp() override
+    {
+        MusicMgrTest::SetUp();
+        engine::Debug::SetEchoToStderr(false);
+        RegisterAllLuaBindings(state);
+    }
+    void TearDown() override
+    {
+        state.Close();
+        engine::Debug::SetEchoToStderr(true);
+        MusicMgr::music_battle_default.clear();
+        MusicMgrTest::TearDown();
+    }
+
+    bool Check(const char* code)
+    {
+        auto r = state.DoString<bool>(code);
+        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
+        return r.ok() && r.value();
+    }
+
+    luabind::State state;
+};
+
+TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings)
+{
+    EXPECT_TRUE(Check(R"(
+        local music = MusicMgr.Instance
+        MusicMgr.music_battle_default = "forest"
+        music:PlayBGMusic(MusicMgr.music_battle_default)
+        music:PlayUISound("click", false)
+        music:PlayUISound("open", false, true)
+        preloaded = music:PreloadFightSound({"hit", "slash"})
+        music.SoundVolume = 0.5
+        music.MuteMusic = true
+        return MusicMgr.HasInstance() and music.Listener ~= nil and AudioListener.volume == 1
+           and type(preloaded) == "number" and preloaded > 0
+           and music:PreloadFightSound(nil) == 0 and music:PreloadFightSound({}) == 0
+           and music.CurrentMusicName == "forest" and music.MuteMusic and music.InternalMuteMusic
+           and not music.MuteSound
+    )"));
+    EXPECT_EQ(MusicMgr::music_battle_default, "forest");
+    ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("forest") != nullptr && mgr->SoundSources().size() == 1; }));
+    EXPECT_TRUE(mgr->MusicSource("forest")->mute);
+    EXPECT_FLOAT_EQ(mgr->SoundSources().front()->volume(), 0.5f);
+    EXPECT_EQ(mgr->NoClearSoundSources().size(), 1u);
+
+    EXPECT_TRUE(Check(R"(
+        local music = MusicMgr.Instance
+        music:PlayFightSound("hit", false)
+        music:PlaySound("Assets/Content/Audio/Fight", "slash", true)
+        music:RemoveSound("click")
+        music:SaveSetting()
+        music:Update()
+        return music.SoundVolume == 0.5
+    )"));
+    EXPECT_EQ(mgr->SoundSources().size(), 2u) << "hit and slash; click removed";
+    EXPECT_FALSE(GameSettings::Instance().SettingChanged()) << "saved";
+
+    EXPECT_TRUE(Check(R"(
+        local music = MusicMgr.Instance
+        music:StopAllMusic()
+        music:CleanBeforeChangeScene()
+        music:Clean()
+        music:RemoveAllSound()
+        return true
+    )"));
+    EXPECT_EQ(mgr->MusicSource("forest"), nullptr);
+    EXPECT_TRUE(mgr->SoundSources().empty());
+
+    const auto bad = state.DoString("MusicMgr.Instance:PlayFightSound(nil, false)");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_FALSE(state.DoString("MusicMgr.Instance.CurrentMusicName = 'x'").ok()) << "read only";
+}
+
+} // namespace
+} // namespace rpg
