@@ -1,6 +1,11 @@
 #include "foundation/PocHelper.h"
 
 #include "foundation/StringFormat.h"
+#include "presentation/CameraImageMirror.h"
+
+#include "platform/engine/Animation.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
 
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Random.h"
@@ -106,6 +111,18 @@ void SetLayerTree(engine::Transform* t, int layer)
     for (int i = 0; i < t->childCount(); ++i) {
         SetLayerTree(t->GetChild(i), layer);
     }
+}
+
+void PlayClipAtSpeed(engine::Animation* anim, float speed)
+{
+    if (anim == nullptr || !anim->clip) {
+        return;
+    }
+    const std::string name = anim->clip->name();
+    if (engine::AnimationState* state = (*anim)[name]) {
+        state->speed = speed;
+    }
+    anim->Play(name);
 }
 
 } // namespace
@@ -327,5 +344,93 @@ engine::Vector2 PocHelper::ConvertCfgVector2(const nlohmann::json& obj)
     }
     return {obj[0].get<float>(), obj[1].get<float>()};
 }
+
+void PocHelper::SetObjectCameraMirror(engine::Transform* t, bool mirror, int resolutionWidth)
+{
+    if (t == nullptr) {
+        return;
+    }
+    for (engine::Camera* camera : t->gameObject()->GetComponentsInChildren<engine::Camera>(true)) {
+        engine::GameObject* go = camera->gameObject();
+        auto* image = go->GetComponent<CameraImageMirror>();
+        if (image == nullptr) {
+            image = go->AddComponent<CameraImageMirror>();
+        }
+        if (image != nullptr) {
+            image->set_enabled(mirror);
+        }
+    }
+    if (mirror) {
+        PostEffectHelper::renderTextureWidth = resolutionWidth;
+    }
+}
+
+void PocHelper::PlayGoAnim(engine::GameObject* go, std::string_view animOrStateName)
+{
+    if (go == nullptr) {
+        return;
+    }
+    go->SetActive(true);
+    if (auto* anim = go->GetComponent<engine::Animation>()) {
+        anim->set_enabled(true);
+        if (!animOrStateName.empty()) {
+            anim->Play(animOrStateName);
+        } else if (!anim->playAutomatically) {
+            anim->Play();
+        } else {
+            go->SetActive(false);
+            go->SetActive(true);
+        }
+    } else if (auto* animator = go->GetComponent<engine::Animator>()) {
+        animator->set_enabled(true);
+        if (!animOrStateName.empty()) {
+            animator->Play(animOrStateName);
+        }
+    }
+}
+
+void PocHelper::StopGoAnim(engine::GameObject* go)
+{
+    if (go == nullptr) {
+        return;
+    }
+    go->SetActive(true);
+    auto* anim = go->GetComponent<engine::Animation>();
+    if (anim != nullptr && anim->isPlaying()) {
+        anim->Stop();
+    } else if (auto* animator = go->GetComponent<engine::Animator>(); animator != nullptr && animator->enabled()) {
+        animator->StopPlayback();
+    }
+}
+
+bool PocHelper::IsPlayingAnim(std::span<engine::Animator* const> animators, bool ignoreRepeatMotion)
+{
+    for (const engine::Animator* animator : animators) {
+        if (animator == nullptr || !animator->enabled()) {
+            continue;
+        }
+        if (animator->IsInTransition(0)) {
+            return true;
+        }
+        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        if ((info.length > 0.0f && info.normalizedTime < 1.0f) || (!ignoreRepeatMotion && info.loop)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PocHelper::IsPlayingAnim(engine::GameObject* go, bool ignoreRepeatMotion)
+{
+    if (go == nullptr) {
+        return false;
+    }
+    const std::vector<engine::Animator*> animators = go->GetComponentsInChildren<engine::Animator>(false);
+    return IsPlayingAnim(std::span<engine::Animator* const>(animators), ignoreRepeatMotion);
+}
+
+void PocHelper::ResetAnimationToStart(engine::Animation* anim) { PlayClipAtSpeed(anim, -1.0f); }
+
+void PocHelper::ReplayResetAnimation(engine::Animation* anim) { PlayClipAtSpeed(anim, 1.0f); }
 
 } // namespace rpg

@@ -18,8 +18,10 @@
 #include <vector>
 
 namespace engine {
+class Animation;
+class Animator;
 class AudioClip;
-}
+} // namespace engine
 
 namespace rpg {
 
@@ -62,6 +64,26 @@ public:
     // child moves under t, or under t's descendant at path (the engine's path lookup when
     // isFullPath, else the first of that name), keeping its world pose; nothing when not found.
     static void AttachChild(engine::Transform* t, engine::Transform* child, std::string_view path, bool isFullPath);
+
+    // For every camera under t, inactive ones included: its mirror-image component (added
+    // when missing) enabled when mirror is set, else disabled; with mirror, the shared
+    // post-effect texture width becomes resolutionWidth. Nothing for null.
+    static void SetObjectCameraMirror(engine::Transform* t, bool mirror, int resolutionWidth);
+
+    // Activates go and plays: with a legacy animation, the named clip, or without a name the
+    // default clip (restarted through a re-activation when it plays automatically); else with
+    // an animator, the named state (nothing without a name). Nothing for null.
+    static void PlayGoAnim(engine::GameObject* go, std::string_view animOrStateName);
+    // Activates go; stops its legacy animation when it plays, else the playback of its enabled animator.
+    static void StopGoAnim(engine::GameObject* go);
+    // Some enabled animator is in a transition on layer 0, or its state there has a length and
+    // has not run to 1, or loops (unless ignoreRepeatMotion). Null entries are skipped.
+    [[nodiscard]] static bool IsPlayingAnim(std::span<engine::Animator* const> animators, bool ignoreRepeatMotion);
+    // Over the animators of go and its active descendants.
+    [[nodiscard]] static bool IsPlayingAnim(engine::GameObject* go, bool ignoreRepeatMotion);
+    // With a clip, its state's speed becomes -1 (back to the start) or 1, and the clip plays.
+    static void ResetAnimationToStart(engine::Animation* anim);
+    static void ReplayResetAnimation(engine::Animation* anim);
 
     // Sound goes through the music manager; these stay for callers and do nothing.
     static void PlaySound(const engine::AudioClip* clip, bool repeat) noexcept

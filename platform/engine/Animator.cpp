@@ -1,10 +1,99 @@
 #include "platform/engine/Animator.h"
 
+#include "platform/engine/BundleFormat.h"
+#include "platform/engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
 namespace engine {
 
-void Animator::Play(std::string_view stateName, int, float) {
-    m_current = std::string(stateName);
+bool AnimatorStateInfo::IsName(std::string_view name) const noexcept {
+    return shortNameHash != 0 && Animator::StringToHash(name) == shortNameHash;
+}
+
+int Animator::StringToHash(std::string_view name) noexcept {
+    const auto crc = BundleCrc32(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    int hash = 0;
+    std::memcpy(&hash, &crc, sizeof hash);
+    return hash;
+}
+
+const AnimatorControllerState* Animator::Find(std::string_view stateName) const {
+    const RuntimeAnimatorController* controller = runtimeAnimatorController.get();
+    return controller != nullptr ? controller->FindState(stateName) : nullptr;
+}
+
+Animator::Layer& Animator::LayerAt(int layer) {
+    const auto index = static_cast<std::size_t>(std::max(layer, 0));
+    if (index >= m_layers.size()) m_layers.resize(index + 1);
+    return m_layers[index];
+}
+
+void Animator::Enter(std::string_view stateName, int layer, float normalizedTime, float transitionLength) {
+    Layer& at = LayerAt(layer);
+    const AnimatorControllerState* state = Find(stateName);
+    const float length = state != nullptr ? state->length : 0.0f;
+    if (!(std::isinf(normalizedTime) && normalizedTime < 0.0f && at.state == stateName))
+        at.time = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0f;
+    at.state = std::string(stateName);
+    at.transitionLeft = std::max(0.0f, transitionLength * length);
+    m_current = at.state;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    Enter(stateName, layer, normalizedTime, 0.0f);
     m_played.push_back(m_current);
+    m_calls.push_back({AnimatorCall::Kind::Play, m_current, std::max(layer, 0), 0.0f});
+}
+
+void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset) {
+    Enter(stateName, layer, normalizedTimeOffset, normalizedTransitionDuration);
+    m_calls.push_back({AnimatorCall::Kind::CrossFade, m_current, std::max(layer, 0), normalizedTransitionDuration});
+}
+
+void Animator::Advance(float deltaTime) {
+    const float step = deltaTime * speed;
+    for (Layer& layer : m_layers) {
+        if (layer.state.empty()) continue;
+        layer.time += step;
+        layer.transitionLeft = std::max(0.0f, layer.transitionLeft - std::fabs(step));
+    }
+}
+
+void Animator::Update(float deltaTime) {
+    Advance(deltaTime);
+    m_calls.push_back({AnimatorCall::Kind::Update, {}, 0, deltaTime});
+}
+
+void Animator::Update() {
+    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+void Animator::StopPlayback() { m_calls.push_back({AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f}); }
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
+    AnimatorStateInfo info;
+    info.speed = speed;
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= m_layers.size()) return info;
+    const Layer& layer = m_layers[static_cast<std::size_t>(layerIndex)];
+    if (layer.state.empty()) return info;
+    info.shortNameHash = StringToHash(layer.state);
+    if (const AnimatorControllerState* state = Find(layer.state)) {
+        info.length = state->length;
+        info.loop = state->loop;
+        if (state->length > 0.0f) info.normalizedTime = layer.time / state->length;
+    }
+    return info;
+}
+
+bool Animator::IsInTransition(int layerIndex) const {
+    return layerIndex >= 0 && static_cast<std::size_t>(layerIndex) < m_layers.size() &&
+           m_layers[static_cast<std::size_t>(layerIndex)].transitionLeft > 0.0f;
 }
 
 } // namespace engine

@@ -1,10 +1,12 @@
-// An animator as a recording stand-in: it keeps the states it was told to play.
+// An animator as a recording stand-in: it keeps the states it was told to play, and per layer
+// the current state and how far it has run, from the lengths its controller gives.
 #pragma once
 
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,20 +15,77 @@ namespace engine {
 
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
 
+// What an animator reports about the current state of one layer.
+struct AnimatorStateInfo {
+    int shortNameHash = 0;
+    // Seconds of one cycle; 0 for no state, or one its controller does not list.
+    float length = 0.0f;
+    // Cycles run so far (the whole part counts the loops); 0 while length is 0.
+    float normalizedTime = 0.0f;
+    float speed = 1.0f;
+    bool loop = false;
+
+    [[nodiscard]] bool IsName(std::string_view name) const noexcept;
+};
+
+// One call made on an animator, in order.
+struct AnimatorCall {
+    enum class Kind { Play, CrossFade, Update, StopPlayback };
+    Kind kind = Kind::Play;
+    std::string state; // Play and CrossFade
+    int layer = 0;
+    float value = 0.0f; // CrossFade's normalised duration, Update's delta time
+};
+
 class Animator final : public Component {
 public:
+    // A normalised time that keeps the state's time when the state is already the current one.
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
     Ref<RuntimeAnimatorController> runtimeAnimatorController;
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
-    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
-    // The state last played; empty before the first Play.
+    // The CRC-32 of the name, as an int.
+    [[nodiscard]] static int StringToHash(std::string_view name) noexcept;
+
+    // The state becomes the layer's current one (layer -1 is layer 0), at normalizedTime.
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = kKeepTime);
+    // Like Play, and the layer is in a transition for that part of the new state's length.
+    void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer = -1,
+                   float normalizedTimeOffset = kKeepTime);
+    // Runs the layers on by deltaTime × speed at once.
+    void Update(float deltaTime);
+    // Recorded; the stand-in has no recorded playback to leave.
+    void StopPlayback();
+
+    [[nodiscard]] AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
+    [[nodiscard]] bool IsInTransition(int layerIndex) const;
+
+    // The state last played or faded to; empty before the first.
     [[nodiscard]] const std::string& currentState() const noexcept { return m_current; }
     [[nodiscard]] const std::vector<std::string>& playedStates() const noexcept { return m_played; }
+    [[nodiscard]] const std::vector<AnimatorCall>& calls() const noexcept { return m_calls; }
+
+    // Every frame while enabled, by the frame time (unscaled in UnscaledTime mode).
+    void Update() override;
 
 private:
+    struct Layer {
+        std::string state;
+        float time = 0.0f; // seconds in the state
+        float transitionLeft = 0.0f; // seconds
+    };
+
+    Layer& LayerAt(int layer);
+    void Enter(std::string_view stateName, int layer, float normalizedTime, float transitionLength);
+    void Advance(float deltaTime);
+    [[nodiscard]] const AnimatorControllerState* Find(std::string_view stateName) const;
+
     std::string m_current;
     std::vector<std::string> m_played;
+    std::vector<AnimatorCall> m_calls;
+    std::vector<Layer> m_layers;
 };
 
 } // namespace engine

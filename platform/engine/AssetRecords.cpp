@@ -81,6 +81,16 @@ Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string dat
         case AssetKind::AnimatorController: {
             auto* controller = Make<RuntimeAnimatorController>(path, std::move(data));
             Read(json, "parameters", controller->parameters);
+            if (const auto states = json.find("states"); states != json.end() && states->is_array())
+                for (const auto& entry : *states) {
+                    if (!entry.is_object()) continue;
+                    AnimatorControllerState state;
+                    Read(entry, "name", state.name);
+                    Read(entry, "length", state.length);
+                    if (const auto loop = entry.find("loop"); loop != entry.end() && loop->is_boolean())
+                        state.loop = loop->get<bool>();
+                    controller->states.push_back(std::move(state));
+                }
             return controller;
         }
         case AssetKind::AnimationClip: {
@@ -111,3 +121,13 @@ Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string dat
 }
 
 } // namespace engine::internal
+
+namespace engine {
+
+const AnimatorControllerState* RuntimeAnimatorController::FindState(std::string_view stateName) const {
+    for (const AnimatorControllerState& state : states)
+        if (state.name == stateName) return &state;
+    return nullptr;
+}
+
+} // namespace engine

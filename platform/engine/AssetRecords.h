@@ -124,11 +124,22 @@ private:
     std::map<std::string, Vector4, std::less<>> m_vectors;
 };
 
+// One state of a controller: {"name": "f_idle", "length": 1.0, "loop": true}.
+struct AnimatorControllerState {
+    std::string name;
+    float length = 0.0f; // seconds of one cycle
+    bool loop = false;
+};
+
 class RuntimeAnimatorController final : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::AnimatorController;
     using Asset::Asset;
     std::vector<std::string> parameters;
+    std::vector<AnimatorControllerState> states;
+
+    // Null when the controller has no state of that name.
+    [[nodiscard]] const AnimatorControllerState* FindState(std::string_view stateName) const;
 };
 
 class AnimationClip final : public Asset {

@@ -1,4 +1,5 @@
 // The engine's own component types, as scene and prefab files name them.
+#include "platform/engine/Animation.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
@@ -56,6 +57,10 @@ void RegisterEngineComponents() {
         .Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
         .Field("speed", &Animator::speed)
         .Field("updateMode", &Animator::updateMode);
+    ComponentRegistry::Register<Animation>("Animation")
+        .Field("clip", &Animation::clip)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .List("clips", &Animation::clips);
     ComponentRegistry::Register<InputField>("InputField")
         .Field("text", &InputField::text)
         .Field("keyboardType", &InputField::keyboardType);

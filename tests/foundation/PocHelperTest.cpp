@@ -2,7 +2,12 @@
 
 #include "tests/fixtures/EngineTest.h"
 
+#include "platform/engine/Animation.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Random.h"
+#include "presentation/CameraImageMirror.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +20,7 @@ namespace rpg {
 namespace {
 
 using engine::GameObject;
+using engine::Object;
 using engine::Ray;
 using engine::Transform;
 using engine::Vector2;
@@ -286,6 +292,208 @@ TEST_F(PocHelperTreeTest, RemoveComponentsChildrenFirst)
     PocHelper::RemoveComponentsInChildren<Marker>(root->transform());
     EXPECT_EQ(Marker::destroyed, (std::vector<std::string>{"a1", "a1", "b", "root"}));
     EXPECT_EQ(root->GetComponentInChildren<Marker>(true), nullptr);
+}
+
+TEST_F(PocHelperTreeTest, CameraMirrorReachesEveryCameraAndOnlySwitchesIt)
+{
+    a->SetActive(false);
+    std::vector<engine::Camera*> cameras;
+    for (GameObject* go : {root, a1, shallowT}) {
+        cameras.push_back(go->AddComponent<engine::Camera>());
+    }
+    CameraImageMirror* existing = shallowT->AddComponent<CameraImageMirror>();
+    const int width = PostEffectHelper::renderTextureWidth;
+
+    PocHelper::SetObjectCameraMirror(root->transform(), false, 1024);
+    EXPECT_EQ(PostEffectHelper::renderTextureWidth, width) << "only mirroring sets the width";
+    for (engine::Camera* camera : cameras) {
+        ASSERT_EQ(camera->gameObject()->GetComponents<CameraImageMirror>().size(), 1u) << camera->gameObject()->name();
+        EXPECT_FALSE(camera->gameObject()->GetComponent<CameraImageMirror>()->enabled());
+    }
+    EXPECT_EQ(shallowT->GetComponent<CameraImageMirror>(), existing);
+    EXPECT_EQ(b->GetComponent<CameraImageMirror>(), nullptr) << "no camera, no mirror";
+
+    PocHelper::SetObjectCameraMirror(root->transform(), true, 1024);
+    EXPECT_EQ(PostEffectHelper::renderTextureWidth, 1024);
+    for (engine::Camera* camera : cameras) {
+        EXPECT_TRUE(camera->gameObject()->GetComponent<CameraImageMirror>()->enabled());
+    }
+    EXPECT_EQ(existing->c(), cameras[2]);
+    PocHelper::SetObjectCameraMirror(nullptr, true, 1);
+    PostEffectHelper::renderTextureWidth = width;
+}
+
+// A legacy animation with clips of 1 s and an animator whose controller has a 1 s state that
+// plays once and a 1 s state that loops.
+class PocHelperAnimTest : public rpgtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        go = GameObject::Create("anim");
+        controller = Make<engine::RuntimeAnimatorController>(
+            "Assets/Content/Anim/Hero.controller", R"({"states": [{"name": "once", "length": 1},
+                                                                  {"name": "cycle", "length": 1, "loop": true}]})");
+    }
+    template <class T> static T* Make(const char* path, const char* json)
+    {
+        auto* asset = dynamic_cast<T*>(engine::internal::MakeAsset(T::kKind, path, json));
+        EXPECT_NE(asset, nullptr) << path;
+        return asset;
+    }
+    engine::Animation* AddLegacy(bool playAutomatically)
+    {
+        auto* anim = go->AddComponent<engine::Animation>();
+        anim->playAutomatically = playAutomatically;
+        anim->clip = Make<engine::AnimationClip>("Assets/Content/Anim/Open.anim", R"({"length": 1})");
+        anim->clips = {Make<engine::AnimationClip>("Assets/Content/Anim/Shut.anim", R"({"length": 1})")};
+        return anim;
+    }
+    engine::Animator* AddAnimator(GameObject* on)
+    {
+        auto* animator = on->AddComponent<engine::Animator>();
+        animator->runtimeAnimatorController = controller;
+        return animator;
+    }
+
+    GameObject* go = nullptr;
+    engine::RuntimeAnimatorController* controller = nullptr;
+};
+
+TEST_F(PocHelperAnimTest, PlayGoAnimActivatesAndPlaysTheLegacyAnimationFirst)
+{
+    engine::Animation* anim = AddLegacy(false);
+    engine::Animator* animator = AddAnimator(go);
+    go->SetActive(false);
+    anim->set_enabled(false);
+
+    PocHelper::PlayGoAnim(go, "Shut");
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(anim->enabled());
+    EXPECT_TRUE(anim->IsPlaying("Shut"));
+    PocHelper::PlayGoAnim(go, "");
+    EXPECT_TRUE(anim->IsPlaying("Open")) << "the default clip, as it does not play by itself";
+    EXPECT_TRUE(animator->calls().empty()) << "the animator is left alone";
+
+    // A clip that plays by itself is restarted by re-activating the object.
+    anim->playAutomatically = true;
+    RunFrames(15, 1.0f / 30.0f);
+    ASSERT_GT((*anim)["Open"]->time, 0.4f);
+    PocHelper::PlayGoAnim(go, "");
+    EXPECT_TRUE(anim->IsPlaying("Open"));
+    EXPECT_EQ((*anim)["Open"]->time, 0.0f);
+    PocHelper::PlayGoAnim(nullptr, "Open");
+}
+
+TEST_F(PocHelperAnimTest, PlayGoAnimWithOnlyAnAnimatorNeedsAStateName)
+{
+    engine::Animator* animator = AddAnimator(go);
+    animator->set_enabled(false);
+    PocHelper::PlayGoAnim(go, "");
+    EXPECT_TRUE(animator->enabled());
+    EXPECT_TRUE(animator->calls().empty());
+    PocHelper::PlayGoAnim(go, "once");
+    EXPECT_EQ(animator->currentState(), "once");
+}
+
+TEST_F(PocHelperAnimTest, StopGoAnimStopsWhatPlays)
+{
+    engine::Animation* anim = AddLegacy(false);
+    engine::Animator* animator = AddAnimator(go);
+    go->SetActive(false);
+    anim->Play("Shut");
+    PocHelper::StopGoAnim(go);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_TRUE(animator->calls().empty()) << "the legacy animation was the one playing";
+
+    PocHelper::StopGoAnim(go);
+    ASSERT_EQ(animator->calls().size(), 1u);
+    EXPECT_EQ(animator->calls()[0].kind, engine::AnimatorCall::Kind::StopPlayback);
+    animator->set_enabled(false);
+    PocHelper::StopGoAnim(go);
+    EXPECT_EQ(animator->calls().size(), 1u) << "a disabled animator is not stopped";
+    PocHelper::StopGoAnim(nullptr);
+}
+
+TEST_F(PocHelperAnimTest, IsPlayingAnimOnLayerZero)
+{
+    struct Case {
+        const char* what;
+        const char* state; // nullptr: nothing played
+        bool crossFade;
+        float runSeconds;
+        bool ignoreRepeatMotion;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"nothing played", nullptr, false, 0, false, false},
+        {"a state under way", "once", false, 0.5f, true, true},
+        {"a state run to its end", "once", false, 1.0f, false, false},
+        {"a state the controller lacks has no length", "missing", false, 0, false, false},
+        {"a loop past its end", "cycle", false, 1.5f, false, true},
+        {"a loop past its end, repeats ignored", "cycle", false, 1.5f, true, false},
+        {"in a transition", "cycle", true, 1.1f, true, true},
+        {"after the transition", "cycle", true, 1.3f, true, false},
+    };
+    for (const Case& c : cases) {
+        engine::Animator* animator = AddAnimator(GameObject::Create(c.what));
+        if (c.state != nullptr) {
+            animator->Play("once", 0, 0.0f);
+            if (c.crossFade) {
+                animator->CrossFade(c.state, 0.25f, 0, 1.0f); // a quarter of the target's 1 s
+            } else {
+                animator->Play(c.state);
+            }
+        }
+        animator->Update(c.runSeconds - (c.crossFade ? 1.0f : 0.0f));
+        engine::Animator* const list[] = {nullptr, animator};
+        EXPECT_EQ(PocHelper::IsPlayingAnim(std::span<engine::Animator* const>(list), c.ignoreRepeatMotion), c.playing)
+            << c.what;
+        Object::DestroyImmediate(animator->gameObject());
+    }
+}
+
+TEST_F(PocHelperAnimTest, IsPlayingAnimSkipsDisabledAnimatorsAndInactiveChildren)
+{
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(go->transform(), false);
+    engine::Animator* own = AddAnimator(go);
+    engine::Animator* inner = AddAnimator(child);
+    inner->Play("once");
+    EXPECT_TRUE(PocHelper::IsPlayingAnim(go, true));
+    child->SetActive(false);
+    EXPECT_FALSE(PocHelper::IsPlayingAnim(go, true));
+    own->Play("cycle");
+    EXPECT_TRUE(PocHelper::IsPlayingAnim(go, false));
+    own->set_enabled(false);
+    EXPECT_FALSE(PocHelper::IsPlayingAnim(go, false));
+    EXPECT_FALSE(PocHelper::IsPlayingAnim(static_cast<GameObject*>(nullptr), false));
+    EXPECT_FALSE(PocHelper::IsPlayingAnim(std::span<engine::Animator* const>(), false));
+}
+
+TEST_F(PocHelperAnimTest, ResetRunsTheDefaultClipBackAndReplayRunsItForward)
+{
+    engine::Animation* anim = AddLegacy(false);
+    anim->Play();
+    RunFrames(15, 1.0f / 30.0f); // half-way
+    PocHelper::ResetAnimationToStart(anim);
+    engine::AnimationState* open = (*anim)["Open"];
+    EXPECT_EQ(open->speed, -1.0f);
+    EXPECT_TRUE(anim->IsPlaying("Open"));
+    RunFrames(20, 1.0f / 30.0f);
+    EXPECT_FALSE(anim->isPlaying()) << "back at the start";
+
+    PocHelper::ReplayResetAnimation(anim);
+    EXPECT_EQ(open->speed, 1.0f);
+    EXPECT_TRUE(anim->IsPlaying("Open"));
+    RunFrames(15, 1.0f / 30.0f);
+    EXPECT_NEAR(open->normalizedTime(), 0.5f, 0.01f);
+
+    anim->clip = nullptr;
+    PocHelper::ResetAnimationToStart(anim);
+    EXPECT_EQ(open->speed, 1.0f) << "no clip, nothing changes";
+    PocHelper::ReplayResetAnimation(nullptr);
 }
 
 } // namespace
