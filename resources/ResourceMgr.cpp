@@ -1,5 +1,12 @@
 #include "resources/ResourceMgr.h"
 
+#include "foundation/ConfigMgr.h"
+#include "foundation/FileUtils.h"
+#include "foundation/SingletonComponent.h"
+#include "ui/UIMgr.h"
+
+#include "platform/engine/Vector3.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -7,12 +14,21 @@ namespace rpg {
 
 namespace {
 
-// The text before the last "/", backslashes counting as "/"; empty when there is none.
-std::string ParentOf(std::string path)
+// A fresh instance of a template taken from a load: at the origin of its parent, unscaled,
+// named after the asset.
+engine::Ref<engine::GameObject> NewInstance(const engine::Ref<engine::GameObject>& templ, const std::string& name)
 {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (templ == nullptr) {
+        return {};
+    }
+    engine::GameObject* instance = engine::Object::Instantiate(templ.get());
+    if (instance == nullptr) {
+        return {};
+    }
+    instance->transform()->set_localPosition(engine::Vector3::zero());
+    instance->transform()->set_localScale(engine::Vector3::one());
+    instance->set_name(name);
+    return instance;
 }
 
 void AppendUnique(std::vector<std::string>& list, const std::string& item)
@@ -143,6 +159,7 @@ void ResourceMgr::ClearAllResource()
             EraseEntry(i);
         }
     }
+    CleanGOPool();
 }
 
 void ResourceMgr::RemoveLoadingCb(std::int64_t seqId)
@@ -222,8 +239,8 @@ bool ResourceMgr::IsResidentRes(const std::string& assetFullPath) const
     if (std::find(mResidentResList.begin(), mResidentResList.end(), assetFullPath) != mResidentResList.end()) {
         return true;
     }
-    const std::string parent = ParentOf(assetFullPath);
-    return !parent.empty() &&
+    std::string parent;
+    return FileUtils::ExtractParent(assetFullPath, parent) && !parent.empty() &&
            std::find(mResidentDirList.begin(), mResidentDirList.end(), parent) != mResidentDirList.end();
 }
 
@@ -237,6 +254,203 @@ void ResourceMgr::SetResidentResList(const std::vector<std::string>& dirs, const
     for (const std::string& asset : assets) {
         AppendUnique(mResidentResList, asset);
     }
+}
+
+void ResourceMgr::ReadResidentResCfg()
+{
+    mResidentDirList.clear();
+    mResidentResList.clear();
+    if (!ConfigMgr::HasInstance()) {
+        return;
+    }
+    const ConfigMgr::Table table = ConfigMgr::Instance().getTable(Config::ResidentResCfg);
+    if (table == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < table->RowCount(); ++i) {
+        const ConfigRow row = table->RowAt(i);
+        if (!ParseConfigInt(row.Id())) {
+            continue; // the key line, or a row without a numeric id
+        }
+        const std::string name(row.TryGetValue("name").value_or(std::string_view()));
+        const std::optional<std::string_view> typeCell = row.TryGetValue("type");
+        const std::int32_t type = typeCell ? ParseConfigInt(*typeCell).value_or(0) : 0;
+        if (type <= 0 || name.empty()) {
+            continue;
+        }
+        if (type == 2) {
+            AppendUnique(mResidentResList, name);
+        } else if (type == 1) {
+            AppendUnique(mResidentDirList, name);
+        }
+    }
+}
+
+engine::Transform* ResourceMgr::PoolNode()
+{
+    if (mPoolGo == nullptr) {
+        engine::GameObject* root = engine::GameObject::Create("PoolRoot");
+        if (engine::GameObject* owner = internal::RootGameObject()) {
+            root->transform()->SetParent(owner->transform(), true);
+        }
+        root->SetActive(false);
+        mPoolGo = root;
+    }
+    return mPoolGo->transform();
+}
+
+std::int64_t ResourceMgr::GetGOFromPool(const std::string& assetsPath, const std::string& assetsName,
+                                        PoolAction action)
+{
+    if (!action || assetsName.empty()) {
+        return 0;
+    }
+    if (!assetsPath.empty()) {
+        if (const engine::Ref<engine::GameObject> pooled = TakeFromPool(assetsPath, assetsName)) {
+            // Caught as on the load route, so a failing action is logged the same either way.
+            try {
+                action(pooled);
+            } catch (const std::exception& e) {
+                LogCallbackFailure(&e);
+            } catch (...) {
+                LogCallbackFailure(nullptr);
+            }
+            return 0;
+        }
+    }
+    return LoadAsset<engine::Ref<engine::GameObject>>(
+        [action = std::move(action), assetsName](const engine::Ref<engine::GameObject>& templ, const std::string&,
+                                                 const std::vector<std::string>&) {
+            action(NewInstance(templ, assetsName));
+        },
+        assetsPath, {assetsName});
+}
+
+std::int64_t ResourceMgr::GetGoesFromPool(const std::string& assetsPath, const std::vector<std::string>& assetsNames,
+                                          ResourceLoadCallback<Instances> cb)
+{
+    if (!cb || assetsPath.empty() || assetsNames.empty()) {
+        return 0;
+    }
+    if (assetsPool.contains(assetsPath)) {
+        Instances taken;
+        taken.reserve(assetsNames.size());
+        for (const std::string& name : assetsNames) {
+            engine::Ref<engine::GameObject> pooled = TakeFromPool(assetsPath, name);
+            if (pooled == nullptr) {
+                break;
+            }
+            taken.push_back(std::move(pooled));
+        }
+        if (taken.size() == assetsNames.size()) {
+            Answer<Instances>(Callback<Instances>{std::move(cb), {}}, taken, assetsPath, assetsNames, 0, {});
+            return 0;
+        }
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            RecycleGO(assetsPath, assetsNames[i], taken[i].get());
+        }
+    }
+    return LoadAsset<Instances>(
+        [cb = std::move(cb)](const Instances& templates, const std::string& path, const std::vector<std::string>& names) {
+            Instances instances;
+            instances.reserve(templates.size());
+            for (std::size_t i = 0; i < templates.size(); ++i) {
+                instances.push_back(NewInstance(templates[i], i < names.size() ? names[i] : std::string()));
+            }
+            cb(instances, path, names);
+        },
+        assetsPath, assetsNames);
+}
+
+engine::Ref<engine::GameObject> ResourceMgr::GetGoFromPool(const std::string& assetPath, const std::string& assetName)
+{
+    if (assetName.empty()) {
+        return {};
+    }
+    if (!assetPath.empty()) {
+        if (engine::Ref<engine::GameObject> pooled = TakeFromPool(assetPath, assetName)) {
+            return pooled;
+        }
+    }
+    const engine::Ref<engine::GameObject> templ = LoadAssetSync<engine::GameObject>(assetPath, assetName);
+    if (templ == nullptr) {
+        return {};
+    }
+    return engine::Object::Instantiate(templ.get());
+}
+
+engine::Ref<engine::GameObject> ResourceMgr::GetUIGoFromPool(const std::string& assetPath,
+                                                             const std::string& assetName)
+{
+    if (assetPath.empty() || assetName.empty()) {
+        return {};
+    }
+    return TakeFromPool(assetPath, assetName);
+}
+
+void ResourceMgr::SetGoPoolMaxCacheNum(const std::string& assetPath, const std::string& assetName, std::int32_t num)
+{
+    if (assetPath.empty() || assetName.empty()) {
+        return;
+    }
+    PoolOf(assetPath, assetName).SetMaxCacheNum(num);
+}
+
+void ResourceMgr::RecycleGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go)
+{
+    RecycleUnder(assetPath, assetName, go, nullptr, false);
+}
+
+void ResourceMgr::RecycleUIGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go)
+{
+    engine::Transform* uiRoot = UIMgr::HasInstance() ? UIMgr::instance()->UIRootTrans() : nullptr;
+    RecycleUnder(assetPath, assetName, go, uiRoot, true);
+}
+
+void ResourceMgr::RecycleUnder(const std::string& assetPath, const std::string& assetName, engine::GameObject* go,
+                               engine::Transform* parent, bool deactivate)
+{
+    if (go == nullptr) {
+        return;
+    }
+    if (assetPath.empty() || assetName.empty()) {
+        engine::Object::Destroy(go);
+        return;
+    }
+    GameObjectPool& pool = PoolOf(assetPath, assetName);
+    if (pool.Contains(go)) {
+        return;
+    }
+    // Without a UI root a UI instance waits under the pool root, still hidden.
+    go->transform()->SetParent(parent != nullptr ? parent : PoolNode(), true);
+    if (deactivate) {
+        go->SetActive(false);
+    }
+    pool.Recycle(go);
+}
+
+void ResourceMgr::CleanGOPool()
+{
+    for (auto& [path, group] : assetsPool) {
+        for (auto& [name, pool] : group) {
+            pool.Dispose();
+        }
+    }
+    assetsPool.clear();
+}
+
+engine::Ref<engine::GameObject> ResourceMgr::TakeFromPool(const std::string& path, const std::string& name)
+{
+    const auto group = assetsPool.find(path);
+    if (group == assetsPool.end()) {
+        return {};
+    }
+    return group->second[name].Spawn();
+}
+
+ResourceMgr::GameObjectPool& ResourceMgr::PoolOf(const std::string& path, const std::string& name)
+{
+    return assetsPool[path][name];
 }
 
 engine::Ref<engine::Shader> ResourceMgr::FindShader(const std::string& shaderName, const std::string& shaderPath)

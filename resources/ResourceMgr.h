@@ -5,15 +5,19 @@
 #include "foundation/Singleton.h"
 #include "resources/AssetKey.h"
 #include "resources/AssetsMgr.h"
+#include "resources/InstancePool.h"
 #include "resources/ResourceKinds.h"
 #include "resources/ResourceLoad.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 
 #include <any>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -58,6 +62,12 @@ struct LoadingResourceInfo {
 // every bundle's report is in. Main thread only. Callbacks run either inside the requesting
 // call or inside the loader's frame step, and a failing callback is logged without
 // disturbing the cache's bookkeeping.
+//
+// It also pools instances of template objects by asset path and name: users hand them back
+// instead of destroying them, and later takes reuse them before anything is instantiated.
+// Pooled instances wait under the inactive pool root (UI instances under the UI root,
+// deactivated). Assets and directories named resident by the table "ResidentResCfg" survive
+// ClearAllResource; the pools do not.
 class ResourceMgr : public Singleton<ResourceMgr>, public std::enable_shared_from_this<ResourceMgr> {
 public:
     // --- asynchronous requests; each returns 0 when answered or refused inside the call ---
@@ -146,7 +156,7 @@ public:
     void RemoveLoadedResource(const std::string& path, const std::string& assetName);
     // Removes every entry whose asset is gone.
     void ClearNullResource();
-    // Removes every entry that is not resident.
+    // Removes every entry that is not resident, then empties every pool.
     void ClearAllResource();
 
     // --- pending requests ---
@@ -157,7 +167,46 @@ public:
     // The oldest pending request with that id, or null.
     [[nodiscard]] const LoadingResourceInfo* FindLoadingResourceInfoBySeqId(std::int64_t seqId) const;
 
+    // --- object pools ---
+
+    using GameObjectPool = InstancePool<engine::GameObject>;
+    using Instances = std::vector<engine::Ref<engine::GameObject>>;
+    // Gets the instance, or null when no template could be loaded.
+    using PoolAction = std::function<void(const engine::Ref<engine::GameObject>& instance)>;
+
+    // The pool root's transform; the root is made again (under the root object when there is
+    // one, inactive) when it is missing or was destroyed.
+    engine::Transform* PoolNode();
+    // A pooled instance is handed to the action inside the call (returns 0); else the template
+    // is requested and a new instance (local position zero, scale one, named assetsName) goes
+    // to the action when it is answered. Returns the request's sequence id.
+    std::int64_t GetGOFromPool(const std::string& assetsPath, const std::string& assetsName, PoolAction action);
+    // One instance per name, in name order: all from the pools inside the call (returns 0), or,
+    // when any pool is empty, the taken ones go back and all are instantiated from templates.
+    std::int64_t GetGoesFromPool(const std::string& assetsPath, const std::vector<std::string>& assetsNames,
+                                 ResourceLoadCallback<Instances> cb);
+    // A pooled instance, else a copy of the template loaded on the spot (engine copy name, the
+    // template's own pose); null without a template.
+    engine::Ref<engine::GameObject> GetGoFromPool(const std::string& assetPath, const std::string& assetName);
+    // A pooled instance or null; never loads.
+    engine::Ref<engine::GameObject> GetUIGoFromPool(const std::string& assetPath, const std::string& assetName);
+    // The recycle limit of a name's pool: it keeps at most num + 1 instances.
+    void SetGoPoolMaxCacheNum(const std::string& assetPath, const std::string& assetName, std::int32_t num);
+    // Hands an instance back: under the pool root, keeping its world pose and its own active
+    // state. Without a path or name, or into a full pool, it is destroyed. An instance already
+    // in that pool is left as it is.
+    void RecycleGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go);
+    // As RecycleGO, but under the UI root and deactivated.
+    void RecycleUIGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go);
+    // Destroys every pooled instance and drops every pool; the pool root stays.
+    void CleanGOPool();
+
     // --- resident assets ---
+
+    // Reads both resident lists from the table "ResidentResCfg": column "name", column "type"
+    // (1 directory, 2 single asset by full path); rows whose id is no integer are skipped.
+    // Without the table (or the configuration manager) nothing is resident.
+    void ReadResidentResCfg();
 
     // Whether path "/" name is a resident asset, or path a resident directory.
     [[nodiscard]] bool IsResidentRes(const std::string& assetPath, const std::string& assetName) const;
@@ -213,12 +262,20 @@ private:
         std::int64_t seqId) const;
     static void LogCancelledReport(std::int64_t seqId, int loadingCnt);
     static void LogCallbackFailure(const std::exception* failure);
+    // Spawns from the name's pool when the path has a pool group (creating the name's pool).
+    [[nodiscard]] engine::Ref<engine::GameObject> TakeFromPool(const std::string& path, const std::string& name);
+    // The name's pool, creating its path group and itself when missing.
+    GameObjectPool& PoolOf(const std::string& path, const std::string& name);
+    void RecycleUnder(const std::string& assetPath, const std::string& assetName, engine::GameObject* go,
+                      engine::Transform* parent, bool deactivate);
     // Every cached asset of the path, by name.
     [[nodiscard]] std::vector<const ResourceInfo*> EntriesOfPath(const std::string& path) const;
     // Removes the entry at that place; the last entry takes its place.
     void EraseEntry(std::size_t index);
 
     std::int64_t loadingSeqId = 0;
+    // path -> name -> pool
+    std::unordered_map<std::string, std::unordered_map<std::string, GameObjectPool>> assetsPool;
     // The cache: each key's place in loadedResources, whose dense layout keeps the sweep that
     // ends every answer cheap.
     std::unordered_map<AssetKey, std::size_t> loadedResourceDict;
@@ -226,6 +283,7 @@ private:
     // Oldest first, so by rising sequence id. Shared so that a record stays valid while its own
     // callback runs, even when that callback cancels or files requests.
     std::vector<std::shared_ptr<LoadingResourceInfo>> loadingResources;
+    engine::Ref<engine::GameObject> mPoolGo;
     std::unordered_map<std::string, int> loadedPathCountDict;
     std::vector<std::string> mResidentDirList;
     std::vector<std::string> mResidentResList;

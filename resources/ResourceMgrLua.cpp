@@ -6,6 +6,8 @@
 //     rm:LoadAssetTemplatesWithUserData(path, ELoadType.FX, {owner}, function(objs, seqId, path, userDatas, names)
 //         ... end, {"hit", "miss"})                      -- userDatas comes back as the same table
 //     rm:UnloadAssetBySeqId(seq)                         -- a cancelled request never calls back
+//     rm:GetGOFromPool(FX, "hit", function(go) ... end)  -- from the pool at once, else after a load
+//     rm:RecycleGO(FX, "hit", go)                        -- back under rm.PoolNode, or destroyed when full
 //
 // Every typed request returns its sequence id: 0 when it was answered or refused inside the call.
 #include "resources/ResourceMgrLua.h"
@@ -27,6 +29,7 @@ namespace {
 
 using luabind::LuaFunction;
 using luabind::LuaTable;
+using engine::Ref;
 using Names = std::vector<std::string>;
 
 // rm:Name(pathName, type, cb, assetNames) and rm:NameWithUserData(pathName, type, userDatas, cb, assetNames).
@@ -53,12 +56,44 @@ void AddTypedPair(luabind::Class<ResourceMgr>& cls, const std::string& name)
     AddTyped<T>(cls, name + "WithUserData", true);
 }
 
+// fn(instance), where the instance is nil when no template could be loaded.
+ResourceMgr::PoolAction PoolActionFromLua(LuaFunction fn)
+{
+    if (!fn.IsValid()) {
+        return {};
+    }
+    return [fn = std::move(fn)](const Ref<engine::GameObject>& go) { (void)fn.Call(go); };
+}
+
+void AddPoolMembers(luabind::Class<ResourceMgr>& cls)
+{
+    using Instances = ResourceMgr::Instances;
+    cls.Method("GetGOFromPool",
+               [](ResourceMgr& self, const std::string& path, const std::string& name, const LuaFunction& action) {
+                   return self.GetGOFromPool(path, name, PoolActionFromLua(action));
+               })
+        .Method("GetGoesFromPool",
+                [](ResourceMgr& self, const std::string& path, const Names& names, const LuaFunction& cb) {
+                    return self.GetGoesFromPool(path, names, LoadCallbackFromLua<Instances>(cb));
+                })
+        .Method("GetGoFromPool", &ResourceMgr::GetGoFromPool)
+        .Method("GetUIGoFromPool", &ResourceMgr::GetUIGoFromPool)
+        .Method("SetGoPoolMaxCacheNum", &ResourceMgr::SetGoPoolMaxCacheNum)
+        .Method("RecycleUIGO", &ResourceMgr::RecycleUIGO)
+        .Method("RecycleGO", &ResourceMgr::RecycleGO)
+        .Method("ReadResidentResCfg", &ResourceMgr::ReadResidentResCfg)
+        .Method("IsResidentRes", [](const ResourceMgr& self, const std::string& path,
+                                    const std::string& name) { return self.IsResidentRes(path, name); })
+        .Method("IsResidentRes",
+                [](const ResourceMgr& self, const std::string& fullPath) { return self.IsResidentRes(fullPath); })
+        .Property("PoolNode", [](ResourceMgr& self) { return self.PoolNode(); });
+}
+
 // The engine classes of the assets the cache hands to Lua: Lua holds them by handle, compares
-// them (a destroyed one equals nil) and passes them back.
+// them (a destroyed one equals nil) and passes them back. Object and GameObject come with the
+// engine's own registration.
 void RegisterAssetClasses(luabind::State& state)
 {
-    luabind::Class<engine::Object>(state, "Object").Property("name", &engine::Object::name).Equality();
-    luabind::Class<engine::GameObject>(state, "GameObject").Base<engine::Object>();
     luabind::Class<engine::Asset>(state, "Asset").Base<engine::Object>();
     luabind::Class<engine::TextAsset>(state, "TextAsset").Base<engine::Asset>().Property("text", &engine::TextAsset::text);
     luabind::Class<engine::Sprite>(state, "Sprite").Base<engine::Asset>();
@@ -84,7 +119,6 @@ void RegisterResourceMgrLua(luabind::State& state)
     luabind::Class<ResourceMgr> cls(state, "ResourceMgr");
     AddSingletonAccessors(cls).Constructor<>();
 
-    using engine::Ref;
     AddTypedPair<Ref<engine::Sprite>>(cls, "LoadAssetSprite");
     AddTyped<std::vector<Ref<engine::Sprite>>>(cls, "LoadAssetSprites", false);
     AddTypedPair<Ref<engine::GameObject>>(cls, "LoadAssetTemplate");
@@ -101,6 +135,7 @@ void RegisterResourceMgrLua(luabind::State& state)
         .Method("UnloadAssetBySeqId", &ResourceMgr::UnloadAssetBySeqId)
         .Method("FindShader", &ResourceMgr::FindShader)
         .Method("ClearAllResource", &ResourceMgr::ClearAllResource);
+    AddPoolMembers(cls);
 }
 
 } // namespace rpg

@@ -35,7 +35,8 @@ protected:
         for (const char* icon : {"a", "b", "c"}) {
             content.Source(std::string(kIcons) + "/" + icon + ".png", R"({"kind": "sprite", "width": 4, "height": 4})");
         }
-        content.Source(std::string(kPrefabs) + "/Hero.prefab", R"({"name": "Hero"})");
+        content.Source(std::string(kPrefabs) + "/Hero.prefab",
+                       R"({"name": "Hero", "transform": {"position": [1, 2, 3], "scale": [2, 2, 2]}})");
         content.Source(std::string(kPrefabs) + "/Monster.prefab", R"({"name": "Monster"})");
         content.Source("Assets/Content/Shared/Mat.mat", R"({"shader": "Unlit/Texture"})");
         content.Source(std::string(kLua) + "/Main.bytes", "return 1");

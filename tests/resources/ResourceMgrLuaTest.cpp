@@ -128,4 +128,49 @@ TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks)
     EXPECT_TRUE(Run<bool>("return #answer.result == 1 and answer.result[1].name == 'b'"));
 }
 
+TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers)
+{
+    Run(R"(
+        rm = ResourceMgr.Instance
+        got = {}
+        seq = rm:GetGOFromPool(PREFABS, "Hero", function(go) got[#got + 1] = go end)
+    )");
+    EXPECT_GT(Run<double>("return seq"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Run<bool>("return #got == 1"); }));
+    EXPECT_TRUE(Run<bool>(R"(
+        local hero = got[1]
+        hero.name = "Renamed"
+        rm:RecycleGO(PREFABS, "Hero", hero)
+        local node = rm.PoolNode
+        local inside = rm:GetGOFromPool(PREFABS, "Hero", function(go) got[#got + 1] = go end)
+        return inside == 0 and got[2] == hero and hero.name == "Renamed" and hero.transform.parent == node
+           and node.gameObject.name == "PoolRoot" and rm:GetGOFromPool(PREFABS, "Hero", nil) == 0
+    )"));
+
+    Run(R"(
+        list = nil
+        rm:GetGoesFromPool(PREFABS, {"Hero", "Monster"}, function(objs, path, names)
+            list = {first = objs[1], second = objs[2], path = path, n = #names}
+        end)
+    )");
+    ASSERT_TRUE(PumpUntil([&] { return Run<bool>("return list ~= nil"); }));
+    EXPECT_TRUE(Run<bool>(R"lua(
+        local ok = list.first.name == "Hero" and list.second.name == "Monster" and list.path == PREFABS and list.n == 2
+        local copy = rm:GetGoFromPool(PREFABS, "Hero")
+        ok = ok and copy.name == "Hero(Clone)" and rm:GetUIGoFromPool(PREFABS, "Hero") == nil
+        rm:SetGoPoolMaxCacheNum(PREFABS, "Monster", 0)
+        rm:RecycleUIGO(PREFABS, "Monster", list.second)
+        rm:RecycleUIGO(PREFABS, "Monster", copy)
+        return ok and not list.second.activeSelf and rm:GetUIGoFromPool(PREFABS, "Monster") == list.second
+           and rm:GetUIGoFromPool(PREFABS, "Monster") == nil
+    )lua"));
+    RunFrames(1);
+    EXPECT_TRUE(Run<bool>(R"(
+        rm:ReadResidentResCfg()
+        return not rm:IsResidentRes(PREFABS, "Hero") and not rm:IsResidentRes(PREFABS .. "/Hero")
+    )")) << "without tables nothing is resident";
+    Cache().SetResidentResList({kPrefabs}, {});
+    EXPECT_TRUE(Run<bool>(R"(return rm:IsResidentRes(PREFABS, "Hero") and rm:IsResidentRes(PREFABS .. "/Monster"))"));
+}
+
 } // namespace
