@@ -1,18 +1,24 @@
-// The engine's objects as the system's Lua surface passes them: objects, game objects,
-// components, transforms, cameras, renderers, materials, input fields and Bounds. Only what
-// the system's own operations take and give (Vector3 comes with StringUtil, Color with Constants).
+// The engine's classes as the system's Lua surface passes them, registered here once and before
+// every other registration: objects, game objects, components, transforms, cameras, renderers,
+// materials and the other assets, input fields, and the values Vector2, Vector3, Color and
+// Bounds. Only what the system's own operations take and give.
 //
 //     local go = GameObject.Find("UIRoot")
 //     local cam = go.transform:Find("Camera").gameObject
 //     SceneObjectUtils.CheckBoundIsInCamera(Bounds.New(Vector3.New(0, 0, 10), Vector3.New(1, 1, 1)), cam)
 #include "app/LuaBindings.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/AssetRecords.h"
 #include "platform/engine/Bounds.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Vector2.h"
+#include "platform/engine/Vector3.h"
 #include "platform/lua/Class.h"
 
 #include <string>
@@ -22,6 +28,19 @@ namespace rpg {
 void RegisterEngineLua(luabind::State& state)
 {
     using namespace engine;
+    luabind::Class<Vector2>(state, "Vector2").Constructor<float, float>().Field("x", &Vector2::x).Field("y", &Vector2::y);
+    luabind::Class<Vector3>(state, "Vector3")
+        .Constructor<float, float, float>()
+        .Field("x", &Vector3::x)
+        .Field("y", &Vector3::y)
+        .Field("z", &Vector3::z);
+    // The colours are values; Lua gets a copy and writes a whole colour back.
+    luabind::Class<Color>(state, "Color")
+        .Constructor<float, float, float, float>()
+        .Field("r", &Color::r)
+        .Field("g", &Color::g)
+        .Field("b", &Color::b)
+        .Field("a", &Color::a);
     luabind::Class<Bounds>(state, "Bounds")
         .Constructor<Vector3, Vector3>()
         .Property("center", &Bounds::center, &Bounds::set_center)
@@ -66,8 +85,16 @@ void RegisterEngineLua(luabind::State& state)
         .Field("orthographic", &Camera::orthographic)
         .Method("WorldToScreenPoint", &Camera::WorldToScreenPoint)
         .Method("ScreenToWorldPoint", &Camera::ScreenToWorldPoint);
+    // Assets, as the resource cache hands them to Lua: held by handle, compared (a destroyed
+    // one equals nil) and passed back.
+    luabind::Class<Asset>(state, "Asset").Base<Object>();
+    luabind::Class<TextAsset>(state, "TextAsset").Base<Asset>().Property("text", &TextAsset::text);
+    luabind::Class<Sprite>(state, "Sprite").Base<Asset>();
+    luabind::Class<Texture2D>(state, "Texture2D").Base<Asset>();
+    luabind::Class<Shader>(state, "Shader").Base<Asset>();
+    luabind::Class<RuntimeAnimatorController>(state, "RuntimeAnimatorController").Base<Asset>();
     luabind::Class<Material>(state, "Material")
-        .Base<Object>()
+        .Base<Asset>()
         .Field("shaderName", &Material::shaderName)
         .Method("HasProperty", [](const Material& m, const std::string& p) { return m.HasProperty(p); })
         .Method("GetFloat", [](const Material& m, const std::string& p) { return m.GetFloat(p); })

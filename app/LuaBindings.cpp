@@ -4,6 +4,7 @@ namespace rpg {
 
 void RegisterAllLuaBindings(luabind::State& state)
 {
+    // The engine's classes first, and only there: the others take them as bases and values.
     RegisterEngineLua(state);
     RegisterComponentBaseLua(state);
     RegisterConstantsLua(state);

@@ -7,14 +7,6 @@ namespace rpg {
 
 void RegisterConstantsLua(luabind::State& state)
 {
-    // The colours are values; Lua gets a copy and writes a whole colour back.
-    luabind::Class<engine::Color>(state, "Color")
-        .Constructor<float, float, float, float>()
-        .Field("r", &engine::Color::r)
-        .Field("g", &engine::Color::g)
-        .Field("b", &engine::Color::b)
-        .Field("a", &engine::Color::a);
-
     luabind::Class<Constants>(state, "Constants")
         .StaticField("isOffline", &Constants::isOffline)
         .StaticField("frame_to_time", &Constants::frame_to_time)

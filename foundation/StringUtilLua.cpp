@@ -6,9 +6,8 @@
 //     local s = StringUtil.FormatString("{0} x {1:F1}", {"a", 2})
 //
 // Separators are one-character texts. A JSON object is passed as the Lua table it decodes to.
-// GetTextLeng, which measures a UI text widget, comes with the widget. The vector results need
-// the engine's Vector2 and Vector3 in Lua: their fields and constructors are opened here, and a
-// fuller math surface may add to the same classes.
+// GetTextLeng, which measures a UI text widget, comes with the widget. The vector results are
+// the engine's Vector2 and Vector3, registered with the engine's classes.
 #include "app/LuaBindings.h"
 #include "foundation/LuaFormatArg.h"
 #include "foundation/StringUtil.h"
@@ -114,16 +113,6 @@ std::string_view Text(const std::optional<std::string>& s) { return s ? std::str
 void RegisterStringUtilLua(luabind::State& state)
 {
     using Maybe = std::optional<std::string>;
-    luabind::Class<engine::Vector2>(state, "Vector2")
-        .Constructor<float, float>()
-        .Field("x", &engine::Vector2::x)
-        .Field("y", &engine::Vector2::y);
-    luabind::Class<engine::Vector3>(state, "Vector3")
-        .Constructor<float, float, float>()
-        .Field("x", &engine::Vector3::x)
-        .Field("y", &engine::Vector3::y)
-        .Field("z", &engine::Vector3::z);
-
     luabind::Class<StringUtil>(state, "StringUtil")
         .Constructor<>()
         .Static("isIpString", [](const Maybe& str) { return StringUtil::isIpString(Text(str)); })

@@ -89,20 +89,6 @@ void AddPoolMembers(luabind::Class<ResourceMgr>& cls)
         .Property("PoolNode", [](ResourceMgr& self) { return self.PoolNode(); });
 }
 
-// The engine classes of the assets the cache hands to Lua: Lua holds them by handle, compares
-// them (a destroyed one equals nil) and passes them back. Object and GameObject come with the
-// engine's own registration.
-void RegisterAssetClasses(luabind::State& state)
-{
-    luabind::Class<engine::Asset>(state, "Asset").Base<engine::Object>();
-    luabind::Class<engine::TextAsset>(state, "TextAsset").Base<engine::Asset>().Property("text", &engine::TextAsset::text);
-    luabind::Class<engine::Sprite>(state, "Sprite").Base<engine::Asset>();
-    luabind::Class<engine::Texture2D>(state, "Texture2D").Base<engine::Asset>();
-    luabind::Class<engine::Material>(state, "Material").Base<engine::Asset>();
-    luabind::Class<engine::Shader>(state, "Shader").Base<engine::Asset>();
-    luabind::Class<engine::RuntimeAnimatorController>(state, "RuntimeAnimatorController").Base<engine::Asset>();
-}
-
 } // namespace
 
 void RegisterResourceMgrLua(luabind::State& state)
@@ -113,8 +99,6 @@ void RegisterResourceMgrLua(luabind::State& state)
                               {"ACTOR", ELoadType::ACTOR},
                               {"FX", ELoadType::FX},
                               {"AssetBundle", ELoadType::AssetBundle}});
-
-    RegisterAssetClasses(state);
 
     luabind::Class<ResourceMgr> cls(state, "ResourceMgr");
     AddSingletonAccessors(cls).Constructor<>();

@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         FoundationTest::SetUp();
+        RegisterEngineLua(state);
         RegisterConstantsLua(state);
     }
     void TearDown() override

@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         FoundationTest::SetUp();
+        RegisterEngineLua(state);
         RegisterStringUtilLua(state);
     }
     void TearDown() override
