@@ -4,6 +4,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "foundation/MemoryUtil.h"
 #include "resources/AssetsMgr.h"
 #include "resources/ResourceMgr.h"
 
@@ -74,6 +75,7 @@ void SceneMgr::LoadMainScene(const std::string& mainSceneName)
 void SceneMgr::AsyncLoadMainScene(const std::string& mainSceneName)
 {
     ResourceMgr::Instance().UnInit();
+    MemoryUtil::ReleaseMemory();
     if (mainSceneName == mMainSceneName) {
         NotifySceneLoaded(mainSceneName);
         return;
@@ -183,6 +185,7 @@ void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode)
         AddAddtiveScene(name);
         EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_SubScene_Loaded, name));
     } else {
+        MemoryUtil::ReleaseMemory();
         mMainSceneName = name;
         NotifySceneLoaded(name);
     }

@@ -28,7 +28,8 @@ public:
 
     // A built-in scene, loaded synchronously as the main scene.
     void LoadMainScene(const std::string& mainSceneName);
-    // A main scene from its bundle (with its dependencies), over frames.
+    // A main scene from its bundle (with its dependencies), over frames. Every call first empties
+    // the resource cache and releases memory, also when the scene is already there or loading.
     void AsyncLoadMainScene(const std::string& mainSceneName);
     // A built-in scene, loaded additively over frames; it arrives hidden.
     void AsyncLoadAdditiveScene(const std::string& sceneName);

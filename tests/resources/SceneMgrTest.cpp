@@ -5,7 +5,9 @@
 #include "app/ComponentTypes.h"
 #include "app/GameMgr.h"
 #include "app/LuaBindings.h"
+#include "app/LuaMgr.h"
 #include "app/StepDownloadHelper.h"
+#include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "foundation/FileSystem.h"
@@ -21,6 +23,8 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
 #include "platform/engine/SceneManager.h"
@@ -239,6 +243,42 @@ TEST_F(SceneMgrTest, RequestsInOneFrameShareOneLoadAndEveryRequestEmptiesTheCach
     LoadMain("Battle01");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), open);
     EXPECT_EQ(events, (Strings{"31:Battle02", "30:Battle01"}));
+}
+
+// Memory is released when a main-scene request starts, also one that loads nothing, and when a
+// main scene arrives; an additive scene releases nothing.
+TEST_F(SceneMgrTest, MainSceneRequestsAndArrivalsReleaseMemory)
+{
+    DebugHelper::set_LogLevel(LogLevel::Info);
+    ASSERT_NE(LuaMgr::Instance(), nullptr);
+    const auto collections = [&] { return log.Count(engine::LogType::Log, "LuaGC"); };
+    Mgr().AsyncLoadMainScene("Battle01");
+    EXPECT_EQ(collections(), 1) << "during the call";
+    RunUntil([&] { return Mgr().MainSceneName() == "Battle01"; });
+    EXPECT_EQ(collections(), 2) << "when the main scene has loaded";
+    RunFrames(3);
+
+    const engine::Ref<engine::AudioClip> unused(engine::AudioClip::Create("unused", 1.0f));
+    Mgr().AsyncLoadAdditiveScene("Lobby");
+    RunUntil([&] { return Mgr().IsLoadAdditiveScene("Lobby"); });
+    RunFrames(3);
+    EXPECT_EQ(collections(), 2);
+    EXPECT_TRUE(unused);
+
+    ResourceMgr& cache = ResourceMgr::Instance();
+    cache.AddLoadedResource("Assets/Content/Prefabs", "Tree",
+                            engine::Ref<engine::Object>(engine::GameObject::Create("cached")));
+    events.clear();
+    const int engineCollections = engine::GC::CollectionCount();
+    Mgr().AsyncLoadMainScene("Battle01");
+    EXPECT_FALSE(cache.ExistAssetPath("Assets/Content/Prefabs"));
+    EXPECT_EQ(collections(), 3);
+    EXPECT_EQ(events, Strings{"30:Battle01"}) << "the current main scene answers during the call";
+    RunFrames(3);
+    EXPECT_FALSE(unused) << "unused assets are unloaded over the next frames";
+    EXPECT_EQ(engine::GC::CollectionCount(), engineCollections + 1);
+    EXPECT_EQ(events, Strings{"30:Battle01"}) << "nothing was loaded";
+    EXPECT_FALSE(Mgr().isLoadingScene);
 }
 
 TEST_F(SceneMgrTest, WaitsForItsDownloadsWithTheSceneFilesMovedFirst)
