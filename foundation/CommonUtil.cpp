@@ -2,6 +2,7 @@
 
 #include "foundation/CameraMgr.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/PocHelper.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/FindObjects.h"
 #include "platform/engine/Layers.h"
@@ -43,14 +44,6 @@ const Shaders& LookedUpShaders()
 // Wrapping signed 32-bit arithmetic, computed unsigned.
 constexpr std::uint32_t U(int v) noexcept { return static_cast<std::uint32_t>(v); }
 constexpr std::int64_t Widen(std::uint32_t v) noexcept { return static_cast<std::int32_t>(v); }
-
-void SetLayerTree(engine::Transform* t, int layer)
-{
-    for (int i = 0; i < t->childCount(); ++i) {
-        SetLayerTree(t->GetChild(i), layer);
-    }
-    t->gameObject()->set_layer(layer);
-}
 
 void SetLayerFromTree(engine::Transform* t, int fromLayer, int toLayer)
 {
@@ -123,21 +116,16 @@ std::int64_t CommonUtil::CalcSummonNpcUniqueId(int mapId, int num) noexcept
 void CommonUtil::SetGameObjectLayer(engine::GameObject* go, std::string_view layerName)
 {
     if (go != nullptr) {
-        SetLayerTree(go->transform(), engine::LayerMask::NameToLayer(layerName));
+        PocHelper::SetLayer(go->transform(), engine::LayerMask::NameToLayer(layerName));
     }
 }
 
-void CommonUtil::SetGameObjectLayer(engine::Transform* trans, int mask)
-{
-    if (trans != nullptr) {
-        SetLayerTree(trans, mask);
-    }
-}
+void CommonUtil::SetGameObjectLayer(engine::Transform* trans, int mask) { PocHelper::SetLayer(trans, mask); }
 
 void CommonUtil::SetGameObjectLayer(engine::GameObject* go, int layer)
 {
     if (go != nullptr) {
-        SetLayerTree(go->transform(), layer);
+        PocHelper::SetLayer(go->transform(), layer);
     }
 }
 

@@ -59,8 +59,8 @@ public:
     // Stable insertion sort; comparer(a, b) > 0 means a goes after b. Equal elements keep their order.
     template <class T, class Comparer> static void SortList(std::vector<T>& list, Comparer&& comparer);
 
+    // The whole tree; setting a layer runs no callback, so the order of the nodes does not show.
     static void SetGameObjectLayer(engine::GameObject* go, std::string_view layerName);
-    // Children before their parent.
     static void SetGameObjectLayer(engine::Transform* trans, int mask);
     static void SetGameObjectLayer(engine::GameObject* go, int layer);
     // Only the nodes now on fromLayer move to toLayer.

@@ -61,32 +61,6 @@ std::string DiskPath(const std::string& path)
     return resolved ? resolved->string() : std::string();
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name)
-{
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t mark = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
-}
-
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
 {
     if (from.empty()) {
@@ -110,7 +84,7 @@ std::vector<std::string> Collect(const std::string& path, std::string_view patte
         std::error_code typeEc;
         const auto status = entry.symlink_status(typeEc);
         const bool isKind = kind == EntryKind::File ? fs::is_regular_file(status) : fs::is_directory(status);
-        if (isKind && WildcardMatch(pattern, entry.path().filename().string())) {
+        if (isKind && internal::WildcardMatch(pattern, entry.path().filename().string())) {
             out.push_back(entry.path().generic_string());
         }
     };
@@ -380,6 +354,32 @@ std::string FileSystem::RemoveExtension(std::string_view fileName)
 {
     const std::size_t dot = fileName.rfind('.');
     return std::string(dot == std::string::npos ? fileName : fileName.substr(0, dot));
+}
+
+bool internal::WildcardMatch(std::string_view pattern, std::string_view name) noexcept
+{
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
 }
 
 } // namespace rpg

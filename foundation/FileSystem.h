@@ -76,4 +76,10 @@ public:
     [[nodiscard]] static std::string RemoveExtension(std::string_view fileName);
 };
 
+namespace internal {
+// Whether a file name matches a search pattern: "*" any run of characters, "?" one character,
+// anything else itself, case and all.
+[[nodiscard]] bool WildcardMatch(std::string_view pattern, std::string_view name) noexcept;
+} // namespace internal
+
 } // namespace rpg

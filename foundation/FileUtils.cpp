@@ -22,31 +22,7 @@ std::string Slashed(std::string_view path)
 bool Matches(std::string_view pattern, std::string_view name)
 {
     // As on the platform, "*.*" means every file, an extension or not.
-    if (pattern == "*.*") {
-        pattern = "*";
-    }
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
+    return internal::WildcardMatch(pattern == "*.*" ? std::string_view("*") : pattern, name);
 }
 
 // The extension with its dot, lower-cased; empty when the name has none or ends in ".".

@@ -1,6 +1,7 @@
 #include "foundation/SceneObjectUtils.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/PocHelper.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/ParticleSystem.h"
@@ -10,30 +11,6 @@
 #include <array>
 
 namespace rpg {
-namespace {
-
-void SetLayerTree(engine::Transform* tr, int layer)
-{
-    for (int i = 0; i < tr->childCount(); ++i) {
-        SetLayerTree(tr->GetChild(i), layer);
-    }
-    tr->gameObject()->set_layer(layer);
-}
-
-engine::Transform* FindDepthFirst(engine::Transform* t, std::string_view name)
-{
-    if (t->name() == name) {
-        return t;
-    }
-    for (int i = 0; i < t->childCount(); ++i) {
-        if (engine::Transform* found = FindDepthFirst(t->GetChild(i), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 engine::GameObject* SceneObjectUtils::Root(engine::GameObject* obj)
 {
@@ -141,16 +118,11 @@ engine::Component* SceneObjectUtils::GetOrAddComponent(engine::GameObject* go, s
 void SceneObjectUtils::SetLayer(engine::GameObject* go, std::string_view layerName)
 {
     if (go != nullptr) {
-        SetLayerTree(go->transform(), engine::LayerMask::NameToLayer(layerName));
+        PocHelper::SetLayer(go->transform(), engine::LayerMask::NameToLayer(layerName));
     }
 }
 
-void SceneObjectUtils::SetLayer(engine::Transform* tr, int mask)
-{
-    if (tr != nullptr) {
-        SetLayerTree(tr, mask);
-    }
-}
+void SceneObjectUtils::SetLayer(engine::Transform* tr, int mask) { PocHelper::SetLayer(tr, mask); }
 
 engine::Material* SceneObjectUtils::GetMaterial(engine::Renderer* render)
 {
@@ -302,7 +274,7 @@ engine::Transform* SceneObjectUtils::RecurisiveFindTransformChild(engine::Transf
     if (name.empty()) {
         return t;
     }
-    return FindDepthFirst(t, name);
+    return PocHelper::SearchFirstInChildrenByName(t, name);
 }
 
 void SceneObjectUtils::DisplayMobileKeyboard(engine::InputField* input, bool display)

@@ -1,40 +1,15 @@
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
 namespace rpg {
 namespace {
 
-class GameMgrLuaTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
-        RegisterAllLuaBindings(state);
-    }
-    void TearDown() override
-    {
-        state.Close();
-        engine::Debug::SetEchoToStderr(true);
-        FoundationTest::TearDown();
-    }
-
-    bool Check(const char* code)
-    {
-        auto r = state.DoString<bool>(code);
-        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
-        return r.ok() && r.value();
-    }
-
-    luabind::State state;
-};
+using GameMgrLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo)
 {

@@ -199,17 +199,11 @@ protected:
     {
         EngineTest::SetUp();
         root = GameObject::Create("root");
-        a = Child("a", root);
-        a1 = Child("a1", a);
-        deepT = Child("t", a1);
-        b = Child("b", root);
-        shallowT = Child("t", b);
-    }
-    static GameObject* Child(const char* name, GameObject* parent)
-    {
-        GameObject* go = GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        return go;
+        a = rpgtest::CreateChild(root, "a");
+        a1 = rpgtest::CreateChild(a, "a1");
+        deepT = rpgtest::CreateChild(a1, "t");
+        b = rpgtest::CreateChild(root, "b");
+        shallowT = rpgtest::CreateChild(b, "t");
     }
 
     GameObject* root = nullptr;
@@ -456,8 +450,7 @@ TEST_F(PocHelperAnimTest, IsPlayingAnimOnLayerZero)
 
 TEST_F(PocHelperAnimTest, IsPlayingAnimSkipsDisabledAnimatorsAndInactiveChildren)
 {
-    GameObject* child = GameObject::Create("child");
-    child->transform()->SetParent(go->transform(), false);
+    GameObject* child = rpgtest::CreateChild(go, "child");
     engine::Animator* own = AddAnimator(go);
     engine::Animator* inner = AddAnimator(child);
     inner->Play("once");

@@ -1,41 +1,22 @@
-#include "app/LuaBindings.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
-#include "platform/lua/State.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 namespace {
 
 using engine::GameObject;
 
 // SceneObjectUtils, CommonTool and CameraMgr as scripts use them.
-class SceneObjectUtilsLuaTest : public rpgtest::FoundationTest {
+class SceneObjectUtilsLuaTest : public rpgtest::LuaScriptTest {
 protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
-        rpg::RegisterAllLuaBindings(state);
-    }
     void TearDown() override
     {
-        state.Close();
         rpg::EventMgr::Clear();
-        engine::Debug::SetEchoToStderr(true);
-        FoundationTest::TearDown();
+        LuaScriptTest::TearDown();
     }
-
-    bool Check(const char* code)
-    {
-        auto r = state.DoString<bool>(code);
-        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
-        return r.ok() && r.value();
-    }
-
-    luabind::State state;
 };
 
 TEST_F(SceneObjectUtilsLuaTest, ScriptsWorkOnObjectTreesAndSeeDestroyedOnesAsNil)

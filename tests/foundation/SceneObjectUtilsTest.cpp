@@ -11,12 +11,7 @@ using engine::GameObject;
 using engine::Transform;
 using rpg::SceneObjectUtils;
 
-GameObject* Child(GameObject* parent, const char* name)
-{
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+using rpgtest::CreateChild;
 
 // Root ─ A ─ A1
 //      └ B ─ B1 ─ B11
@@ -26,11 +21,11 @@ protected:
     {
         FoundationTest::SetUp();
         root = GameObject::Create("Root");
-        a = Child(root, "A");
-        a1 = Child(a, "A1");
-        b = Child(root, "B");
-        b1 = Child(b, "B1");
-        b11 = Child(b1, "B11");
+        a = CreateChild(root, "A");
+        a1 = CreateChild(a, "A1");
+        b = CreateChild(root, "B");
+        b1 = CreateChild(b, "B1");
+        b11 = CreateChild(b1, "B11");
     }
 
     GameObject* root = nullptr;
@@ -67,7 +62,7 @@ TEST_F(SceneObjectUtilsTest, PathsAndSearches)
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(r, ""), r);
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(r, "Root"), r);
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(r, "B11"), b11->transform());
-    Child(a1, "B1"); // depth first: A's subtree comes before B's
+    CreateChild(a1, "B1"); // depth first: A's subtree comes before B's
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(r, "B1")->parent(), a1->transform());
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(r, "none"), nullptr);
     EXPECT_EQ(SceneObjectUtils::RecurisiveFindTransformChild(nullptr, ""), nullptr);
