@@ -10,7 +10,8 @@ namespace rpg {
 
 namespace internal {
 // Records how to destroy each singleton type once it has been created, so that
-// tests can start every case from a clean process state.
+// tests can start every case from a clean process state and a host can tear the
+// managers down in order before static destruction.
 void RegisterSingletonDestroyer(void (*destroy)());
 // Destroys every singleton created so far, the most recently first created first.
 void DestroyAllSingletons();

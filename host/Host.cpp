@@ -1,13 +1,12 @@
 #include "host/Host.h"
 
-#include "host/SampleAudio.h"
-#include "host/SampleCameraInit.h"
-#include "host/SampleSceneLoader.h"
+#include "host/SampleStartup.h"
 #include "host/SampleTicker.h"
 
 #include "app/ComponentTypes.h"
 #include "foundation/CommonTool.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/Singleton.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Audio.h"
@@ -55,9 +54,7 @@ void ApplySettings(const HostConfig& config) {
 
 void RegisterComponents() {
     SampleTicker::Register();
-    SampleCameraInit::Register();
-    SampleSceneLoader::Register();
-    SampleAudio::Register();
+    SampleStartup::Register();
     rpg::RegisterComponentTypes();
 }
 
@@ -154,6 +151,9 @@ int Run(const HostConfig& config) {
     std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s%s\n", static_cast<long long>(frames),
                 engine::Time::unscaledTimeAsDouble(), wall, reason, AudioNote().c_str(), LogFileNote().c_str());
     std::fflush(stdout);
+    // Managers go newest first while everything they use still exists; left to static
+    // destruction, one could reach another already gone.
+    rpg::internal::DestroyAllSingletons();
     return engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
 }
 

@@ -214,6 +214,8 @@ public:
     [[nodiscard]] bool IsResidentRes(const std::string& assetFullPath) const;
     // Replaces both resident lists (directories; assets by full path), dropping repeats.
     void SetResidentResList(const std::vector<std::string>& dirs, const std::vector<std::string>& assets);
+    [[nodiscard]] const std::vector<std::string>& ResidentDirList() const noexcept { return mResidentDirList; }
+    [[nodiscard]] const std::vector<std::string>& ResidentResList() const noexcept { return mResidentResList; }
 
     // --- other ---
 

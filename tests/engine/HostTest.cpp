@@ -116,6 +116,35 @@ TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
     EXPECT_THAT(saved, HasSubstr("\"lang\""));
 }
 
+TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
+    const std::string sample = std::string(RPG_SOURCE_DIR) + "/content/sample";
+    const Outcome run = RunHost(R"({"content": ")" + sample + R"(", "package": ")" + std::string(RPG_BINARY_DIR) +
+                                R"(/sample-package", "persistentRoot": "persistent", "frameTime": 0.033333335,
+        "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"], "firstScene": "Sample", "logLevel": 2})");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Each step starts from the previous one's callback or event, so the order is fixed.
+    const char* steps[] = {
+        "bundle dependencies ready: mapping file and manifest read",
+        "resident bundles ready",
+        "configuration ready: event 3 with 1, 3 tables",
+        "resident resource list read: 1 directory, 1 asset",
+        "camera manager ready: event 17 with 1, UI camera 'UICamera'",
+        "scene ready: event 30 with Battle_Forest",
+        "music started: bgm_forest, 2 fight sounds preloaded",
+        "sample scene running: 1.00 s of simulated time",
+    };
+    std::size_t at = 0;
+    for (const char* step : steps) {
+        const std::size_t found = run.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << run.err;
+        at = found;
+    }
+    EXPECT_THAT(run.err, Not(HasSubstr("[Error] 加载")));
+    EXPECT_THAT(run.out, HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations"));
+    EXPECT_THAT(run.out, HasSubstr("runway tile lightmaps in place: 2 entries for 2 renderers"));
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
+}
+
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
     struct Case {
         const char* what;

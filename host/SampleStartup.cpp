@@ -1,0 +1,330 @@
+#include "host/SampleStartup.h"
+
+#include "app/LaunchThread.h"
+#include "battle/BaseBattleScene.h"
+#include "foundation/CameraMgr.h"
+#include "foundation/ConfigMgr.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/StringUtil.h"
+#include "presentation/BattleCamera.h"
+#include "resources/AssetsMgr.h"
+#include "resources/GameSettings.h"
+#include "resources/MusicMgr.h"
+#include "resources/PrefabLightmapData.h"
+#include "resources/ResourceMgr.h"
+#include "resources/SceneEvent.h"
+#include "resources/SceneMgr.h"
+#include "resources/SceneObjData.h"
+#include "resources/Tree.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/LightmapSettings.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace host {
+namespace {
+
+using IntListener = rpg::EventMgr::CoreEventDelegate<int>;
+using SceneListener = rpg::EventMgr::CoreEventDelegate<std::string>;
+
+IntListener ConfigListener(SampleStartup* self) { return IntListener::Bind<&SampleStartup::OnConfigMgrInited>(self); }
+IntListener CameraListener(SampleStartup* self) { return IntListener::Bind<&SampleStartup::OnCameraMgrInited>(self); }
+SceneListener SceneLoadedListener(SampleStartup* self)
+{
+    return SceneListener::Bind<&SampleStartup::OnSceneLoaded>(self);
+}
+
+std::vector<std::string> SplitNames(const std::string& names)
+{
+    std::vector<std::string> out;
+    std::stringstream in(names);
+    for (std::string name; std::getline(in, name, ',');) {
+        name = rpg::StringUtil::Trim(name);
+        if (!name.empty()) out.push_back(name);
+    }
+    return out;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What a normal battle's scene does once loaded: a tree over the scene root's area with every
+// decoration below it, then one culling pass with the scene's camera.
+std::string CullScene(const std::string& sceneName)
+{
+    const engine::Scene scene = engine::SceneManager::GetSceneByName(sceneName);
+    rpg::SceneRoot* root = nullptr;
+    engine::Camera* camera = nullptr;
+    for (engine::GameObject* go : scene.GetRootGameObjects()) {
+        if (root == nullptr) root = go->GetComponent<rpg::SceneRoot>();
+        if (camera == nullptr) camera = go->GetComponentInChildren<engine::Camera>();
+    }
+    if (root == nullptr) {
+        return "no scene root";
+    }
+    const auto decorations = root->gameObject()->GetComponentsInChildren<rpg::SceneObjData>(true);
+    if (!decorations.empty() && !root->T()) {
+        auto tree = std::make_shared<rpg::Tree>(root->mainBound);
+        for (rpg::SceneObjData* obj : decorations) tree->InsertObj(obj);
+        root->set_T(tree);
+        root->set_InitEnd(true);
+    }
+    int hidden = 0;
+    if (root->T() && camera != nullptr) {
+        rpg::BaseBattleScene battleScene;
+        root->T()->TriggerMove(camera, &battleScene);
+        for (const rpg::SceneObjData* obj : decorations) {
+            if (obj->gameObject()->layer() == rpg::BattleCamera::hideLayer()) ++hidden;
+        }
+    }
+    int events = 0;
+    int shown = 0;
+    for (const rpg::SceneEvent* event : root->gameObject()->GetComponentsInChildren<rpg::SceneEvent>(true)) {
+        ++events;
+        if (event->enabled()) ++shown;
+    }
+    int used = 0;
+    for (const rpg::SceneObjData* obj : decorations) {
+        if (obj->mbIsUsed) ++used;
+    }
+    return std::to_string(decorations.size()) + " decorations (" + std::to_string(used) + " culled), " +
+           std::to_string(hidden) + " out of the camera's view; " + std::to_string(events) + " scene events, " +
+           std::to_string(shown) + " placed and shown";
+}
+
+std::string PlaceTile(const std::string& tilePath, const std::string& tileName)
+{
+    if (tileName.empty()) {
+        return "no runway tile";
+    }
+    const auto prefab = rpg::AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(tilePath, tileName);
+    if (!prefab) {
+        return "runway tile " + tileName + " not found";
+    }
+    engine::GameObject* tile = engine::Object::Instantiate(prefab.get());
+    auto* lightmaps = tile != nullptr ? tile->GetComponent<rpg::PrefabLightmapData>() : nullptr;
+    if (lightmaps == nullptr) {
+        return "runway tile without lightmaps";
+    }
+    lightmaps->SetUpLightmap();
+    return "runway tile lightmaps in place: " + std::to_string(engine::LightmapSettings::lightmaps().size()) +
+           " entries for " + std::to_string(lightmaps->m_RendererInfo.size()) + " renderers";
+}
+
+} // namespace
+
+void SampleStartup::Register()
+{
+    engine::ComponentRegistry::Register<SampleStartup>("SampleStartup")
+        .Field("sceneName", &SampleStartup::sceneName)
+        .Field("tilePath", &SampleStartup::tilePath)
+        .Field("tileName", &SampleStartup::tileName)
+        .Field("music", &SampleStartup::music)
+        .Field("nextMusic", &SampleStartup::nextMusic)
+        .Field("switchAfter", &SampleStartup::switchAfter)
+        .Field("fightSounds", &SampleStartup::fightSounds)
+        .Field("burst", &SampleStartup::burst)
+        .Field("musicVolume", &SampleStartup::musicVolume);
+}
+
+void SampleStartup::Start()
+{
+    m_sounds = SplitNames(fightSounds);
+    rpg::LaunchThread::CreateInstance();
+    rpg::MusicMgr::Instance()->InitMgr();
+    const engine::Ref<SampleStartup> self(this);
+    rpg::AssetsMgr::Instance()->InitDependenciesAsync([self](bool ok) {
+        if (self) self->OnDependenciesInited(ok);
+    });
+}
+
+void SampleStartup::OnDependenciesInited(bool ok)
+{
+    if (!ok) {
+        engine::Debug::LogError("Init Dependencies Fail");
+        return;
+    }
+    engine::Debug::Log("bundle dependencies ready: mapping file and manifest read");
+    const engine::Ref<SampleStartup> self(this);
+    rpg::AssetsMgr::Instance()->InitResidentAssetBundleList([self](bool done) {
+        if (self) self->OnResidentAssetBundleListCompleted(done);
+    });
+}
+
+void SampleStartup::OnResidentAssetBundleListCompleted(bool ok)
+{
+    if (!ok) {
+        engine::Debug::LogError("加载shader文件出错,请check!!!");
+        return;
+    }
+    engine::Debug::Log("resident bundles ready");
+    m_listeningConfig = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
+    // The tables are parsed on the launch worker; event 3 follows on the main thread.
+    rpg::ConfigMgr::CreateInstance();
+}
+
+void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e)
+{
+    rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
+    m_listeningConfig = false;
+    if (e.Data() != 1) {
+        engine::Debug::LogError("加载配置文件出错,请check!!!");
+        return;
+    }
+    engine::Debug::Log("configuration ready: event " + std::to_string(e.EventType()) + " with 1, " +
+                       Counted(rpg::ConfigMgr::Instance().TableCount(), "table", "tables"));
+
+    rpg::ResourceMgr& cache = rpg::ResourceMgr::Instance();
+    cache.ReadResidentResCfg();
+    engine::Debug::Log("resident resource list read: " +
+                       Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
+                       Counted(cache.ResidentResList().size(), "asset", "assets"));
+
+    m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
+    rpg::CameraMgr::Instance()->InitMgr();
+}
+
+void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e)
+{
+    rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
+    m_listeningCamera = false;
+    if (e.Data() != 1) {
+        engine::Debug::LogError("Camera 初始化失败，请check!!!");
+        return;
+    }
+    const engine::Camera* camera = rpg::CameraMgr::Instance()->UICamera();
+    engine::Debug::Log("camera manager ready: event " + std::to_string(e.EventType()) + " with 1, UI camera '" +
+                       (camera != nullptr ? camera->gameObject()->name() : std::string()) + "'");
+    FinishLaunch();
+}
+
+// The launch is over: its worker goes, and the game's first scene change follows.
+void SampleStartup::FinishLaunch()
+{
+    rpg::LaunchThread::DestroyInstance();
+    if (sceneName.empty()) {
+        return;
+    }
+    m_listeningScene = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
+    rpg::SceneMgr::Instance().AsyncLoadMainScene(sceneName);
+}
+
+void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e)
+{
+    if (e.Data() != sceneName) {
+        return;
+    }
+    rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
+    m_listeningScene = false;
+    engine::Debug::Log("scene ready: event " + std::to_string(e.EventType()) + " with " + sceneName);
+    StartMusic();
+    StartCoroutine(ReportScene());
+}
+
+// One frame later, when the scene's components have started and placed their events.
+engine::Routine SampleStartup::ReportScene()
+{
+    co_yield nullptr;
+    std::printf("rpg-host: scene %s loaded from its bundle; %s; %s\n", sceneName.c_str(), CullScene(sceneName).c_str(),
+                PlaceTile(tilePath, tileName).c_str());
+    std::fflush(stdout);
+}
+
+void SampleStartup::StartMusic()
+{
+    if (music.empty() || !rpg::MusicMgr::HasInstance()) {
+        return;
+    }
+    m_musicStarted = true;
+    m_startedAt = engine::Time::timeAsDouble();
+    m_nextBurst = m_startedAt;
+    rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
+    rpg::MusicMgr::music_battle_default = music;
+    mgr.PlayBGMusic(rpg::MusicMgr::music_battle_default);
+    mgr.PreloadFightSound(m_sounds);
+    engine::Debug::Log("music started: " + music + ", " + Counted(m_sounds.size(), "fight sound", "fight sounds") +
+                       " preloaded");
+}
+
+// Simulated frames cost nothing here, so without a wait the run could end before the worker
+// has parsed the tables; a device's real frames give it that time. Bounded, so a stuck job
+// only delays the sample.
+void SampleStartup::WaitForLaunchWorker()
+{
+    if (!m_listeningConfig || !rpg::LaunchThread::HasInstance()) return;
+    const rpg::LaunchThread& worker = rpg::LaunchThread::Instance();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (worker.IsAlive() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The battle states' part: bursts of identical hits every second, then the next music.
+void SampleStartup::Update()
+{
+    WaitForLaunchWorker();
+    if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
+    rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
+    const double now = engine::Time::timeAsDouble();
+    if (!m_sounds.empty() && now + 1e-6 >= m_nextBurst) {
+        // A burst of identical hits within one step plays one sound.
+        for (int i = 0; i < burst; ++i) mgr.PlayFightSound(m_sounds.front(), false);
+        for (std::size_t i = 1; i < m_sounds.size(); ++i) mgr.PlayFightSound(m_sounds[i], false);
+        m_nextBurst += 1.0;
+    }
+    if (!m_switched && !nextMusic.empty() && now + 1e-6 >= m_startedAt + switchAfter) {
+        m_switched = true;
+        mgr.PlayBGMusic(nextMusic);
+        if (musicVolume >= 0.0f) mgr.set_MusicVolume(musicVolume);
+    }
+}
+
+void SampleStartup::StopListening()
+{
+    if (m_listeningConfig) {
+        rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
+        m_listeningConfig = false;
+    }
+    if (m_listeningCamera) {
+        rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
+        m_listeningCamera = false;
+    }
+    if (m_listeningScene) {
+        rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
+        m_listeningScene = false;
+    }
+}
+
+void SampleStartup::OnDestroy() { StopListening(); }
+
+// As the root object will: the settings are saved when the application quits.
+void SampleStartup::OnApplicationQuit()
+{
+    if (!rpg::MusicMgr::HasInstance()) return;
+    rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
+    const rpg::GameSettings& settings = rpg::GameSettings::Instance();
+    const bool changed = settings.SettingChanged();
+    mgr.SaveSetting();
+    std::printf("rpg-host: music %s; settings %s (music %s %.2f, sounds %s %.2f, graphics level %d, quality level %d)\n",
+                mgr.CurrentMusicName().empty() ? "none" : mgr.CurrentMusicName().c_str(),
+                changed ? (settings.SettingChanged() ? "not saved" : "saved") : "unchanged",
+                settings.MusicMute() ? "muted" : "on", static_cast<double>(settings.MusicVolume()),
+                settings.SoundMute() ? "muted" : "on", static_cast<double>(settings.SoundVolume()),
+                settings.GraphicLevel(), engine::QualitySettings::GetQualityLevel());
+    std::fflush(stdout);
+}
+
+} // namespace host

@@ -1,0 +1,62 @@
+// The sample's start-up, standing in for the application shell's launch sequence until that
+// exists. It runs the launch's steps in their order, each started by the previous step's
+// callback or event: bundle dependencies, resident bundles, configuration tables parsed on the
+// launch worker (event 3), the resident resource list, the camera manager (event 17). Then, as
+// the game's Lua would, it loads the sample battle scene from its bundle, reports what the
+// scene holds, and plays the battle music with bursts of fight sounds, switching music and
+// volume as a player would. One log line per start step; the scene report and, at quit, the
+// saved settings on standard output.
+#pragma once
+
+#include "foundation/EventMgr.h"
+
+#include "platform/engine/Component.h"
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class SampleStartup : public engine::Component {
+public:
+    std::string sceneName;  // the battle scene loaded once the launch is done
+    std::string tilePath = "Assets/Content/Prefabs";
+    std::string tileName;   // a prefab with PrefabLightmapData; none when empty
+    std::string music;      // the battle music
+    std::string nextMusic;  // played switchAfter seconds later; none when empty
+    float switchAfter = 2.0f;
+    std::string fightSounds;   // names separated by ","; the first is played in bursts
+    int burst = 5;             // identical calls per second
+    float musicVolume = -1.0f; // written once the next music plays; left alone below 0
+
+    static void Register();
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+    void OnConfigMgrInited(const rpg::CoreEvent<int>& e);
+    void OnCameraMgrInited(const rpg::CoreEvent<int>& e);
+    void OnSceneLoaded(const rpg::CoreEvent<std::string>& e);
+
+private:
+    void OnDependenciesInited(bool ok);
+    void OnResidentAssetBundleListCompleted(bool ok);
+    void FinishLaunch();
+    void WaitForLaunchWorker();
+    void StartMusic();
+    engine::Routine ReportScene();
+    void StopListening();
+
+    std::vector<std::string> m_sounds;
+    bool m_listeningConfig = false;
+    bool m_listeningCamera = false;
+    bool m_listeningScene = false;
+    bool m_musicStarted = false;
+    bool m_switched = false;
+    double m_startedAt = 0.0;
+    double m_nextBurst = 0.0;
+};
+
+} // namespace host
