@@ -49,7 +49,9 @@ bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, AsyncAction asyncAct
     m_state = asyncLaunchState;
     m_CompleteAction = std::move(completeAction);
     m_UpdateAction = std::move(updateAction);
-    m_timerSeqId = TimerManager::Instance().AddTimer(
+    const std::shared_ptr<TimerManager> timers = TimerManager::SharedInstance();
+    m_timers = timers;
+    m_timerSeqId = timers->AddTimer(
         0, 0, Timer::OnTimeUpHandler::Bind<&LaunchThread::UpdateTimer>(this));
 
     m_alive = std::make_shared<std::atomic<bool>>(true);
@@ -100,9 +102,10 @@ void LaunchThread::Stop()
     m_Thread = std::jthread();
     m_alive.reset();
     m_state = AsyncLaunchState::None;
-    if (m_timerSeqId != 0 && TimerManager::HasInstance()) {
-        TimerManager::Instance().RemoveTimerSafely(m_timerSeqId);
+    if (const std::shared_ptr<TimerManager> timers = m_timers.lock(); timers && m_timerSeqId != 0) {
+        timers->RemoveTimerSafely(m_timerSeqId);
     }
+    m_timers.reset();
     m_timerSeqId = 0;
 }
 

@@ -11,6 +11,8 @@
 
 namespace rpg {
 
+class TimerManager;
+
 // The job runs on its own thread; everything else (the poll, the update and completion
 // actions) runs on the main thread, from a frame-clock timer that fires every frame.
 //
@@ -58,6 +60,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_alive;
     Action m_UpdateAction;
     Action m_CompleteAction;
+    // The manager the poll timer went to: the worker may outlive it (static destruction, a
+    // test's reset), and its timer then went with it.
+    std::weak_ptr<TimerManager> m_timers;
     int m_timerSeqId = 0;
     AsyncLaunchState m_state = AsyncLaunchState::None;
 };

@@ -207,5 +207,20 @@ TEST_F(LaunchThreadTest, CompletionMayDestroyTheWorkerAndDestroyingItStopsARunni
     RunFrames(2);
 }
 
+// A process that ends with the job still running tears the timer manager down before the
+// worker; the worker's stop must not reach the manager that is gone, nor a later one.
+TEST_F(LaunchThreadTest, AWorkerOutlivingItsTimerManagerStopsWithoutIt)
+{
+    Gate gate;
+    ASSERT_TRUE(Worker().Start(State::ConfigInit, gate.Job()));
+    TimerManager::DestroyInstance();
+    const int later = TimerManager::Instance().AddTimer(1000, 0, Timer::OnTimeUpHandler([](int) {}));
+    gate.Open();
+    LaunchThread::DestroyInstance();
+    const auto timer = TimerManager::Instance().GetTimer(later);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->IsFinished());
+}
+
 } // namespace
 } // namespace rpg
