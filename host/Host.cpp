@@ -151,10 +151,13 @@ int Run(const HostConfig& config) {
     std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s%s\n", static_cast<long long>(frames),
                 engine::Time::unscaledTimeAsDouble(), wall, reason, AudioNote().c_str(), LogFileNote().c_str());
     std::fflush(stdout);
+    const int exitCode = engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
     // Managers go newest first while everything they use still exists; left to static
-    // destruction, one could reach another already gone.
+    // destruction, one could reach another already gone. The engine objects they leave
+    // (assets, bundles) go last.
     rpg::internal::DestroyAllSingletons();
-    return engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
+    engine::Engine::Reset();
+    return exitCode;
 }
 
 } // namespace host

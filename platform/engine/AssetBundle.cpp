@@ -36,7 +36,10 @@ bool NameMatches(const BundleEntry& entry, std::string_view lowerName) {
     const std::string_view file = FileNameOf(path);
     if (file == lowerName) return true;
     const std::size_t dot = file.rfind('.');
-    return dot != std::string_view::npos && file.substr(0, dot) == lowerName;
+    if (dot == std::string_view::npos) return false;
+    // The loader asks for text assets by their path without extension.
+    const std::size_t fileStart = path.size() - file.size();
+    return file.substr(0, dot) == lowerName || std::string_view(path).substr(0, fileStart + dot) == lowerName;
 }
 
 AssetBundle* Open(const std::string& path, std::uint32_t crc, std::uint64_t offset) {

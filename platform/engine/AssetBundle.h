@@ -111,8 +111,8 @@ public:
     [[nodiscard]] std::uint64_t offset() const noexcept { return m_offset; }
     [[nodiscard]] const std::vector<BundleEntry>& entries() const noexcept { return m_entries; }
 
-    // Names match the full asset path, the file name, or the file name without extension,
-    // without regard to case.
+    // Names match the full asset path with or without its extension, the file name, or the
+    // file name without extension, without regard to case.
     [[nodiscard]] bool Contains(std::string_view name) const;
     [[nodiscard]] std::vector<std::string> GetAllAssetNames() const; // scenes excepted
     [[nodiscard]] std::vector<std::string> GetAllScenePaths() const;

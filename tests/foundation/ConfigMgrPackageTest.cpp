@@ -98,8 +98,9 @@ protected:
         AssetsObscureUtil::ResetConfig();
         ConfigMgr::ResetStatics();
         package.Source(Constants::CsvConfig + "/SkillCfg.csv", kSkills);
-        package.Source(Constants::CsvConfig + "/LanguagePackage_cn.csv", "texts\nid,Language\nHello,你好\n");
-        package.Source(Constants::CsvConfig + "/LanguagePackage_en.csv", "texts\nid,Language\nHello,Hello\n");
+        // Shipped tables are ".bytes" files; a language change asks for one by name.
+        package.Source(Constants::CsvConfig + "/LanguagePackage_cn.bytes", "texts\nid,Language\nHello,你好\n");
+        package.Source(Constants::CsvConfig + "/LanguagePackage_en.bytes", "texts\nid,Language\nHello,Hello\n");
         package.Source(Constants::CsvConfig + "/NoRowsCfg.csv", "only a description\n");
         // Its empty second key warns once per row, from whichever thread parses it.
         package.Source(Constants::CsvConfig + "/GapCfg.csv", "gap\nid,,kind\n1,lost,a\n");
@@ -204,6 +205,23 @@ TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMa
     EXPECT_TRUE(log.Has(LogType::Warning, "[ConfigMgr] NoRowsCfg cant find"));
     EXPECT_EQ(Config().getLine(1, "GhostCfg"), std::nullopt);
     EXPECT_TRUE(log.Has(LogType::Warning, "[ConfigMgr] GhostCfg cant find"));
+}
+
+TEST_F(ConfigMgrPackageTest, ALanguageChangeLoadsThatLanguagesTableFromItsBundle)
+{
+    ASSERT_TRUE(Pack().ok);
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_EQ(events.results, std::vector<int>{1});
+
+    ConfigMgr::set_CurLangKey("_en");
+    EXPECT_FALSE(ConfigMgr::InitFinished());
+    Config().ResetKeywords();
+    ASSERT_TRUE(FramesUntil([] { return ConfigMgr::InitFinished(); })) << "the table never came";
+    EXPECT_EQ(Config().getValue("Hello", "Language", "LanguagePackage_en"), std::optional<std::string>("Hello"));
+    EXPECT_EQ(Config().getValue("Hello", "Language", "LanguagePackage_cn"), std::optional<std::string>("你好"));
+    EXPECT_EQ(events.results, std::vector<int>{1}) << "a reload sends no event";
+    EXPECT_FALSE(log.Has(LogType::Error, "AsyncMultiAssetFromAB has null object"));
 }
 
 // A package whose tables or XML texts cannot be had: event 0 once, an error naming the part,
