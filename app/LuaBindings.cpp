@@ -24,6 +24,8 @@ void RegisterAllLuaBindings(luabind::State& state)
     RegisterStringUtilLua(state);
     RegisterSceneObjectUtilsLua(state);
     RegisterTimerManagerLua(state);
+    RegisterLuaMgrLua(state);
+    RegisterUIMgrLua(state);
 }
 
 } // namespace rpg

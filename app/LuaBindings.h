@@ -23,6 +23,7 @@ void RegisterFileUtilsLua(luabind::State& state);
 void RegisterGameMgrLua(luabind::State& state);
 void RegisterGlobalConfigLua(luabind::State& state);
 void RegisterI18NLua(luabind::State& state);
+void RegisterLuaMgrLua(luabind::State& state);
 void RegisterLuaUInt32Lua(luabind::State& state);
 void RegisterResourceMgrLua(luabind::State& state);
 void RegisterMusicMgrLua(luabind::State& state);
@@ -30,5 +31,6 @@ void RegisterSceneMgrLua(luabind::State& state);
 void RegisterSceneObjectUtilsLua(luabind::State& state);
 void RegisterStringUtilLua(luabind::State& state);
 void RegisterTimerManagerLua(luabind::State& state);
+void RegisterUIMgrLua(luabind::State& state);
 
 } // namespace rpg

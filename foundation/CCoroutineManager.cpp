@@ -19,6 +19,23 @@ std::string YieldTypeName(const std::type_info& type)
 
 } // namespace internal
 
+namespace {
+
+// now + seconds; a wait that reaches past the clock's range lasts until its end instead of
+// wrapping into the past.
+CCoroutineManager::Clock::time_point WaitEnd(CCoroutineManager::Clock::time_point now, float seconds)
+{
+    using Clock = CCoroutineManager::Clock;
+    const Clock::duration room = Clock::time_point::max() - std::max(now, Clock::time_point{});
+    const std::chrono::duration<double> wait(seconds);
+    if (!(wait < std::chrono::duration<double>(room))) {
+        return Clock::time_point::max();
+    }
+    return now + std::chrono::duration_cast<Clock::duration>(wait);
+}
+
+} // namespace
+
 // --- CCoroutineSteps ---
 
 CCoroutineSteps::CCoroutineSteps(CCoroutineSteps&& other) noexcept
@@ -215,8 +232,7 @@ bool CCoroutineManager::RunTopStep()
     case CCoroutineYield::Kind::WaitForSecond:
         if (yielded.interval > 0.0f) {
             WaitTime = WrapAdd(WaitTime, TruncateToInt32(yielded.interval * 1000.0f));
-            m_waitTillTime =
-                Now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(yielded.interval));
+            m_waitTillTime = WaitEnd(Now(), yielded.interval);
         }
         return false;
     case CCoroutineYield::Kind::NextFrame:

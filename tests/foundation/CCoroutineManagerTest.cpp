@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,6 +123,25 @@ TEST_F(CCoroutineManagerTest, WaitForSecondStopsEveryTaskForThatLongAndZeroOnlyE
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"before", "after", "below:2"}));
     EXPECT_EQ(Scheduler().WaitTime, 500);
+}
+
+TEST_F(CCoroutineManagerTest, WaitBeyondTheClockRangeLastsInsteadOfEndingAtOnce)
+{
+    for (const float seconds : {std::numeric_limits<float>::infinity(), 1e30f, 1e10f}) {
+        SCOPED_TRACE(seconds);
+        Scheduler().Init();
+        calls.clear();
+        const auto task = Scheduler().StartCoroutine([](std::vector<std::string>& out, float wait) -> CCoroutineSteps {
+            out.push_back("before");
+            co_yield CWaitForSecond(wait);
+            out.push_back("after");
+        }(calls, seconds));
+        Frame();
+        now += std::chrono::hours(24 * 365);
+        Frame();
+        EXPECT_EQ(calls, std::vector<std::string>{"before"});
+        Scheduler().StopCoroutine(task, true);
+    }
 }
 
 TEST_F(CCoroutineManagerTest, HoldBlocksAndTheBudgetSpreadsCheapStepsOverFrames)

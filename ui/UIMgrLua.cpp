@@ -1,0 +1,16 @@
+// The page manager as Lua sees it, so far: UIMgr.Instance, UIMgr.HasInstance(), mgr:InitMgr().
+#include "app/LuaBindings.h"
+#include "foundation/SingletonLua.h"
+#include "platform/lua/Class.h"
+#include "ui/UIMgr.h"
+
+namespace rpg {
+
+void RegisterUIMgrLua(luabind::State& state)
+{
+    luabind::Class<UIMgr> cls(state, "UIMgr");
+    cls.Base<ComponentBase>();
+    AddSingletonComponentAccessors(cls);
+}
+
+} // namespace rpg
