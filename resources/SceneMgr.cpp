@@ -31,20 +31,37 @@ void ReportFailure(const std::string& sceneName)
 
 void SceneMgr::Init()
 {
-    mLoadedHook = engine::SceneManager::sceneLoaded().Add(
-        [this](engine::Scene scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
-    mUnloadedHook = engine::SceneManager::sceneUnloaded().Add([this](engine::Scene scene) { OnSceneUnloaded(scene); });
-    mActiveHook = engine::SceneManager::activeSceneChanged().Add(
-        [this](engine::Scene oldScene, engine::Scene newScene) { OnActiveSceneChanged(oldScene, newScene); });
+    Unsubscribe();
+    const std::weak_ptr<SceneMgr*> target = mHookTarget;
+    mLoadedHook = engine::SceneManager::sceneLoaded().Add([target](engine::Scene scene, engine::LoadSceneMode mode) {
+        if (const auto self = target.lock()) {
+            (*self)->OnSceneLoaded(scene, mode);
+        }
+    });
+    mUnloadedHook = engine::SceneManager::sceneUnloaded().Add([target](engine::Scene scene) {
+        if (const auto self = target.lock()) {
+            (*self)->OnSceneUnloaded(scene);
+        }
+    });
+    mActiveHook = engine::SceneManager::activeSceneChanged().Add([target](engine::Scene oldScene, engine::Scene newScene) {
+        if (const auto self = target.lock()) {
+            (*self)->OnActiveSceneChanged(oldScene, newScene);
+        }
+    });
 }
 
 void SceneMgr::UnInit()
+{
+    Unsubscribe();
+    OnSceneLoadedLua = {};
+}
+
+void SceneMgr::Unsubscribe()
 {
     engine::SceneManager::sceneLoaded().Remove(mLoadedHook);
     engine::SceneManager::sceneUnloaded().Remove(mUnloadedHook);
     engine::SceneManager::activeSceneChanged().Remove(mActiveHook);
     mLoadedHook = mUnloadedHook = mActiveHook = 0;
-    OnSceneLoadedLua = {};
 }
 
 void SceneMgr::SetOnSceneLoadedLuaFunc(luabind::LuaFunction func) { OnSceneLoadedLua = std::move(func); }

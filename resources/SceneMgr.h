@@ -10,6 +10,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/lua/LuaFunction.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace rpg {
 
 class SceneMgr : public Singleton<SceneMgr> {
 public:
-    // Subscribes to the engine's scene-loaded, scene-unloaded and active-scene notices.
+    // Subscribes to the engine's scene-loaded, scene-unloaded and active-scene notices, once: a
+    // second Init replaces the subscriptions. They never reach a manager that is gone.
     void Init() override;
     // Drops the subscriptions and the Lua function.
     void UnInit() override;
@@ -63,10 +65,14 @@ public:
     luabind::LuaFunction OnSceneLoadedLua;
 
 private:
+    void Unsubscribe();
     void StartLoading(const std::string& sceneName);
     // Starts a scene routine on the root object; false (logged) when there is none.
     bool StartOnRoot(engine::Routine routine, const std::string& sceneName);
 
+    // What the engine's hooks hold: it dies with the manager, so a manager dropped without
+    // UnInit (one Lua made itself) is never called again.
+    std::shared_ptr<SceneMgr*> mHookTarget = std::make_shared<SceneMgr*>(this);
     int mLoadedHook = 0;
     int mUnloadedHook = 0;
     int mActiveHook = 0;

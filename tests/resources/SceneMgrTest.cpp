@@ -215,6 +215,30 @@ TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes)
     EXPECT_EQ(name.value(), "Battle01");
 }
 
+// Init may be called again from Lua, and Lua may make and drop managers of its own: the
+// engine's notices reach each live manager once and never one that is gone.
+TEST_F(SceneMgrLuaTest, RepeatedInitsAndDroppedManagersNeverDoubleTheNotices)
+{
+    Run(R"lua(
+        SceneMgr.Instance:Init()
+        local own = SceneMgr()
+        own:Init()
+        own = nil
+        collectgarbage()
+        collectgarbage()
+    )lua");
+    Run("SceneMgr.Instance:AsyncLoadMainScene('Battle01')");
+    RunUntil([&] { return Mgr().MainSceneName() == "Battle01"; });
+    RunFrames(2);
+    EXPECT_EQ(LuaLog(), (Strings{"31:Untitled", "30:Battle01", "lua:false:Battle01:true"}));
+
+    Mgr().UnInit();
+    Run("SceneMgr.Instance:AsyncLoadAdditiveScene('Lobby')");
+    RunFrames(5);
+    EXPECT_EQ(LuaLog(), Strings{}) << "after UnInit no subscription is left";
+    EXPECT_FALSE(Mgr().IsLoadAdditiveScene("Lobby"));
+}
+
 TEST_F(SceneMgrTest, RequestsInOneFrameShareOneLoadAndEveryRequestEmptiesTheCache)
 {
     ResourceMgr& cache = ResourceMgr::Instance();
