@@ -199,7 +199,10 @@ void ConfigMgr::OnCallBack(std::vector<ConfigText> objs)
     }
 
     // The job writes the table maps; nothing on the main thread touches them until the
-    // tables flag is set (lookups) or the job is over (language reloads).
+    // tables flag is set (lookups) or the job is over (language reloads). A language table
+    // loaded on its own before this delivery may have set the flag already: clear it, so
+    // that lookups wait for the job.
+    s_csvFinished.store(false, std::memory_order_release);
     auto succeeded = std::make_shared<std::atomic<bool>>(false);
     const std::weak_ptr<ConfigMgr> self = weak_from_this();
     auto job = [this, texts, succeeded](std::stop_token stop) {

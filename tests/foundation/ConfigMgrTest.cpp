@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -217,6 +219,44 @@ TEST_F(ConfigMgrTest, AParseFailureOnTheWorkerIsLoggedAndEndsInEventZero)
     EXPECT_EQ(events.results, std::vector<int>{0});
     EXPECT_TRUE(log.Has(LogType::Error, "line break"));
     EXPECT_FALSE(ConfigMgr::InitFinished());
+}
+
+TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheWholeLoad)
+{
+    // The worker stops at a table's empty-key warning until the main thread has looked.
+    content.Table("GateCfg", "gate\nid,,x\n1,a,b\n");
+    std::promise<void> entered;
+    std::promise<void> gate;
+    const std::shared_future<void> open = gate.get_future().share();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> stopped{false};
+    const int hook = engine::Debug::AddLogHook([&, open](LogType, std::string_view message, std::string_view) {
+        if (std::this_thread::get_id() != mainThread && message.find("Empty key") != std::string_view::npos &&
+            !stopped.exchange(true)) {
+            entered.set_value();
+            (void)open.wait_for(std::chrono::seconds(10));
+        }
+    });
+
+    (void)LaunchThread::Instance();
+    content.deferred = true;
+    (void)Config();
+    ASSERT_TRUE(content.Deliver()); // the XML texts
+    EXPECT_EQ(I18N::T("Hello"), "Hello"); // asks for the language table on its own
+    std::swap(content.pending.front(), content.pending.back());
+    ASSERT_TRUE(content.Deliver()); // the language table
+    ASSERT_TRUE(content.Deliver()); // the table folder: the worker starts
+    const bool blocked = entered.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool published = ConfigMgr::InitFinished();
+    gate.set_value();
+    engine::Debug::RemoveLogHook(hook);
+    ASSERT_TRUE(blocked);
+    EXPECT_FALSE(published) << "lookups would read the tables while the worker writes them";
+
+    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    EXPECT_EQ(events.results, std::vector<int>{1});
+    EXPECT_EQ(Config().getValue(101, "name", "SkillCfg"), std::optional<std::string>("Slash"));
+    EXPECT_EQ(I18N::T("Hello"), "你好");
 }
 
 TEST_F(ConfigMgrTest, ABusyWorkerLeavesTheTablesToTheMainThread)

@@ -57,5 +57,27 @@ TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts)
     EXPECT_EQ(DateTimeUtil::ONE_DAY, 3600);
 }
 
+// Server fields may be missing: a nil date text reads like an empty one instead of failing.
+TEST_F(DateTimeUtilLuaTest, NilDateTextsReadAsEmpty)
+{
+    auto r = state.DoString<std::string>(R"(
+        local bad = {}
+        local cases = {
+            {"convertTime", function() return DateTimeUtil.convertTime(nil).Year end, 1},
+            {"ContainTime start", function() return DateTimeUtil.ContainTime(nil, "2024-03-06 00:00:00", 0) end, false},
+            {"ContainTime end", function() return DateTimeUtil.ContainTime("2024-03-05 00:00:00", nil, 0) end, false},
+            {"CaclLeftTime", function() return DateTimeUtil.CaclLeftTime(5, nil) end, 0},
+            {"CaclLeftTimeWitTimeStamp", function() return DateTimeUtil.CaclLeftTimeWitTimeStamp(5, nil) end, 0},
+        }
+        for _, c in ipairs(cases) do
+            local ok, got = pcall(c[2])
+            if not ok or got ~= c[3] then bad[#bad + 1] = c[1] .. ": " .. tostring(got) end
+        end
+        return table.concat(bad, ", ")
+    )");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value(), "");
+}
+
 } // namespace
 } // namespace rpg
