@@ -417,10 +417,11 @@ void ResourceMgr::RecycleUnder(const std::string& assetPath, const std::string& 
         engine::Object::Destroy(go);
         return;
     }
-    GameObjectPool& pool = PoolOf(assetPath, assetName);
-    if (pool.Contains(go)) {
+    // In two pools, or twice in one, it would go to two takers.
+    if (IsPooled(go)) {
         return;
     }
+    GameObjectPool& pool = PoolOf(assetPath, assetName);
     // Without a UI root a UI instance waits under the pool root, still hidden.
     go->transform()->SetParent(parent != nullptr ? parent : PoolNode(), true);
     if (deactivate) {
@@ -446,6 +447,14 @@ engine::Ref<engine::GameObject> ResourceMgr::TakeFromPool(const std::string& pat
         return {};
     }
     return group->second[name].Spawn();
+}
+
+bool ResourceMgr::IsPooled(const engine::GameObject* go) const
+{
+    return std::any_of(assetsPool.begin(), assetsPool.end(), [go](const auto& group) {
+        return std::any_of(group.second.begin(), group.second.end(),
+                           [go](const auto& named) { return named.second.Contains(go); });
+    });
 }
 
 ResourceMgr::GameObjectPool& ResourceMgr::PoolOf(const std::string& path, const std::string& name)

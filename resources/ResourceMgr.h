@@ -194,7 +194,7 @@ public:
     void SetGoPoolMaxCacheNum(const std::string& assetPath, const std::string& assetName, std::int32_t num);
     // Hands an instance back: under the pool root, keeping its world pose and its own active
     // state. Without a path or name, or into a full pool, it is destroyed. An instance already
-    // in that pool is left as it is.
+    // in any pool is left as it is.
     void RecycleGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go);
     // As RecycleGO, but under the UI root and deactivated.
     void RecycleUIGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go);
@@ -268,6 +268,8 @@ private:
     [[nodiscard]] engine::Ref<engine::GameObject> TakeFromPool(const std::string& path, const std::string& name);
     // The name's pool, creating its path group and itself when missing.
     GameObjectPool& PoolOf(const std::string& path, const std::string& name);
+    // Whether go waits in any pool, under whatever path and name.
+    [[nodiscard]] bool IsPooled(const engine::GameObject* go) const;
     void RecycleUnder(const std::string& assetPath, const std::string& assetName, engine::GameObject* go,
                       engine::Transform* parent, bool deactivate);
     // Every cached asset of the path, by name.

@@ -5,6 +5,7 @@
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/FileSystem.h"
+#include "resources/AssetsObscureUtil.h"
 #include "ui/UIMgr.h"
 
 #include "platform/engine/Application.h"
@@ -130,6 +131,17 @@ TEST_F(ResourceMgrPoolTest, RecyclingAnInstanceThatIsAlreadyPooledIsIgnored)
         }
         EXPECT_EQ(TakeAll(ui ? kUI : kFx, ui ? "Panel" : "Hit"), (std::vector<Ref<GameObject>>{objs[1], objs[0]}));
     }
+
+    // Handed back again under another name or path, it stays where it waits.
+    const Ref<GameObject> hit = Objects(1, "hit")[0];
+    Cache().RecycleGO(kFx, "Hit", hit.get());
+    Cache().RecycleGO(kFx, "Miss", hit.get());
+    Cache().RecycleUIGO(kUI, "Panel", hit.get());
+    EXPECT_EQ(hit->transform()->parent(), Cache().PoolNode());
+    EXPECT_TRUE(hit->activeSelf());
+    EXPECT_EQ(TakeAll(kFx, "Miss"), std::vector<Ref<GameObject>>{});
+    EXPECT_EQ(TakeAll(kUI, "Panel"), std::vector<Ref<GameObject>>{});
+    EXPECT_EQ(TakeAll(kFx, "Hit"), std::vector<Ref<GameObject>>{hit});
 }
 
 TEST_F(ResourceMgrPoolTest, GetGOFromPoolAnswersFromThePoolInsideTheCallElseInstantiatesTheTemplate)
@@ -373,6 +385,8 @@ protected:
     {
         rpg::ConfigMgr::DestroyInstance();
         rpg::ConfigMgr::ResetStatics();
+        // The sample's bundle-naming settings would rename the bundles of later packages.
+        rpg::AssetsObscureUtil::ResetConfig();
         FoundationTest::TearDown();
     }
 
