@@ -18,13 +18,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace rpg {
 namespace {
@@ -75,6 +80,46 @@ bool IsIPAddressLiteral(const std::string& text)
     return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
 }
 
+// The client's timeouts bound each wait only: a peer that trickles its answer a line at a
+// time would hold the caller for as long as it likes. Past the deadline the request is
+// stopped, which makes its pending read fail.
+template <class Request>
+httplib::Result GetWithin(httplib::Client& client, std::chrono::microseconds deadline, Request request)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<httplib::Result> result;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        std::optional<httplib::Result> got;
+        std::exception_ptr error;
+        try {
+            got.emplace(request());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        result = std::move(got);
+        failure = error;
+        finished.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        const auto done = [&] { return result.has_value() || failure != nullptr; };
+        if (!finished.wait_for(lock, deadline, done)) {
+            // Again until it takes: a stop before the request is under way does nothing.
+            do {
+                client.stop();
+            } while (!finished.wait_for(lock, std::chrono::milliseconds(20), done));
+        }
+    }
+    worker.join();
+    if (failure != nullptr) {
+        std::rethrow_exception(failure);
+    }
+    return std::move(*result);
+}
+
 std::string FetchPublicIP()
 {
     const Settings& settings = Current();
@@ -97,13 +142,15 @@ std::string FetchPublicIP()
 
     std::string body;
     bool tooLong = false;
-    const httplib::Result result = client.Get(url.path, [&](const char* data, std::size_t length) {
-        if (body.size() + length > CommonTool::kMaxPublicIPAnswer) {
-            tooLong = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
+    const httplib::Result result = GetWithin(client, wait, [&] {
+        return client.Get(url.path, [&](const char* data, std::size_t length) {
+            if (body.size() + length > CommonTool::kMaxPublicIPAnswer) {
+                tooLong = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
     });
     if (tooLong) {
         throw std::runtime_error("the answer is longer than " + std::to_string(CommonTool::kMaxPublicIPAnswer) + " bytes");

@@ -17,7 +17,7 @@ public:
     // The IP-echo service GetPublicIP asks ("http://..." or "https://..."); empty: no lookup.
     [[nodiscard]] static const std::string& IPEchoUrl();
     static void set_IPEchoUrl(std::string url);
-    // Seconds GetPublicIP waits for each of connecting, sending and reading; 3 by default.
+    // Seconds GetPublicIP waits for its answer, in all; 3 by default.
     [[nodiscard]] static double PublicIPTimeout();
     static void set_PublicIPTimeout(double seconds);
     // The IPv4 address GetLocalIP routes towards (nothing is sent to it); empty: no lookup.

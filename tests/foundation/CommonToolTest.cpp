@@ -7,6 +7,10 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -112,6 +116,51 @@ TEST_F(CommonToolTest, AnythingButAnAddressGivesTheEmptyText)
         EXPECT_EQ(CommonTool::GetPublicIP(), "");
         EXPECT_TRUE(log.Has(engine::LogType::Error, "无法获取外部IP地址： "));
     }
+}
+
+TEST_F(CommonToolTest, APeerThatTricklesItsAnswerIsCutOffAtTheTimeout)
+{
+    // Each header line comes well within the timeout; all of them would take many times it.
+    constexpr int kLines = 40;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    int sent = -1; // lines sent once connected
+    std::thread peer([fd, &sent] {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) != 1) {
+            return;
+        }
+        const int conn = ::accept(fd, nullptr, nullptr);
+        if (conn < 0) {
+            return;
+        }
+        sent = 0;
+        const std::string status = "HTTP/1.1 200 OK\r\n";
+        ::send(conn, status.data(), status.size(), MSG_NOSIGNAL);
+        for (; sent < kLines; ++sent) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::string line = "X-Pad: " + std::to_string(sent) + "\r\n";
+            if (::send(conn, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+                break;
+            }
+        }
+        ::close(conn);
+    });
+    CommonTool::set_PublicIPTimeout(0.3);
+    CommonTool::set_IPEchoUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/ip");
+    EXPECT_EQ(CommonTool::GetPublicIP(), "");
+    peer.join();
+    ::close(fd);
+    EXPECT_GE(sent, 0) << "the lookup connected";
+    EXPECT_LT(sent, kLines) << "the lookup hung up before the peer ran out of lines";
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "无法获取外部IP地址： "));
 }
 
 TEST_F(CommonToolTest, ClientIpFallsBackToTheLocalAddress)
