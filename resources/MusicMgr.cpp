@@ -414,6 +414,8 @@ bool MusicMgr::MusicClipInUse(const std::string& key, const engine::AudioClip* c
 
 engine::Routine MusicMgr::FadeOutMusic(float fadeTime, SourceRef source)
 {
+    // The volume tween is reused for the fade-out, which a volume write must not turn around.
+    mFadeInTween.reset();
     const engine::Ref<TweenVolume> tween(TweenVolume::Begin(mBgMusic.get(), fadeTime, 0.0f));
     while (tween != nullptr && tween->enabled()) {
         co_yield nullptr;
@@ -437,8 +439,12 @@ engine::Routine MusicMgr::FadeInMusic(float fadeTime, SourceRef source)
     source->set_volume(kAudibleVolume);
     source->Play();
     const engine::Ref<TweenVolume> tween(TweenVolume::Begin(mBgMusic.get(), fadeTime, mMusicVolume));
+    mFadeInTween = tween;
     while (tween != nullptr && tween->enabled()) {
         co_yield nullptr;
+    }
+    if (mFadeInTween == tween) {
+        mFadeInTween.reset();
     }
 }
 
@@ -583,6 +589,9 @@ void MusicMgr::set_MusicVolume(float value)
             source->set_volume(mMusicVolume);
             source->mute = !mIsPlayBgMusic || mMusicVolume < kAudibleVolume;
         }
+    }
+    if (mFadeInTween != nullptr && mFadeInTween->enabled()) {
+        mFadeInTween->to = mMusicVolume;
     }
     GameSettings::Instance().set_MusicVolume(mMusicVolume);
 }

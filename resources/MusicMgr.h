@@ -149,6 +149,9 @@ private:
     engine::Coroutine mCurrMusicPlayer;
     // The clip the running switch is about to play.
     ClipRef mSwitchClip;
+    // The tween fading the new music in, while it runs: a music volume written meanwhile
+    // becomes its end value, so the fade does not take the old volume back.
+    engine::Ref<TweenVolume> mFadeInTween;
 };
 
 } // namespace rpg

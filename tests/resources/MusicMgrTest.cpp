@@ -264,6 +264,29 @@ TEST_F(MusicMgrTest, SwitchingMusicFadesOutAndInOnTheSimulatedClock)
     EXPECT_EQ(mgr->BgMusicObject()->GetComponents<AudioSource>().size(), 1u);
 }
 
+// A volume written while the new music fades in is where the fade ends; the fade-out of the
+// music being replaced still ends in silence.
+TEST_F(MusicMgrTest, AVolumeWrittenDuringAFadeInIsWhereItEnds)
+{
+    mgr->PlayBGMusic("town");
+    ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("town") != nullptr; }));
+    RunFrames(10);
+    AudioSource* town = mgr->MusicSource("town");
+    ASSERT_LT(town->volume(), 0.2f) << "still fading in";
+    mgr->set_MusicVolume(0.2f);
+    RunFrames(60);
+    EXPECT_FLOAT_EQ(town->volume(), 0.2f);
+
+    const engine::Ref<AudioSource> old(town);
+    mgr->PlayBGMusic("forest");
+    ASSERT_TRUE(PumpUntil([&] { return old == nullptr || old->volume() < 0.2f; }));
+    mgr->set_MusicVolume(0.4f);
+    ASSERT_TRUE(PumpUntil([&] { return old == nullptr || old->volume() == 0.0f; })) << "the fade-out is not turned around";
+    ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("forest") != nullptr; }));
+    RunFrames(60);
+    EXPECT_FLOAT_EQ(mgr->MusicSource("forest")->volume(), 0.4f);
+}
+
 TEST_F(MusicMgrTest, IgnoredMusicRequestsChangeNothing)
 {
     PlayMusicToFullVolume("town");
