@@ -2,6 +2,7 @@
 //
 //     DebugHelper.LogLevel = 2
 //     DebugHelper.Log("loaded {0} rows in {1:F2} s", n, seconds)    -- up to eight arguments
+//     DebugHelper.Log(n)                                             -- any value, by its text form
 //     DebugHelper.Assert(ok, "bad row {0}", id)
 //     DebugHelper.OpenLoger(0, "lua_trace.log")                    -- a file in the log folder
 //
@@ -29,6 +30,17 @@ constexpr std::size_t kMaxLuaLogArgs = 8;
 
 using FormattedLog = void (*)(std::string_view, std::span<const FormatArg>);
 
+// A message that is not a text (a number, a boolean, nil, a table) is logged as its text form,
+// and arguments after it are not applied.
+std::string MessageText(const LuaLogArg& message)
+{
+    if (message.kind == FormatArg::Kind::Text) {
+        return message.text;
+    }
+    const FormatArg arg = message.Format();
+    return StringFormat::FormatArgs("{0}", std::span<const FormatArg>(&arg, 1)).text;
+}
+
 // fn(message, a1, ..., aN) for one N.
 template <class Seq>
 struct LogWithArgs;
@@ -37,10 +49,14 @@ struct LogWithArgs<std::index_sequence<I...>> {
     template <std::size_t>
     using Arg = const LuaLogArg&;
     FormattedLog fn;
-    void operator()(const std::string& message, Arg<I>... args) const
+    void operator()(const LuaLogArg& message, Arg<I>... args) const
     {
+        if (message.kind != FormatArg::Kind::Text) {
+            fn(MessageText(message), {});
+            return;
+        }
         const std::array<FormatArg, sizeof...(I)> list{args.Format()...};
-        fn(message, std::span<const FormatArg>(list));
+        fn(message.text, std::span<const FormatArg>(list));
     }
 };
 
@@ -144,9 +160,9 @@ void RegisterDebugHelperLua(luabind::State& state)
         .Static("GetLogerPath", [](int logType) { return DebugHelper::GetLogerPath(Category(logType)); })
         .Static("LogInternal",
                 [](int logType, const std::string& message) { DebugHelper::LogInternal(Category(logType), message); })
-        .Static("Log", [](const std::string& message) { DebugHelper::Log(message); })
-        .Static("LogWarning", [](const std::string& message) { DebugHelper::LogWarning(message); })
-        .Static("LogError", [](const std::string& message) { DebugHelper::LogError(message); })
+        .Static("Log", [](const LuaLogArg& message) { DebugHelper::Log(MessageText(message)); })
+        .Static("LogWarning", [](const LuaLogArg& message) { DebugHelper::LogWarning(MessageText(message)); })
+        .Static("LogError", [](const LuaLogArg& message) { DebugHelper::LogError(MessageText(message)); })
         .Static("LogException", [](const std::string& message) { DebugHelper::LogException(message); })
         .Static("LogException",
                 [](const std::string& message, const std::string& stack) { DebugHelper::LogException(message, stack); })

@@ -75,6 +75,33 @@ TEST_F(DebugHelperLuaTest, LevelsAndFormattedMessagesFromLua)
     EXPECT_FALSE(log.Has(engine::LogType::Log, "hidden"));
 }
 
+TEST_F(DebugHelperLuaTest, AMessageThatIsNoTextIsLoggedAsItsTextForm)
+{
+    Run("DebugHelper.LogLevel = LogLevel.Info");
+    struct Case {
+        const char* call;
+        engine::LogType type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DebugHelper.Log(123)", engine::LogType::Log, "123"},
+        {"DebugHelper.LogWarning(true)", engine::LogType::Warning, "True"},
+        {"DebugHelper.LogError(2.5)", engine::LogType::Error, "2.5"},
+        {"DebugHelper.Log({})", engine::LogType::Log, "table"},
+        {"DebugHelper.Log(7, 'ignored {0}')", engine::LogType::Log, "7"},
+        {"DebugHelper.Log(nil)", engine::LogType::Log, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        log.Clear();
+        Run(c.call);
+        const auto entries = log.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].type, c.type);
+        EXPECT_EQ(entries[0].message, c.text);
+    }
+}
+
 TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua)
 {
     Run(R"(
