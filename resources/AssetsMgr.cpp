@@ -206,10 +206,21 @@ engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> complet
     }
     if (!mBundlesLoaded.contains(fileName)) {
         if (const std::optional<std::string> path = BundlePath(fileName)) {
+            // Entered as an opening, so that a request needing the bundle meanwhile waits for
+            // this one instead of opening the file a second time.
+            const auto task = std::make_shared<LoadTask>(fileName);
+            mCurLoadingBundleDic.emplace(fileName, task);
             const auto open = engine::AssetBundle::LoadFromFileAsync(*path, 0, AssetsObscureUtil::GetABOffset(fileName));
             co_yield open;
-            if (engine::AssetBundle* bundle = open->assetBundle(); bundle != nullptr && !mBundlesLoaded.contains(fileName)) {
-                mBundlesLoaded.emplace(fileName, Bundle(fileName, bundle));
+            if (engine::AssetBundle* bundle = open->assetBundle()) {
+                EnterDependencyOpened(fileName, task, bundle);
+            } else {
+                // Not entered: tasks that waited for it ask for the file themselves.
+                if (const auto entry = mCurLoadingBundleDic.find(fileName);
+                    entry != mCurLoadingBundleDic.end() && entry->second == task) {
+                    mCurLoadingBundleDic.erase(entry);
+                }
+                RecheckWaitingTasks();
             }
         }
     }
@@ -310,7 +321,9 @@ void AssetsMgr::Update()
     if (mDisposed) {
         return;
     }
-    while (!mLoadFinshedTask.empty()) {
+    // Only the tasks finished before this frame: one filed from an answer given during the
+    // dispatch (a bundle without a handle answers at once) waits for the next frame.
+    for (std::size_t due = mLoadFinshedTask.size(); due > 0 && !mLoadFinshedTask.empty(); --due) {
         const std::shared_ptr<LoadTask> task = std::move(mLoadFinshedTask.front());
         mLoadFinshedTask.pop_front();
         if (mBundlesLoaded.contains(task->mBundleName)) {
@@ -434,6 +447,11 @@ void AssetsMgr::NotifyAssetbundleLoaded(const std::shared_ptr<LoadTask>& task, L
         LoadAssetTaskFinish(task);
     }
 
+    RecheckWaitingTasks();
+}
+
+void AssetsMgr::RecheckWaitingTasks()
+{
     std::vector<std::string> temp;
     const auto loading = mBundlesLoading;
     for (const auto& [name, waiting] : loading) {
@@ -596,16 +614,19 @@ void AssetsMgr::OpenBundleSync(const std::string& bundleName)
 
 void AssetsMgr::OpenOneSync(const std::string& bundleName)
 {
+    const auto opening = std::find_if(mAssetbundleLoadTasks.begin(), mAssetbundleLoadTasks.end(), [&](const auto& o) {
+        return o->mLoader && o->mLoader->mBundleName == bundleName;
+    });
     engine::AssetBundle* bundle = nullptr;
-    if (const std::optional<std::string> path = BundlePath(bundleName)) {
+    if (opening != mAssetbundleLoadTasks.end() && (*opening)->mAsync && (*opening)->mAsync->isDone()) {
+        // Its open request has ended but has not been polled yet: the file is open already.
+        bundle = (*opening)->mAsync->assetBundle();
+    } else if (const std::optional<std::string> path = BundlePath(bundleName)) {
         bundle = engine::AssetBundle::LoadFromFile(*path, 0, AssetsObscureUtil::GetABOffset(bundleName));
     }
     // An asynchronous opening of the same file ends here with this handle, so the file is
     // opened once and every request waiting for it goes on.
     if (mCurLoadingBundleDic.contains(bundleName)) {
-        const auto opening = std::find_if(mAssetbundleLoadTasks.begin(), mAssetbundleLoadTasks.end(), [&](const auto& o) {
-            return o->mLoader && o->mLoader->mBundleName == bundleName;
-        });
         if (opening != mAssetbundleLoadTasks.end()) {
             const std::shared_ptr<LoadAssetbundleTask> keep = *opening;
             keep->mRequested = true;

@@ -71,6 +71,13 @@ public:
                      AssetReport callback, ELoadType loadType, const std::vector<std::string>& assetName);
     // Withdraws one part (the first task holding the id) of a request not yet dispatched.
     void CancelLoadAsset(std::int64_t seqId);
+    // Kept for callers of the local-data route; the routine ends at once and answers nothing.
+    template <class T>
+    engine::Routine LoadFromLocalAssetData(AssetCallbackWithParams<T> /*callback*/, std::int64_t /*seqId*/,
+                                           std::string /*pathName*/, std::vector<std::string> /*assetName*/)
+    {
+        co_return;
+    }
 
     // For list requests: the place in the reported list of each requested name; a repeated
     // name shares the place of its first occurrence, a blank name has none (-1). The loader
@@ -163,6 +170,8 @@ private:
     void NotifyAssetbundleLoaded(const std::shared_ptr<LoadTask>& task, LoadAssetbundleTask* abTask,
                                  engine::Ref<engine::AssetBundle> bundle);
     void LoadAssetTaskFinish(const std::shared_ptr<LoadTask>& task);
+    // Started tasks with dependencies check them again; those now finished leave mBundlesLoading.
+    void RecheckWaitingTasks();
     void AsyncLoad(const std::shared_ptr<LoadTask>& task);
     bool AllDependenciesOpen(const std::string& bundleName) const;
     bool IsStillDownloading(const std::string& bundleName) const;

@@ -449,6 +449,30 @@ TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen)
     EXPECT_EQ(answers[0].assets, std::vector<std::string>{"null"});
 }
 
+// Answers on a bundle without a handle come inside the frame's dispatch; a request filed from
+// such an answer waits for the next frame, so a caller that asks again on nothing cannot keep
+// one frame busy.
+TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame)
+{
+    package->Pack(Plan(false));
+    std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+
+    std::vector<int> frames;
+    std::function<void()> ask = [&] {
+        Mgr().GetAsset<Prefabs>([&](const Prefabs&, std::int64_t, const std::string&, const std::vector<std::string>&) {
+            frames.push_back(frame);
+            if (frames.size() < 50) ask(); // asks again on nothing
+        }, ELoadType::OTHER, 1, "Assets/Content/Prefabs", {"Crate"});
+    };
+    ask();
+    RunUntil([&] { return !frames.empty(); });
+    Frames(2);
+    ASSERT_EQ(frames.size(), 3u) << "one answer per frame";
+    EXPECT_EQ(frames[1], frames[0] + 1);
+    EXPECT_EQ(frames[2], frames[0] + 2);
+}
+
 TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin)
 {
     package->Source("Assets/Content/Evil/x.bytes", "X");
@@ -543,6 +567,40 @@ TEST_F(AssetsMgrTest, ShaderBundle)
     EXPECT_FALSE(Mgr().FindShader("Unlit", "Assets/Content/Shaders/Unlit"));
 }
 
+// A request that needs the shader bundle while its resident routine is opening it: the file is
+// opened once and the shader bundle keeps its handle; when the routine fails to open it, the
+// request asks for the file itself and is still answered.
+TEST_F(AssetsMgrTest, ARequestNeedingTheShaderBundleWhileItsRoutineOpensItWaitsForIt)
+{
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "shader bundle shipped" : "shader bundle missing");
+        engine::Engine::Reset();
+        rpgtest::ResetFoundation();
+        answers.clear();
+        package = std::make_unique<rpgtest::ContentPackage>(temp.path() / (shipped ? "shipped" : "missing"));
+        package->Source("Assets/Content/Shaders/Unlit.shader", R"({"name": "Unlit"})");
+        package->Source("Assets/Content/Glow/soft.mat", R"({"shader": "Unlit"})");
+        package->Pack({{"bundles",
+                        {{{"name", "glows.qbx3d"}, {"assets", {"Assets/Content/Glow"}}, {"dependencies", {"shader.qbx3d"}}},
+                         {{"name", "shader.qbx3d"}, {"assets", {"Assets/Content/Shaders"}}}}}});
+        if (!shipped) fs::remove(package->shippedFolder() / "shader.qbx3d");
+        ASSERT_EQ(Init(), std::optional<bool>(true));
+
+        std::optional<bool> done;
+        Mgr().InitResidentAssetBundleList([&](bool ok) { done = ok; });
+        Request<engine::Ref<engine::Material>>(1, "Assets/Content/Glow", {"soft"});
+        RunUntil([&] { return done.has_value() && !answers.empty(); });
+        EXPECT_EQ(done, std::optional<bool>(true));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].assets, std::vector<std::string>{"soft"});
+        EXPECT_EQ(static_cast<bool>(Mgr().FindShader("Unlit", "Assets/Content/Shaders/Unlit")), shipped);
+        EXPECT_EQ(OpenCount("shader.qbx3d"), shipped ? 1 : 0);
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+        EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
+        EXPECT_TRUE(Mgr().mCurLoadingBundleDic.empty());
+    }
+}
+
 } // namespace
 } // namespace rpg
 
@@ -594,6 +652,28 @@ TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileO
     late->name = "Lamp";
     Frames(1); // the start and the open request, then the synchronous load in the late frame
     EXPECT_TRUE(late->loaded);
+    RunUntil([&] { return !answers.empty(); });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].assets, std::vector<std::string>{"Lamp"});
+    EXPECT_EQ(OpenCount("more.qbx3d"), 1);
+    EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
+}
+
+// The open request completed at the end of the last frame and the loader has not looked at it
+// yet: the synchronous load takes the bundle it opened.
+TEST_F(AssetsMgrTest, ASynchronousLoadAfterTheOpenRequestEndedTakesItsBundle)
+{
+    package->Pack(Plan(false));
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+    Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
+    Frames(1); // the start and the open request; the file opens at the end of the frame
+    ASSERT_TRUE(Mgr().mCurLoadingBundleDic.contains("more.qbx3d"));
+    ASSERT_EQ(OpenCount("more.qbx3d"), 1);
+
+    const engine::Ref<engine::GameObject> lamp = Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->name(), "Lamp");
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
     RunUntil([&] { return !answers.empty(); });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].assets, std::vector<std::string>{"Lamp"});
