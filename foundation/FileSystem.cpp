@@ -103,8 +103,12 @@ std::vector<std::string> Collect(const std::string& path, std::string_view patte
     return out;
 }
 
+// The lines of a text; a UTF-8 byte-order mark in front is not part of the first line.
 std::vector<std::string> SplitLines(std::string_view text)
 {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     std::vector<std::string> lines;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -114,6 +114,11 @@ TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding)
     EXPECT_EQ(FileSystem::ReadFileLines(file.string()), (std::vector<std::string>{"one", "two", "three", "", "five"}));
     WriteText(file, "");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "");
+    // A text saved with a byte-order mark reads without it; the bytes keep it.
+    WriteText(file, "\xEF\xBB\xBF" "1.0.3\nnext");
+    EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "1.0.3");
+    EXPECT_EQ(FileSystem::ReadFileLines(file.string()), (std::vector<std::string>{"1.0.3", "next"}));
+    EXPECT_EQ(FileSystem::ReadFileByte(file.string())->size(), 13u);
 }
 
 TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder)
