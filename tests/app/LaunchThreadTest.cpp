@@ -44,18 +44,6 @@ protected:
 
     static LaunchThread& Worker() { return LaunchThread::Instance(); }
 
-    // Runs frames until the worker's job has ended and its completion ran (bounded).
-    static bool FramesUntil(const std::function<bool()>& done)
-    {
-        for (int frame = 0; frame < 5000; ++frame) {
-            if (done()) {
-                return true;
-            }
-            RunFrames(1);
-            std::this_thread::yield();
-        }
-        return done();
-    }
 };
 
 TEST_F(LaunchThreadTest, JobRunsOnTheWorkerAndItsCompletionOnceOnTheMainThreadAfterIt)
@@ -90,7 +78,7 @@ TEST_F(LaunchThreadTest, JobRunsOnTheWorkerAndItsCompletionOnceOnTheMainThreadAf
     EXPECT_GE(updates, 3);
 
     gate.Open();
-    ASSERT_TRUE(FramesUntil([&] { return completions > 0; }));
+    ASSERT_TRUE(FramesUntilDone([&] { return completions > 0; }));
     RunFrames(3);
     EXPECT_EQ(completions, 1);
     EXPECT_NE(jobThread, main);
@@ -113,7 +101,7 @@ TEST_F(LaunchThreadTest, SecondStartWhileAliveIsRefusedAndLeavesTheRunningJobsAc
     EXPECT_EQ(Worker().m_AsyncLaunchState(), State::ConfigInit);
 
     gate.Open();
-    ASSERT_TRUE(FramesUntil([&] { return first > 0; }));
+    ASSERT_TRUE(FramesUntilDone([&] { return first > 0; }));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }
@@ -127,7 +115,7 @@ TEST_F(LaunchThreadTest, StartAfterTheWorkerEndedButBeforeThePollDropsTheEarlier
 
     ASSERT_TRUE(Worker().Start(State::LuaInit, [] {}, [&] { ++second; }));
     EXPECT_EQ(Worker().m_AsyncLaunchState(), State::LuaInit);
-    ASSERT_TRUE(FramesUntil([&] { return second > 0; }));
+    ASSERT_TRUE(FramesUntilDone([&] { return second > 0; }));
     RunFrames(2);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
@@ -176,7 +164,7 @@ TEST_F(LaunchThreadTest, FailuresOfJobUpdateAndCompletionAreLoggedAndTheCompleti
                 throw std::runtime_error("update broke");
             }
         }));
-    ASSERT_TRUE(FramesUntil([&] { return completions > 0; }));
+    ASSERT_TRUE(FramesUntilDone([&] { return completions > 0; }));
     RunFrames(2);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(log.Has(engine::LogType::Error, "job broke"));
@@ -192,7 +180,7 @@ TEST_F(LaunchThreadTest, CompletionMayDestroyTheWorkerAndDestroyingItStopsARunni
         completed = true;
         LaunchThread::DestroyInstance();
     }));
-    ASSERT_TRUE(FramesUntil([&] { return completed; }));
+    ASSERT_TRUE(FramesUntilDone([&] { return completed; }));
     EXPECT_FALSE(LaunchThread::HasInstance());
 
     std::atomic<bool> sawStop{false};

@@ -138,7 +138,7 @@ protected:
     {
         bool ready = false;
         AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
-        if (!FramesUntil([&] { return ready; })) {
+        if (!FramesUntilDone([&] { return ready; })) {
             return false;
         }
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
@@ -146,15 +146,6 @@ protected:
         (void)LaunchThread::Instance();
         ConfigMgr::CreateInstance();
         return true;
-    }
-
-    static bool FramesUntil(const std::function<bool()>& done)
-    {
-        for (int frame = 0; frame < 2000 && !done(); ++frame) {
-            RunFrames(1);
-            std::this_thread::yield();
-        }
-        return done();
     }
 
     static ConfigMgr& Config() { return ConfigMgr::Instance(); }
@@ -170,7 +161,7 @@ TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMa
     const EventProbe probe;
 
     ASSERT_TRUE(Launch());
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
     RunFrames(3);
 
     EXPECT_EQ(events.results, std::vector<int>{1});
@@ -211,13 +202,13 @@ TEST_F(ConfigMgrPackageTest, ALanguageChangeLoadsThatLanguagesTableFromItsBundle
 {
     ASSERT_TRUE(Pack().ok);
     ASSERT_TRUE(Launch());
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
     ASSERT_EQ(events.results, std::vector<int>{1});
 
     ConfigMgr::set_CurLangKey("_en");
     EXPECT_FALSE(ConfigMgr::InitFinished());
     Config().ResetKeywords();
-    ASSERT_TRUE(FramesUntil([] { return ConfigMgr::InitFinished(); })) << "the table never came";
+    ASSERT_TRUE(FramesUntilDone([] { return ConfigMgr::InitFinished(); })) << "the table never came";
     EXPECT_EQ(Config().getValue("Hello", "Language", "LanguagePackage_en"), std::optional<std::string>("Hello"));
     EXPECT_EQ(Config().getValue("Hello", "Language", "LanguagePackage_cn"), std::optional<std::string>("你好"));
     EXPECT_EQ(events.results, std::vector<int>{1}) << "a reload sends no event";
@@ -265,8 +256,8 @@ TEST_P(ConfigMgrBrokenPackageTest, ReportsZeroOnceAndLookupsStayEmpty)
     }
 
     ASSERT_TRUE(Launch());
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
-    ASSERT_TRUE(FramesUntil(
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone(
         [] { return LaunchThread::Instance().m_AsyncLaunchState() == LaunchThread::AsyncLaunchState::None; }));
     RunFrames(5);
 

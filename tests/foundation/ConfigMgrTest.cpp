@@ -54,15 +54,6 @@ protected:
 
     static ConfigMgr& Config() { return ConfigMgr::Instance(); }
 
-    static bool FramesUntil(const std::function<bool()>& done)
-    {
-        for (int frame = 0; frame < 5000 && !done(); ++frame) {
-            RunFrames(1);
-            std::this_thread::yield();
-        }
-        return done();
-    }
-
     // The table folder's texts, as the resource cache would hand them over.
     std::vector<ConfigText> Tables() { return content.folders[Constants::CsvConfig]; }
     std::vector<ConfigText> Xmls() { return content.folders[Constants::XmlConfig]; }
@@ -186,7 +177,7 @@ TEST_F(ConfigMgrTest, WithTheLaunchWorkerTheTablesParseOffTheMainThreadAndEventT
     EXPECT_EQ(LaunchThread::Instance().m_AsyncLaunchState(), LaunchThread::AsyncLaunchState::ConfigInit);
     EXPECT_TRUE(events.results.empty()); // the completion runs from a later frame's poll
 
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
     RunFrames(3);
     EXPECT_EQ(events.results, std::vector<int>{1});
     EXPECT_EQ(Config().getValue(101, "name", "SkillCfg"), std::optional<std::string>("Slash"));
@@ -203,7 +194,7 @@ TEST_F(ConfigMgrTest, XmlArrivingAfterTheWorkerEndedButBeforeItsPollStillReports
     ASSERT_TRUE(rpgtest::WaitUntil([] { return ConfigMgr::m_bInitCSVFinished(); }));
     ASSERT_TRUE(content.Deliver()); // the XML texts
     EXPECT_EQ(events.results, std::vector<int>{1});
-    ASSERT_TRUE(FramesUntil([] { return !LaunchThread::Instance().IsAlive(); }));
+    ASSERT_TRUE(FramesUntilDone([] { return !LaunchThread::Instance().IsAlive(); }));
     RunFrames(3);
     EXPECT_EQ(events.results, std::vector<int>{1});
 }
@@ -215,7 +206,7 @@ TEST_F(ConfigMgrTest, AParseFailureOnTheWorkerIsLoggedAndEndsInEventZero)
     (void)Config();
     Config().splitword = "\n";
     content.DeliverAll();
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
     EXPECT_EQ(events.results, std::vector<int>{0});
     EXPECT_TRUE(log.Has(LogType::Error, "line break"));
     EXPECT_FALSE(ConfigMgr::InitFinished());
@@ -253,7 +244,7 @@ TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheW
     ASSERT_TRUE(blocked);
     EXPECT_FALSE(published) << "lookups would read the tables while the worker writes them";
 
-    ASSERT_TRUE(FramesUntil([&] { return !events.results.empty(); }));
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
     EXPECT_EQ(events.results, std::vector<int>{1});
     EXPECT_EQ(Config().getValue(101, "name", "SkillCfg"), std::optional<std::string>("Slash"));
     EXPECT_EQ(I18N::T("Hello"), "你好");
