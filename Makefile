@@ -1,14 +1,14 @@
 # Entry points: `make run` (the main job) and `make test`. See README.md.
 
 # Every Debian package the project needs, in one place.
-PACKAGES := cmake ninja-build g++ make pkg-config \
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev clang-format make pkg-config git \
 	libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev \
 	libluajit2-5.1-dev lua-lpeg lua-socket lua-cjson \
 	zlib1g-dev libicu-dev libssl-dev libpugixml-dev libcpp-httplib-dev
 
 HOST_CONFIG ?= content/sample/host.json
 
-.PHONY: deps build build-asan run test bench clean
+.PHONY: deps build build-asan run test bench format format-check clean
 
 deps:
 	@missing=""; \
@@ -36,12 +36,22 @@ build-asan: deps
 run: build
 	./build/default/rpg-host $(HOST_CONFIG)
 
-test: build build-asan
+# Every C++ source the repository tracks, in the one format of .clang-format.
+SOURCES = $$(git ls-files '*.cpp' '*.h')
+
+test: format-check build build-asan
 	ctest --preset default -j$$(nproc)
 	ctest --preset asan -j$$(nproc)
 
 bench: build
 	@for b in build/default/bench-*; do echo "== $$b"; $$b || exit 1; done
+
+format: deps
+	@clang-format -i $(SOURCES)
+
+format-check: deps
+	@bad=$$(clang-format --dry-run --Werror $(SOURCES) 2>&1 | grep -oE '^[^: ]+\.(cpp|h):' | tr -d : | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not formatted (run make format):"; echo "$$bad"; exit 1; fi
 
 clean:
 	rm -rf build

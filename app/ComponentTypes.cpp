@@ -12,8 +12,7 @@
 
 namespace rpg {
 
-void RegisterComponentTypes()
-{
+void RegisterComponentTypes() {
     engine::ComponentRegistry::Register<GameMgr>("GameMgr");
     engine::ComponentRegistry::Register<DebugHelper>("DebugHelper");
     engine::ComponentRegistry::Register<AutoDestory>("AutoDestory").Field("lifeTime", &AutoDestory::lifeTime);

@@ -25,10 +25,12 @@
 
 namespace rpg {
 
-void RegisterEngineLua(luabind::State& state)
-{
+void RegisterEngineLua(luabind::State& state) {
     using namespace engine;
-    luabind::Class<Vector2>(state, "Vector2").Constructor<float, float>().Field("x", &Vector2::x).Field("y", &Vector2::y);
+    luabind::Class<Vector2>(state, "Vector2")
+        .Constructor<float, float>()
+        .Field("x", &Vector2::x)
+        .Field("y", &Vector2::y);
     luabind::Class<Vector3>(state, "Vector3")
         .Constructor<float, float, float>()
         .Field("x", &Vector3::x)

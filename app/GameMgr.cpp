@@ -11,23 +11,20 @@ namespace rpg {
 
 namespace internal {
 
-engine::GameObject* RootGameObject()
-{
+engine::GameObject* RootGameObject() {
     GameMgr* root = GameMgr::instance().get();
     return root != nullptr ? root->gameObject() : nullptr;
 }
 
 } // namespace internal
 
-void GameMgr::Awake()
-{
+void GameMgr::Awake() {
     DebugHelper::set_LogLevel(LogLevel::Error);
     set_instance(this);
     engine::Object::DontDestroyOnLoad(gameObject());
 }
 
-void GameMgr::Start()
-{
+void GameMgr::Start() {
     if (m_bInited) {
         return;
     }
@@ -35,8 +32,7 @@ void GameMgr::Start()
     m_bInited = true;
 }
 
-void GameMgr::StartLog()
-{
+void GameMgr::StartLog() {
     if (gameObject()->GetComponent<DebugHelper>() == nullptr) {
         gameObject()->AddComponent<DebugHelper>();
     }
@@ -46,8 +42,7 @@ void GameMgr::StartLog()
 
 namespace {
 
-engine::Routine CleanUnusedAssetsRoutine()
-{
+engine::Routine CleanUnusedAssetsRoutine() {
     co_yield nullptr;
     co_yield engine::Resources::UnloadUnusedAssets();
     engine::GC::Collect();
@@ -55,13 +50,11 @@ engine::Routine CleanUnusedAssetsRoutine()
 
 } // namespace
 
-void GameMgr::CleanUnusedAssets()
-{
+void GameMgr::CleanUnusedAssets() {
     StartCoroutine(CleanUnusedAssetsRoutine());
 }
 
-void GameMgr::Update()
-{
+void GameMgr::Update() {
     TimerManager::Instance().Update();
 }
 

@@ -6,8 +6,7 @@
 
 namespace rpg {
 
-void RegisterGameMgrLua(luabind::State& state)
-{
+void RegisterGameMgrLua(luabind::State& state) {
     luabind::Class<GameMgr> cls(state, "GameMgr");
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls);

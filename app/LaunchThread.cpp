@@ -11,8 +11,7 @@ namespace rpg {
 
 namespace {
 
-void LogFailure(std::string_view where, const std::exception_ptr& failure)
-{
+void LogFailure(std::string_view where, const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
@@ -24,13 +23,16 @@ void LogFailure(std::string_view where, const std::exception_ptr& failure)
 
 } // namespace
 
-LaunchThread::~LaunchThread() { Dispose(); }
+LaunchThread::~LaunchThread() {
+    Dispose();
+}
 
-void LaunchThread::UnInit() { Dispose(); }
+void LaunchThread::UnInit() {
+    Dispose();
+}
 
 bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, Action asyncAction, Action completeAction,
-                         Action updateAction)
-{
+                         Action updateAction) {
     AsyncAction job;
     if (asyncAction) {
         job = [action = std::move(asyncAction)](const std::stop_token&) { action(); };
@@ -39,8 +41,7 @@ bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, Action asyncAction, 
 }
 
 bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, AsyncAction asyncAction, Action completeAction,
-                         Action updateAction)
-{
+                         Action updateAction) {
     if (IsAlive()) {
         DebugHelper::LogError("The async thread is busy");
         return false;
@@ -51,8 +52,7 @@ bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, AsyncAction asyncAct
     m_UpdateAction = std::move(updateAction);
     const std::shared_ptr<TimerManager> timers = TimerManager::SharedInstance();
     m_timers = timers;
-    m_timerSeqId = timers->AddTimer(
-        0, 0, Timer::OnTimeUpHandler::Bind<&LaunchThread::UpdateTimer>(this));
+    m_timerSeqId = timers->AddTimer(0, 0, Timer::OnTimeUpHandler::Bind<&LaunchThread::UpdateTimer>(this));
 
     m_alive = std::make_shared<std::atomic<bool>>(true);
     try {
@@ -67,8 +67,7 @@ bool LaunchThread::Start(AsyncLaunchState asyncLaunchState, AsyncAction asyncAct
 }
 
 void LaunchThread::ThreadProc(const AsyncAction& job, const std::stop_token& stop,
-                              const std::shared_ptr<std::atomic<bool>>& alive)
-{
+                              const std::shared_ptr<std::atomic<bool>>& alive) {
     try {
         if (job) {
             job(stop);
@@ -88,13 +87,11 @@ void LaunchThread::ThreadProc(const AsyncAction& job, const std::stop_token& sto
     alive->store(false, std::memory_order_release);
 }
 
-bool LaunchThread::IsAlive() const noexcept
-{
+bool LaunchThread::IsAlive() const noexcept {
     return m_Thread.joinable() && m_alive && m_alive->load(std::memory_order_acquire);
 }
 
-void LaunchThread::Stop()
-{
+void LaunchThread::Stop() {
     if (m_Thread.joinable()) {
         m_Thread.request_stop();
         m_Thread.join();
@@ -109,22 +106,19 @@ void LaunchThread::Stop()
     m_timerSeqId = 0;
 }
 
-void LaunchThread::Stop(AsyncLaunchState asyncLaunchState)
-{
+void LaunchThread::Stop(AsyncLaunchState asyncLaunchState) {
     if (asyncLaunchState == m_state) {
         Stop();
     }
 }
 
-void LaunchThread::Dispose()
-{
+void LaunchThread::Dispose() {
     Stop();
     m_UpdateAction = nullptr;
     m_CompleteAction = nullptr;
 }
 
-void LaunchThread::UpdateTimer(int /*sequence*/)
-{
+void LaunchThread::UpdateTimer(int /*sequence*/) {
     // An action may destroy the singleton; keep this object until the poll is done.
     const std::shared_ptr<LaunchThread> keep = weak_from_this().lock();
     try {

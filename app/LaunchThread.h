@@ -52,7 +52,8 @@ public:
 
 private:
     // The worker's body: runs the job, logs what it throws, then marks the thread ended.
-    static void ThreadProc(const AsyncAction& job, const std::stop_token& stop, const std::shared_ptr<std::atomic<bool>>& alive);
+    static void ThreadProc(const AsyncAction& job, const std::stop_token& stop,
+                           const std::shared_ptr<std::atomic<bool>>& alive);
     // The poll, once per frame on the main thread.
     void UpdateTimer(int sequence);
 

@@ -2,8 +2,7 @@
 
 namespace rpg {
 
-void RegisterAllLuaBindings(luabind::State& state)
-{
+void RegisterAllLuaBindings(luabind::State& state) {
     // The engine's classes first, and only there: the others take them as bases and values.
     RegisterEngineLua(state);
     RegisterComponentBaseLua(state);

@@ -5,8 +5,7 @@
 
 namespace rpg {
 
-void LuaMgr::LuaGC()
-{
+void LuaMgr::LuaGC() {
     DebugHelper::Log("LuaGC");
     if (luaState != nullptr) {
         luaState->Collect();

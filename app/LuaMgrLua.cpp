@@ -6,8 +6,7 @@
 
 namespace rpg {
 
-void RegisterLuaMgrLua(luabind::State& state)
-{
+void RegisterLuaMgrLua(luabind::State& state) {
     luabind::Class<LuaMgr> cls(state, "LuaMgr");
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls);

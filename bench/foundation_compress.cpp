@@ -15,8 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A JSON text shaped like a recorder's output: numbered frames of fighter operations.
-const std::string& Record()
-{
+const std::string& Record() {
     static const std::string record = [] {
         std::mt19937 rng(7);
         std::string text = "{\"mRandomSeed\":12345,\"mRecords\":[";
@@ -30,16 +29,14 @@ const std::string& Record()
     return record;
 }
 
-const Bytes& RecordUtf16()
-{
+const Bytes& RecordUtf16() {
     static const Bytes bytes = rpg::CompressionUtil::ToUtf16LE(Record());
     return bytes;
 }
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string PlainBase64(const Bytes& in)
-{
+std::string PlainBase64(const Bytes& in) {
     std::string out;
     out.reserve((in.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -63,8 +60,7 @@ std::string PlainBase64(const Bytes& in)
     return out;
 }
 
-Bytes PlainUnBase64(const std::string& in)
-{
+Bytes PlainUnBase64(const std::string& in) {
     static const auto table = [] {
         std::vector<int> t(256, -1);
         for (int i = 0; i < 64; ++i) {
@@ -91,8 +87,7 @@ Bytes PlainUnBase64(const std::string& in)
     return out;
 }
 
-Bytes ZlibGzip(const Bytes& in)
-{
+Bytes ZlibGzip(const Bytes& in) {
     z_stream zs{};
     deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
     Bytes out(deflateBound(&zs, in.size()));
@@ -106,8 +101,7 @@ Bytes ZlibGzip(const Bytes& in)
     return out;
 }
 
-Bytes ZlibGunzip(const Bytes& in, std::size_t size)
-{
+Bytes ZlibGunzip(const Bytes& in, std::size_t size) {
     z_stream zs{};
     inflateInit2(&zs, 15 + 16);
     Bytes out(size);
@@ -120,24 +114,21 @@ Bytes ZlibGunzip(const Bytes& in, std::size_t size)
     return out;
 }
 
-void BM_Compress(benchmark::State& state)
-{
+void BM_Compress(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(rpg::CompressionUtil::Compress(Record()));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Record().size()));
 }
 
-void BM_Baseline_DeflateBase64(benchmark::State& state)
-{
+void BM_Baseline_DeflateBase64(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(PlainBase64(ZlibGzip(RecordUtf16())));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Record().size()));
 }
 
-void BM_UnCompress(benchmark::State& state)
-{
+void BM_UnCompress(benchmark::State& state) {
     const std::string encoded = rpg::CompressionUtil::Compress(Record()).value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rpg::CompressionUtil::UnCompress(encoded));
@@ -145,8 +136,7 @@ void BM_UnCompress(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Record().size()));
 }
 
-void BM_Baseline_Base64Inflate(benchmark::State& state)
-{
+void BM_Baseline_Base64Inflate(benchmark::State& state) {
     const std::string encoded = PlainBase64(ZlibGzip(RecordUtf16()));
     for (auto _ : state) {
         benchmark::DoNotOptimize(ZlibGunzip(PlainUnBase64(encoded), RecordUtf16().size()));

@@ -17,8 +17,7 @@ constexpr std::size_t kTables = 20;
 
 // Tables shaped like the game's: a description line, a key line of 24 columns, then rows of
 // numbers, short names, ";" lists and empty cells.
-const std::vector<std::string>& Tables()
-{
+const std::vector<std::string>& Tables() {
     static const std::vector<std::string> tables = [] {
         std::mt19937 rng(11);
         std::vector<std::string> out;
@@ -48,8 +47,7 @@ const std::vector<std::string>& Tables()
     return tables;
 }
 
-std::size_t TotalBytes()
-{
+std::size_t TotalBytes() {
     std::size_t total = 0;
     for (const std::string& text : Tables()) {
         total += text.size();
@@ -58,8 +56,7 @@ std::size_t TotalBytes()
 }
 
 // Baseline: split at "\n" and ",", keeping every cell as a view, and nothing else.
-void BM_PlainLineAndCommaSplit(benchmark::State& state)
-{
+void BM_PlainLineAndCommaSplit(benchmark::State& state) {
     const auto& tables = Tables();
     std::vector<std::string_view> cells;
     for (auto _ : state) {
@@ -82,8 +79,7 @@ void BM_PlainLineAndCommaSplit(benchmark::State& state)
 BENCHMARK(BM_PlainLineAndCommaSplit)->Unit(benchmark::kMillisecond);
 
 // The table parser over the same texts, each taken over from a copy as the loader hands it.
-void BM_ConfigTableParse(benchmark::State& state)
-{
+void BM_ConfigTableParse(benchmark::State& state) {
     const auto& tables = Tables();
     for (auto _ : state) {
         for (const std::string& text : tables) {

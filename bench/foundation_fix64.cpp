@@ -18,8 +18,7 @@ struct Inputs {
 };
 
 // Values in (0.5, 1000): the range of battle durations and distances.
-const Inputs& Values()
-{
+const Inputs& Values() {
     static const Inputs inputs = [] {
         Inputs in;
         std::mt19937 rng(12345);
@@ -34,9 +33,7 @@ const Inputs& Values()
     return inputs;
 }
 
-template <typename T, typename Op>
-void Binary(benchmark::State& state, const std::vector<T>& values, Op op)
-{
+template <typename T, typename Op> void Binary(benchmark::State& state, const std::vector<T>& values, Op op) {
     for (auto _ : state) {
         T acc = values[0];
         for (std::size_t i = 1; i < values.size(); ++i) {
@@ -44,12 +41,11 @@ void Binary(benchmark::State& state, const std::vector<T>& values, Op op)
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(values.size() - 1));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(values.size() - 1));
 }
 
-template <typename T, typename Op>
-void Unary(benchmark::State& state, const std::vector<T>& values, Op op)
-{
+template <typename T, typename Op> void Unary(benchmark::State& state, const std::vector<T>& values, Op op) {
     for (auto _ : state) {
         for (const T& v : values) {
             benchmark::DoNotOptimize(op(v));
@@ -58,14 +54,30 @@ void Unary(benchmark::State& state, const std::vector<T>& values, Op op)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(values.size()));
 }
 
-void BM_Fix64_Multiply(benchmark::State& s) { Binary(s, Values().fix, [](rpg::Fix64 a, rpg::Fix64 b) { return a * b; }); }
-void BM_Double_Multiply(benchmark::State& s) { Binary(s, Values().real, [](double a, double b) { return a * b; }); }
-void BM_Fix64_Divide(benchmark::State& s) { Binary(s, Values().fix, [](rpg::Fix64 a, rpg::Fix64 b) { return a / b; }); }
-void BM_Double_Divide(benchmark::State& s) { Binary(s, Values().real, [](double a, double b) { return a / b; }); }
-void BM_Fix64_Sqrt(benchmark::State& s) { Unary(s, Values().fix, [](rpg::Fix64 v) { return rpg::Fix64::Sqrt(v); }); }
-void BM_Double_Sqrt(benchmark::State& s) { Unary(s, Values().real, [](double v) { return std::sqrt(v); }); }
-void BM_Fix64_Sin(benchmark::State& s) { Unary(s, Values().fix, [](rpg::Fix64 v) { return rpg::Fix64::Sin(v); }); }
-void BM_Double_Sin(benchmark::State& s) { Unary(s, Values().real, [](double v) { return std::sin(v); }); }
+void BM_Fix64_Multiply(benchmark::State& s) {
+    Binary(s, Values().fix, [](rpg::Fix64 a, rpg::Fix64 b) { return a * b; });
+}
+void BM_Double_Multiply(benchmark::State& s) {
+    Binary(s, Values().real, [](double a, double b) { return a * b; });
+}
+void BM_Fix64_Divide(benchmark::State& s) {
+    Binary(s, Values().fix, [](rpg::Fix64 a, rpg::Fix64 b) { return a / b; });
+}
+void BM_Double_Divide(benchmark::State& s) {
+    Binary(s, Values().real, [](double a, double b) { return a / b; });
+}
+void BM_Fix64_Sqrt(benchmark::State& s) {
+    Unary(s, Values().fix, [](rpg::Fix64 v) { return rpg::Fix64::Sqrt(v); });
+}
+void BM_Double_Sqrt(benchmark::State& s) {
+    Unary(s, Values().real, [](double v) { return std::sqrt(v); });
+}
+void BM_Fix64_Sin(benchmark::State& s) {
+    Unary(s, Values().fix, [](rpg::Fix64 v) { return rpg::Fix64::Sin(v); });
+}
+void BM_Double_Sin(benchmark::State& s) {
+    Unary(s, Values().real, [](double v) { return std::sin(v); });
+}
 
 BENCHMARK(BM_Fix64_Multiply);
 BENCHMARK(BM_Double_Multiply);

@@ -22,20 +22,17 @@ namespace fs = std::filesystem;
 
 constexpr int kLinesPerFrame = 100;
 
-const std::string& Line()
-{
+const std::string& Line() {
     static const std::string line = "BattleMgr: logic step 1234 of battle 56, fighters 10, bullets 3, buffs 24";
     return line;
 }
 
-fs::path BenchFolder()
-{
+fs::path BenchFolder() {
     static const fs::path folder = fs::temp_directory_path() / ("rpg-bench-log-" + std::to_string(::getpid()));
     return folder;
 }
 
-void LogLinesQueuedFromAFrame(benchmark::State& state)
-{
+void LogLinesQueuedFromAFrame(benchmark::State& state) {
     engine::Engine::Reset();
     engine::Debug::SetEchoToStderr(false);
     fs::create_directories(BenchFolder() / "persistent");
@@ -64,8 +61,7 @@ void LogLinesQueuedFromAFrame(benchmark::State& state)
 }
 BENCHMARK(LogLinesQueuedFromAFrame);
 
-void PlainBufferedFileWrite(benchmark::State& state)
-{
+void PlainBufferedFileWrite(benchmark::State& state) {
     fs::create_directories(BenchFolder());
     std::FILE* file = std::fopen((BenchFolder() / "plain.log").string().c_str(), "wb");
     int inFrame = 0;

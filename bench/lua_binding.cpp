@@ -38,7 +38,9 @@ constexpr int kMethodCalls = 10'000'000;
 constexpr int kFunctionCalls = 1'000'000;
 constexpr const char* kLoop = "return function(o, n) local s = 0 for i = 1, n do s = o:Add(s, 1) end return s end";
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void Report(benchmark::State& st, double binding, double raw, int calls) {
     const double n = static_cast<double>(st.iterations()) * calls;

@@ -28,17 +28,20 @@ namespace fs = std::filesystem;
 constexpr int kBundles = 50;
 constexpr int kAssetsPerBundle = 20;
 
-std::string Folder(int bundle) { return "Assets/Content/Bench/B" + std::to_string(bundle); }
+std::string Folder(int bundle) {
+    return "Assets/Content/Bench/B" + std::to_string(bundle);
+}
 // Text assets are asked for with their extension: a list of text assets does not complete it.
-std::string Name(int asset) { return "t" + std::to_string(asset) + ".bytes"; }
+std::string Name(int asset) {
+    return "t" + std::to_string(asset) + ".bytes";
+}
 
 // The packed package, made once for the run and removed at exit.
 struct Package {
     fs::path root;
     std::vector<fs::path> bundleFiles;
 
-    Package()
-    {
+    Package() {
         std::string pattern = (fs::temp_directory_path() / "rpg-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
@@ -63,36 +66,31 @@ struct Package {
         }
         fs::create_directories(root / "persistent");
     }
-    ~Package()
-    {
+    ~Package() {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
 };
 
-const Package& ThePackage()
-{
+const Package& ThePackage() {
     static const Package package;
     return package;
 }
 
-void RunFramesUntil(const bool& done)
-{
+void RunFramesUntil(const bool& done) {
     for (int frame = 0; frame < 1000 && !done; ++frame) {
         engine::Engine::RunFrame(1.0f / 30.0f);
     }
 }
 
-void ResetProcessState()
-{
+void ResetProcessState() {
     rpg::internal::DestroyAllSingletons();
     rpg::internal::ForgetAllComponentSingletons();
     engine::Engine::Reset();
 }
 
 // A fresh process state with the mapping and manifest read: no bundle open, nothing cached.
-void FreshLoader()
-{
+void FreshLoader() {
     ResetProcessState();
     rpg::DebugHelper::set_enableLog(false);
     engine::Application::set_dataPath((ThePackage().root / "package").string());
@@ -103,8 +101,7 @@ void FreshLoader()
     RunFramesUntil(ready);
 }
 
-void BM_PlainBundleFileReads(benchmark::State& state)
-{
+void BM_PlainBundleFileReads(benchmark::State& state) {
     const Package& package = ThePackage();
     for (auto _ : state) {
         std::size_t bytes = 0;
@@ -119,8 +116,7 @@ void BM_PlainBundleFileReads(benchmark::State& state)
 }
 BENCHMARK(BM_PlainBundleFileReads)->Unit(benchmark::kMillisecond);
 
-void BM_CacheAsyncLoads(benchmark::State& state)
-{
+void BM_CacheAsyncLoads(benchmark::State& state) {
     using Texts = std::vector<engine::Ref<engine::TextAsset>>;
     for (auto _ : state) {
         state.PauseTiming();

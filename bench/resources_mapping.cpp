@@ -14,8 +14,7 @@ namespace {
 
 constexpr int kLines = 100000;
 
-const std::string& StoredText()
-{
+const std::string& StoredText() {
     static const std::string text = [] {
         std::string out;
         out.reserve(kLines * 72);
@@ -29,8 +28,7 @@ const std::string& StoredText()
     return text;
 }
 
-void BM_ParseMappingFile(benchmark::State& state)
-{
+void BM_ParseMappingFile(benchmark::State& state) {
     for (auto _ : state) {
         std::string text = StoredText();
         rpg::AssetsMappingFile::Reorder(text);
@@ -43,8 +41,7 @@ void BM_ParseMappingFile(benchmark::State& state)
 }
 
 // The baseline: the same copy of the text, split at CR LF and the first comma into owned pairs.
-void BM_PlainSplit(benchmark::State& state)
-{
+void BM_PlainSplit(benchmark::State& state) {
     for (auto _ : state) {
         const std::string text = StoredText();
         std::vector<std::pair<std::string, std::string>> pairs;

@@ -9,10 +9,11 @@ namespace {
 constexpr auto kBatchPause = std::chrono::milliseconds(60);
 }
 
-BackgroundWorker::~BackgroundWorker() { Stop(); }
+BackgroundWorker::~BackgroundWorker() {
+    Stop();
+}
 
-void BackgroundWorker::AddBackgroudOperation(BackgroudDelegate InDelegate)
-{
+void BackgroundWorker::AddBackgroudOperation(BackgroudDelegate InDelegate) {
     if (!InDelegate) {
         return;
     }
@@ -20,8 +21,7 @@ void BackgroundWorker::AddBackgroudOperation(BackgroudDelegate InDelegate)
     PendingWork.push_back(std::move(InDelegate));
 }
 
-void BackgroundWorker::Init()
-{
+void BackgroundWorker::Init() {
     if (WorkingThread.joinable()) {
         return;
     }
@@ -30,15 +30,15 @@ void BackgroundWorker::Init()
     m_threadId = WorkingThread.get_id();
 }
 
-void BackgroundWorker::UnInit() { Stop(); }
+void BackgroundWorker::UnInit() {
+    Stop();
+}
 
-void BackgroundWorker::Swap(std::vector<BackgroudDelegate>& a, std::vector<BackgroudDelegate>& b) noexcept
-{
+void BackgroundWorker::Swap(std::vector<BackgroudDelegate>& a, std::vector<BackgroudDelegate>& b) noexcept {
     a.swap(b);
 }
 
-void BackgroundWorker::Entry()
-{
+void BackgroundWorker::Entry() {
     while (!bRequestExit.load()) {
         RunBatch();
         std::unique_lock lock(m_queueLock);
@@ -47,8 +47,7 @@ void BackgroundWorker::Entry()
     RunBatch();
 }
 
-void BackgroundWorker::RunBatch()
-{
+void BackgroundWorker::RunBatch() {
     {
         std::lock_guard lock(m_queueLock);
         Swap(PendingWork, WorkingList);
@@ -63,8 +62,7 @@ void BackgroundWorker::RunBatch()
     WorkingList.clear();
 }
 
-void BackgroundWorker::Stop()
-{
+void BackgroundWorker::Stop() {
     if (!WorkingThread.joinable()) {
         return;
     }

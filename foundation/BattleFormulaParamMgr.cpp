@@ -16,14 +16,12 @@ constexpr std::string_view kCfgName = "BattleFormulaParamCfg";
 
 } // namespace
 
-void BattleFormulaParamMgr::Init()
-{
+void BattleFormulaParamMgr::Init() {
     Singleton<BattleFormulaParamMgr>::Init();
     LoadCfg();
 }
 
-void BattleFormulaParamMgr::LoadCfg()
-{
+void BattleFormulaParamMgr::LoadCfg() {
     formulaParamDic.clear();
     mFunPointDic.clear();
 
@@ -63,14 +61,12 @@ void BattleFormulaParamMgr::LoadCfg()
     }
 }
 
-float BattleFormulaParamMgr::GetParam(int id) const
-{
+float BattleFormulaParamMgr::GetParam(int id) const {
     const auto found = formulaParamDic.find(id);
     return found == formulaParamDic.end() ? 0.0f : found->second;
 }
 
-int BattleFormulaParamMgr::GetFunPoint(int buffId) const
-{
+int BattleFormulaParamMgr::GetFunPoint(int buffId) const {
     const auto found = mFunPointDic.find(buffId);
     return found == mFunPointDic.end() ? 0 : found->second;
 }

@@ -12,8 +12,7 @@ namespace rpg {
 
 namespace internal {
 
-std::string YieldTypeName(const std::type_info& type)
-{
+std::string YieldTypeName(const std::type_info& type) {
     return ShortTypeName(type.name());
 }
 
@@ -23,8 +22,7 @@ namespace {
 
 // now + seconds; a wait that reaches past the clock's range lasts until its end instead of
 // wrapping into the past.
-CCoroutineManager::Clock::time_point WaitEnd(CCoroutineManager::Clock::time_point now, float seconds)
-{
+CCoroutineManager::Clock::time_point WaitEnd(CCoroutineManager::Clock::time_point now, float seconds) {
     using Clock = CCoroutineManager::Clock;
     const Clock::duration room = Clock::time_point::max() - std::max(now, Clock::time_point{});
     const std::chrono::duration<double> wait(seconds);
@@ -41,12 +39,9 @@ CCoroutineManager::Clock::time_point WaitEnd(CCoroutineManager::Clock::time_poin
 CCoroutineSteps::CCoroutineSteps(CCoroutineSteps&& other) noexcept
     : m_handle(std::exchange(other.m_handle, {})),
       m_running(std::exchange(other.m_running, false)),
-      m_clearRequested(std::exchange(other.m_clearRequested, false))
-{
-}
+      m_clearRequested(std::exchange(other.m_clearRequested, false)) {}
 
-CCoroutineSteps& CCoroutineSteps::operator=(CCoroutineSteps&& other) noexcept
-{
+CCoroutineSteps& CCoroutineSteps::operator=(CCoroutineSteps&& other) noexcept {
     if (this != &other) {
         Destroy();
         m_handle = std::exchange(other.m_handle, {});
@@ -56,21 +51,18 @@ CCoroutineSteps& CCoroutineSteps::operator=(CCoroutineSteps&& other) noexcept
     return *this;
 }
 
-CCoroutineSteps::~CCoroutineSteps()
-{
+CCoroutineSteps::~CCoroutineSteps() {
     Destroy();
 }
 
-void CCoroutineSteps::Destroy() noexcept
-{
+void CCoroutineSteps::Destroy() noexcept {
     if (m_handle) {
         m_handle.destroy();
         m_handle = {};
     }
 }
 
-bool CCoroutineSteps::MoveNext()
-{
+bool CCoroutineSteps::MoveNext() {
     if (!m_handle || m_clearRequested || m_running || m_handle.done()) {
         return false;
     }
@@ -85,19 +77,16 @@ bool CCoroutineSteps::MoveNext()
     return !m_handle.done();
 }
 
-const CCoroutineYield& CCoroutineSteps::Current() const noexcept
-{
+const CCoroutineYield& CCoroutineSteps::Current() const noexcept {
     static const CCoroutineYield nothing;
     return m_handle ? m_handle.promise().current : nothing;
 }
 
-std::exception_ptr CCoroutineSteps::error() const noexcept
-{
+std::exception_ptr CCoroutineSteps::error() const noexcept {
     return m_handle ? m_handle.promise().error : nullptr;
 }
 
-void CCoroutineSteps::Clear() noexcept
-{
+void CCoroutineSteps::Clear() noexcept {
     if (m_running) {
         m_clearRequested = true; // the frame is executing: destroy it once the step returns
         return;
@@ -111,8 +100,7 @@ CCoroutineManager::CCoroutineManager() = default;
 
 CCoroutineManager::~CCoroutineManager() = default;
 
-void CCoroutineManager::Init()
-{
+void CCoroutineManager::Init() {
     CCoroutineManagerDriver::Instance()->s_smartCoroutine = weak_from_this();
     m_lastFrameTime = Now();
     m_waitTillTime = m_lastFrameTime;
@@ -120,8 +108,7 @@ void CCoroutineManager::Init()
     m_deltaMillSecondsPerFrame = kStandardDeltaTime;
 }
 
-void CCoroutineManager::UnInit()
-{
+void CCoroutineManager::UnInit() {
     if (CCoroutineManagerDriver::HasInstance()) {
         CCoroutineManagerDriver* driver = CCoroutineManagerDriver::Instance();
         if (driver->s_smartCoroutine.lock().get() == this) {
@@ -133,21 +120,18 @@ void CCoroutineManager::UnInit()
     dropped.swap(m_execlusiveCoroutineList);
 }
 
-void CCoroutineManager::SetTimeSource(std::function<Clock::time_point()> now, std::function<void(int)> sleep)
-{
+void CCoroutineManager::SetTimeSource(std::function<Clock::time_point()> now, std::function<void(int)> sleep) {
     m_now = std::move(now);
     m_sleep = std::move(sleep);
 }
 
-std::shared_ptr<CCoroutine> CCoroutineManager::StartCoroutine(CCoroutineSteps steps)
-{
+std::shared_ptr<CCoroutine> CCoroutineManager::StartCoroutine(CCoroutineSteps steps) {
     auto task = std::make_shared<CCoroutine>(std::move(steps));
     m_execlusiveCoroutineList.push_back(task);
     return task;
 }
 
-void CCoroutineManager::StopCoroutine(const std::shared_ptr<CCoroutine>& c, bool stopChild)
-{
+void CCoroutineManager::StopCoroutine(const std::shared_ptr<CCoroutine>& c, bool stopChild) {
     if (!c) {
         return;
     }
@@ -166,8 +150,7 @@ void CCoroutineManager::StopCoroutine(const std::shared_ptr<CCoroutine>& c, bool
     }
 }
 
-void CCoroutineManager::Remove(const std::shared_ptr<CCoroutine>& task)
-{
+void CCoroutineManager::Remove(const std::shared_ptr<CCoroutine>& task) {
     auto& list = m_execlusiveCoroutineList;
     for (auto it = list.end(); it != list.begin();) {
         --it;
@@ -178,8 +161,7 @@ void CCoroutineManager::Remove(const std::shared_ptr<CCoroutine>& task)
     }
 }
 
-void CCoroutineManager::Update()
-{
+void CCoroutineManager::Update() {
     // A step may destroy the scheduler; it stays alive until this run ends.
     const std::shared_ptr<CCoroutineManager> keepAlive = weak_from_this().lock();
     if (Now() <= m_waitTillTime) {
@@ -195,8 +177,7 @@ void CCoroutineManager::Update()
     m_lastFrameTime = Now();
 }
 
-bool CCoroutineManager::RunTopStep()
-{
+bool CCoroutineManager::RunTopStep() {
     const std::shared_ptr<CCoroutine> task = m_execlusiveCoroutineList.back();
     if (!task->iter.MoveNext()) {
         if (const std::exception_ptr error = task->iter.error()) {
@@ -213,11 +194,8 @@ bool CCoroutineManager::RunTopStep()
     }
     const CCoroutineYield& yielded = task->iter.Current();
     switch (yielded.kind) {
-    case CCoroutineYield::Kind::Nothing:
-        Remove(task);
-        return true;
-    case CCoroutineYield::Kind::Coroutine:
-        return true;
+    case CCoroutineYield::Kind::Nothing: Remove(task); return true;
+    case CCoroutineYield::Kind::Coroutine: return true;
     case CCoroutineYield::Kind::HoldForSecond:
         if (yielded.interval > 0.0f) {
             const int ms = TruncateToInt32(yielded.interval * 1000.0f);
@@ -235,8 +213,7 @@ bool CCoroutineManager::RunTopStep()
             m_waitTillTime = WaitEnd(Now(), yielded.interval);
         }
         return false;
-    case CCoroutineYield::Kind::NextFrame:
-        return false;
+    case CCoroutineYield::Kind::NextFrame: return false;
     case CCoroutineYield::Kind::Unsupported:
         DebugHelper::LogError("CCoroutine不支持" + yielded.typeName + "类型的yield return指令，请明确您需要做什么");
         return true;
@@ -244,8 +221,7 @@ bool CCoroutineManager::RunTopStep()
     return true;
 }
 
-void CCoroutineManager::ReEvaluateTimeCost()
-{
+void CCoroutineManager::ReEvaluateTimeCost() {
     const Clock::time_point now = Now();
     if (!m_evaluateStart) {
         m_lastEvaluateTime = now;

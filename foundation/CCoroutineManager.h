@@ -76,8 +76,7 @@ public:
         CCoroutineYield current;
         std::exception_ptr error;
 
-        CCoroutineSteps get_return_object() noexcept
-        {
+        CCoroutineSteps get_return_object() noexcept {
             return CCoroutineSteps(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -86,32 +85,25 @@ public:
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
         std::suspend_always yield_value(std::nullptr_t) noexcept { return Set({}); }
-        std::suspend_always yield_value(const CHoldForSecond& y) noexcept
-        {
+        std::suspend_always yield_value(const CHoldForSecond& y) noexcept {
             return Set({CCoroutineYield::Kind::HoldForSecond, y.m_interval, {}});
         }
-        std::suspend_always yield_value(const CWaitForSecond& y) noexcept
-        {
+        std::suspend_always yield_value(const CWaitForSecond& y) noexcept {
             return Set({CCoroutineYield::Kind::WaitForSecond, y.m_interval, {}});
         }
-        std::suspend_always yield_value(const CWaitForNextFrame&) noexcept
-        {
+        std::suspend_always yield_value(const CWaitForNextFrame&) noexcept {
             return Set({CCoroutineYield::Kind::NextFrame, -1.0f, {}});
         }
         // An empty handle counts as nothing.
-        std::suspend_always yield_value(const std::shared_ptr<CCoroutine>& child) noexcept
-        {
+        std::suspend_always yield_value(const std::shared_ptr<CCoroutine>& child) noexcept {
             return Set({child ? CCoroutineYield::Kind::Coroutine : CCoroutineYield::Kind::Nothing, -1.0f, {}});
         }
-        template <class V>
-        std::suspend_always yield_value(const V&)
-        {
+        template <class V> std::suspend_always yield_value(const V&) {
             return Set({CCoroutineYield::Kind::Unsupported, -1.0f, internal::YieldTypeName(typeid(V))});
         }
 
     private:
-        std::suspend_always Set(CCoroutineYield y) noexcept
-        {
+        std::suspend_always Set(CCoroutineYield y) noexcept {
             current = std::move(y);
             return {};
         }
@@ -156,8 +148,7 @@ public:
     CCoroutineSteps iter;
 };
 
-class CCoroutineManager : public Singleton<CCoroutineManager>,
-                          public std::enable_shared_from_this<CCoroutineManager> {
+class CCoroutineManager : public Singleton<CCoroutineManager>, public std::enable_shared_from_this<CCoroutineManager> {
 public:
     using Clock = std::chrono::steady_clock;
     // The single-precision value of 1000 / 30.

@@ -4,8 +4,7 @@
 
 namespace rpg {
 
-void CCoroutineManagerDriver::Update()
-{
+void CCoroutineManagerDriver::Update() {
     if (const std::shared_ptr<CCoroutineManager> scheduler = s_smartCoroutine.lock()) {
         scheduler->Update();
     }

@@ -6,8 +6,7 @@
 
 namespace rpg {
 
-void CameraMgr::InitMgr()
-{
+void CameraMgr::InitMgr() {
     SingletonComponent<CameraMgr>::InitMgr();
     if (bInited) {
         return;
@@ -29,6 +28,8 @@ void CameraMgr::InitMgr()
     EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_CameraMgrInited, 1));
 }
 
-void CameraMgr::Dispose() { SingletonComponent<CameraMgr>::Dispose(); }
+void CameraMgr::Dispose() {
+    SingletonComponent<CameraMgr>::Dispose();
+}
 
 } // namespace rpg

@@ -7,8 +7,7 @@
 
 namespace rpg {
 
-void RegisterCameraMgrLua(luabind::State& state)
-{
+void RegisterCameraMgrLua(luabind::State& state) {
     luabind::Class<CameraMgr> cls(state, "CameraMgr");
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls)

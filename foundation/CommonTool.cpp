@@ -40,8 +40,7 @@ struct Settings {
     std::string localIPProbe;
 };
 
-Settings& Current()
-{
+Settings& Current() {
     static Settings settings;
     return settings;
 }
@@ -52,8 +51,7 @@ struct EchoUrl {
 };
 
 // Only plain http and https to a named host; anything else is refused before connecting.
-EchoUrl ParseEchoUrl(std::string_view url)
-{
+EchoUrl ParseEchoUrl(std::string_view url) {
     const std::size_t sep = url.find("://");
     if (sep == std::string_view::npos) {
         throw std::runtime_error("the IP-echo address is not a URL");
@@ -73,8 +71,7 @@ EchoUrl ParseEchoUrl(std::string_view url)
             slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash))};
 }
 
-bool IsIPAddressLiteral(const std::string& text)
-{
+bool IsIPAddressLiteral(const std::string& text) {
     in_addr v4{};
     in6_addr v6{};
     return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
@@ -84,8 +81,7 @@ bool IsIPAddressLiteral(const std::string& text)
 // time would hold the caller for as long as it likes. Past the deadline the request is
 // stopped, which makes its pending read fail.
 template <class Request>
-httplib::Result GetWithin(httplib::Client& client, std::chrono::microseconds deadline, Request request)
-{
+httplib::Result GetWithin(httplib::Client& client, std::chrono::microseconds deadline, Request request) {
     std::mutex mutex;
     std::condition_variable finished;
     std::optional<httplib::Result> result;
@@ -120,16 +116,15 @@ httplib::Result GetWithin(httplib::Client& client, std::chrono::microseconds dea
     return std::move(*result);
 }
 
-std::string FetchPublicIP()
-{
+std::string FetchPublicIP() {
     const Settings& settings = Current();
     if (settings.ipEchoUrl.empty()) {
         throw std::runtime_error("no IP-echo address is set");
     }
     const EchoUrl url = ParseEchoUrl(settings.ipEchoUrl);
     httplib::Client client(url.origin);
-    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::duration<double>(settings.publicIPTimeout));
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(settings.publicIPTimeout));
     const auto seconds = static_cast<time_t>(wait.count() / 1000000);
     const auto micros = static_cast<time_t>(wait.count() % 1000000);
     client.set_connection_timeout(seconds, micros);
@@ -153,7 +148,8 @@ std::string FetchPublicIP()
         });
     });
     if (tooLong) {
-        throw std::runtime_error("the answer is longer than " + std::to_string(CommonTool::kMaxPublicIPAnswer) + " bytes");
+        throw std::runtime_error("the answer is longer than " + std::to_string(CommonTool::kMaxPublicIPAnswer) +
+                                 " bytes");
     }
     if (!result) {
         throw std::runtime_error(httplib::to_string(result.error()));
@@ -168,8 +164,7 @@ std::string FetchPublicIP()
     return body;
 }
 
-std::string Hex(const unsigned char* digest, unsigned int length)
-{
+std::string Hex(const unsigned char* digest, unsigned int length) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(length * 2);
@@ -182,8 +177,7 @@ std::string Hex(const unsigned char* digest, unsigned int length)
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
-DigestContext NewMd5()
-{
+DigestContext NewMd5() {
     DigestContext ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) {
         throw std::runtime_error("MD5 is not available");
@@ -191,8 +185,7 @@ DigestContext NewMd5()
     return ctx;
 }
 
-std::string FinishMd5(EVP_MD_CTX* ctx)
-{
+std::string FinishMd5(EVP_MD_CTX* ctx) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(ctx, digest.data(), &length) != 1) {
@@ -202,8 +195,7 @@ std::string FinishMd5(EVP_MD_CTX* ctx)
 }
 
 // Interfaces that route through a gateway, from the kernel's routing table.
-std::set<std::string> InterfacesWithGateway()
-{
+std::set<std::string> InterfacesWithGateway() {
     std::set<std::string> names;
     std::ifstream routes("/proc/net/route");
     std::string line;
@@ -222,27 +214,36 @@ std::set<std::string> InterfacesWithGateway()
 
 } // namespace
 
-const std::string& CommonTool::IPEchoUrl() { return Current().ipEchoUrl; }
-void CommonTool::set_IPEchoUrl(std::string url) { Current().ipEchoUrl = std::move(url); }
-double CommonTool::PublicIPTimeout() { return Current().publicIPTimeout; }
-void CommonTool::set_PublicIPTimeout(double seconds)
-{
+const std::string& CommonTool::IPEchoUrl() {
+    return Current().ipEchoUrl;
+}
+void CommonTool::set_IPEchoUrl(std::string url) {
+    Current().ipEchoUrl = std::move(url);
+}
+double CommonTool::PublicIPTimeout() {
+    return Current().publicIPTimeout;
+}
+void CommonTool::set_PublicIPTimeout(double seconds) {
     if (std::isfinite(seconds) && seconds > 0.0) {
         Current().publicIPTimeout = std::min(seconds, 60.0);
     }
 }
-const std::string& CommonTool::LocalIPProbeAddress() { return Current().localIPProbe; }
-void CommonTool::set_LocalIPProbeAddress(std::string address) { Current().localIPProbe = std::move(address); }
-void CommonTool::ResetSettings() { Current() = Settings{}; }
+const std::string& CommonTool::LocalIPProbeAddress() {
+    return Current().localIPProbe;
+}
+void CommonTool::set_LocalIPProbeAddress(std::string address) {
+    Current().localIPProbe = std::move(address);
+}
+void CommonTool::ResetSettings() {
+    Current() = Settings{};
+}
 
-std::string CommonTool::GetClientIp()
-{
+std::string CommonTool::GetClientIp() {
     std::string ip = GetPublicIP();
     return ip.empty() ? GetLocalIP() : ip;
 }
 
-std::string CommonTool::GetPublicIP()
-{
+std::string CommonTool::GetPublicIP() {
     try {
         std::string ip = FetchPublicIP();
         DebugHelper::Log("获取外部IP地址： " + ip);
@@ -253,8 +254,7 @@ std::string CommonTool::GetPublicIP()
     }
 }
 
-std::string CommonTool::GetLocalIP()
-{
+std::string CommonTool::GetLocalIP() {
     try {
         const std::string& probe = Current().localIPProbe;
         sockaddr_in target{};
@@ -291,8 +291,7 @@ std::string CommonTool::GetLocalIP()
     }
 }
 
-std::string CommonTool::GetLocalIPByInterface()
-{
+std::string CommonTool::GetLocalIPByInterface() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         return "127.0.0.1";
@@ -324,8 +323,7 @@ std::string CommonTool::GetLocalIPByInterface()
     return "127.0.0.1";
 }
 
-std::string CommonTool::ComputeMD5(std::string_view value)
-{
+std::string CommonTool::ComputeMD5(std::string_view value) {
     DigestContext ctx = NewMd5();
     if (EVP_DigestUpdate(ctx.get(), value.data(), value.size()) != 1) {
         throw std::runtime_error("MD5 digest failed");
@@ -333,8 +331,7 @@ std::string CommonTool::ComputeMD5(std::string_view value)
     return FinishMd5(ctx.get());
 }
 
-std::string CommonTool::GetFileContentMD5(const std::string& file)
-{
+std::string CommonTool::GetFileContentMD5(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         DebugHelper::LogError("GetFileContentMD5: cannot open " + file + ": " + std::strerror(errno));
@@ -357,8 +354,7 @@ std::string CommonTool::GetFileContentMD5(const std::string& file)
 }
 
 std::optional<std::string> CommonTool::SafeCombineUrl(std::optional<std::string_view> baseUrl,
-                                                      std::optional<std::string_view> relativePath)
-{
+                                                      std::optional<std::string_view> relativePath) {
     if (!baseUrl || baseUrl->empty() || !relativePath || relativePath->empty()) {
         if (relativePath) {
             return std::string(*relativePath);
@@ -376,8 +372,7 @@ std::optional<std::string> CommonTool::SafeCombineUrl(std::optional<std::string_
     return url;
 }
 
-std::shared_ptr<FirstPkgAsset> CommonTool::LoadFirstPkgAssetFromJson()
-{
+std::shared_ptr<FirstPkgAsset> CommonTool::LoadFirstPkgAssetFromJson() {
     const auto* text = engine::Resources::Load<engine::TextAsset>("firstpkgres");
     if (text == nullptr) {
         return nullptr;

@@ -11,8 +11,7 @@
 
 namespace rpg {
 
-void RegisterCommonToolLua(luabind::State& state)
-{
+void RegisterCommonToolLua(luabind::State& state) {
     luabind::Class<FirstPkgAsset>(state, "FirstPkgAsset").Field("pkgResList", &FirstPkgAsset::pkgResList);
 
     luabind::Class<CommonTool>(state, "CommonTool")

@@ -24,29 +24,33 @@ struct Shaders {
     engine::Ref<engine::Shader> customFog;
 };
 
-std::optional<Shaders>& ShaderSlots()
-{
+std::optional<Shaders>& ShaderSlots() {
     static std::optional<Shaders> shaders;
     return shaders;
 }
 
-const Shaders& LookedUpShaders()
-{
+const Shaders& LookedUpShaders() {
     auto& slots = ShaderSlots();
     if (!slots) {
-        slots = Shaders{engine::Shader::Find("Mobile/Unlit (Supports Lightmap)"), engine::Shader::Find("Projector/Multiply"),
-                        engine::Shader::Find("ZUV/DoubleRim"), engine::Shader::Find("ZUV/DoubleRimRed"),
-                        engine::Shader::Find("ZUV/DoubleRimRedEx"), engine::Shader::Find("ZUV/CustomFog")};
+        slots = Shaders{engine::Shader::Find("Mobile/Unlit (Supports Lightmap)"),
+                        engine::Shader::Find("Projector/Multiply"),
+                        engine::Shader::Find("ZUV/DoubleRim"),
+                        engine::Shader::Find("ZUV/DoubleRimRed"),
+                        engine::Shader::Find("ZUV/DoubleRimRedEx"),
+                        engine::Shader::Find("ZUV/CustomFog")};
     }
     return *slots;
 }
 
 // Wrapping signed 32-bit arithmetic, computed unsigned.
-constexpr std::uint32_t U(int v) noexcept { return static_cast<std::uint32_t>(v); }
-constexpr std::int64_t Widen(std::uint32_t v) noexcept { return static_cast<std::int32_t>(v); }
+constexpr std::uint32_t U(int v) noexcept {
+    return static_cast<std::uint32_t>(v);
+}
+constexpr std::int64_t Widen(std::uint32_t v) noexcept {
+    return static_cast<std::int32_t>(v);
+}
 
-void SetLayerFromTree(engine::Transform* t, int fromLayer, int toLayer)
-{
+void SetLayerFromTree(engine::Transform* t, int fromLayer, int toLayer) {
     if (t->gameObject()->layer() == fromLayer) {
         t->gameObject()->set_layer(toLayer);
     }
@@ -55,8 +59,7 @@ void SetLayerFromTree(engine::Transform* t, int fromLayer, int toLayer)
     }
 }
 
-void RefreshTree(engine::Transform* t, bool useSpecShader)
-{
+void RefreshTree(engine::Transform* t, bool useSpecShader) {
     for (int i = 0; i < t->childCount(); ++i) {
         RefreshTree(t->GetChild(i), useSpecShader);
     }
@@ -84,75 +87,79 @@ void RefreshTree(engine::Transform* t, bool useSpecShader)
 
 } // namespace
 
-engine::Shader* CommonUtil::shaderTexture() { return LookedUpShaders().texture.get(); }
-engine::Shader* CommonUtil::shaderProjector() { return LookedUpShaders().projector.get(); }
-engine::Shader* CommonUtil::shaderDoubleRim() { return LookedUpShaders().doubleRim.get(); }
-engine::Shader* CommonUtil::shaderDoubleRimRed() { return LookedUpShaders().doubleRimRed.get(); }
-engine::Shader* CommonUtil::shaderDoubleRimRedEx() { return LookedUpShaders().doubleRimRedEx.get(); }
-engine::Shader* CommonUtil::shagerCustomFog() { return LookedUpShaders().customFog.get(); }
+engine::Shader* CommonUtil::shaderTexture() {
+    return LookedUpShaders().texture.get();
+}
+engine::Shader* CommonUtil::shaderProjector() {
+    return LookedUpShaders().projector.get();
+}
+engine::Shader* CommonUtil::shaderDoubleRim() {
+    return LookedUpShaders().doubleRim.get();
+}
+engine::Shader* CommonUtil::shaderDoubleRimRed() {
+    return LookedUpShaders().doubleRimRed.get();
+}
+engine::Shader* CommonUtil::shaderDoubleRimRedEx() {
+    return LookedUpShaders().doubleRimRedEx.get();
+}
+engine::Shader* CommonUtil::shagerCustomFog() {
+    return LookedUpShaders().customFog.get();
+}
 
-void CommonUtil::ResetStatics()
-{
+void CommonUtil::ResetStatics() {
     ShaderSlots().reset();
     mListener.reset();
     CleanPreloadContain();
 }
 
-std::int64_t CommonUtil::CalcNpcUniqueId(int mapId, int levelId, int pos, int baseId) noexcept
-{
+std::int64_t CommonUtil::CalcNpcUniqueId(int mapId, int levelId, int pos, int baseId) noexcept {
     return Widen(U(mapId) * 10000000u + U(levelId) * 100000u + U(pos) + U(baseId) * 10u);
 }
 
-std::int64_t CommonUtil::CalcPointUniqueId(int mapId, int pointCnt, int pos) noexcept
-{
+std::int64_t CommonUtil::CalcPointUniqueId(int mapId, int pointCnt, int pos) noexcept {
     return Widen(U(mapId) * 1000000u + U(pointCnt) * 10000u + U(pos));
 }
 
-std::int64_t CommonUtil::CalcSummonNpcUniqueId(int mapId, int num) noexcept
-{
+std::int64_t CommonUtil::CalcSummonNpcUniqueId(int mapId, int num) noexcept {
     return Widen(U(mapId) * 100000u + U(num));
 }
 
-void CommonUtil::SetGameObjectLayer(engine::GameObject* go, std::string_view layerName)
-{
+void CommonUtil::SetGameObjectLayer(engine::GameObject* go, std::string_view layerName) {
     if (go != nullptr) {
         PocHelper::SetLayer(go->transform(), engine::LayerMask::NameToLayer(layerName));
     }
 }
 
-void CommonUtil::SetGameObjectLayer(engine::Transform* trans, int mask) { PocHelper::SetLayer(trans, mask); }
+void CommonUtil::SetGameObjectLayer(engine::Transform* trans, int mask) {
+    PocHelper::SetLayer(trans, mask);
+}
 
-void CommonUtil::SetGameObjectLayer(engine::GameObject* go, int layer)
-{
+void CommonUtil::SetGameObjectLayer(engine::GameObject* go, int layer) {
     if (go != nullptr) {
         PocHelper::SetLayer(go->transform(), layer);
     }
 }
 
-void CommonUtil::SetGameObjectLayerFrom(engine::GameObject* go, std::string_view fromLayer, std::string_view toLayer)
-{
+void CommonUtil::SetGameObjectLayerFrom(engine::GameObject* go, std::string_view fromLayer, std::string_view toLayer) {
     if (go != nullptr) {
         SetLayerFromTree(go->transform(), engine::LayerMask::NameToLayer(fromLayer),
                          engine::LayerMask::NameToLayer(toLayer));
     }
 }
 
-void CommonUtil::SetGameObjectLayerFrom(engine::GameObject* go, int fromLayer, int toLayer)
-{
+void CommonUtil::SetGameObjectLayerFrom(engine::GameObject* go, int fromLayer, int toLayer) {
     if (go != nullptr) {
         SetLayerFromTree(go->transform(), fromLayer, toLayer);
     }
 }
 
-void CommonUtil::SetGameObjectLayerFrom(engine::Transform* trans, int fromLayer, int toLayer)
-{
+void CommonUtil::SetGameObjectLayerFrom(engine::Transform* trans, int fromLayer, int toLayer) {
     if (trans != nullptr) {
         SetLayerFromTree(trans, fromLayer, toLayer);
     }
 }
 
-void CommonUtil::SetGameObjectLayerExcept(engine::Transform* t, int layer, int exceptLayerMask)
-{
+void CommonUtil::SetGameObjectLayerExcept(engine::Transform* t, int layer, int exceptLayerMask) {
     if (t == nullptr) {
         return;
     }
@@ -166,8 +173,7 @@ void CommonUtil::SetGameObjectLayerExcept(engine::Transform* t, int layer, int e
 }
 
 engine::GameObject* CommonUtil::AddChild(engine::GameObject* parent, engine::GameObject* child, bool resetPosition,
-                                         bool instantiate)
-{
+                                         bool instantiate) {
     engine::GameObject* go = child;
     if (instantiate && go != nullptr) {
         go = engine::Object::Instantiate(go);
@@ -186,8 +192,7 @@ engine::GameObject* CommonUtil::AddChild(engine::GameObject* parent, engine::Gam
     return go;
 }
 
-engine::Routine CommonUtil::WaitForUnscaleTime(float time)
-{
+engine::Routine CommonUtil::WaitForUnscaleTime(float time) {
     float passed = 0.0f;
     while (passed < time) {
         co_yield nullptr;
@@ -195,8 +200,7 @@ engine::Routine CommonUtil::WaitForUnscaleTime(float time)
     }
 }
 
-engine::Vector3 CommonUtil::ConvertPosToUIPos(engine::Vector3 worldPos)
-{
+engine::Vector3 CommonUtil::ConvertPosToUIPos(engine::Vector3 worldPos) {
     const engine::Camera* main = engine::Camera::main();
     if (main == nullptr) {
         return worldPos;
@@ -208,13 +212,11 @@ engine::Vector3 CommonUtil::ConvertPosToUIPos(engine::Vector3 worldPos)
     return ui->ScreenToWorldPoint(main->WorldToScreenPoint(worldPos));
 }
 
-bool CommonUtil::GetActive(const engine::Component* mb) noexcept
-{
+bool CommonUtil::GetActive(const engine::Component* mb) noexcept {
     return mb != nullptr && mb->enabled() && mb->gameObject() != nullptr && mb->gameObject()->activeInHierarchy();
 }
 
-engine::AudioSource* CommonUtil::PlaySound(engine::AudioClip* clip, float volume, float pitch)
-{
+engine::AudioSource* CommonUtil::PlaySound(engine::AudioClip* clip, float volume, float pitch) {
     if (clip == nullptr || volume <= 0.01f) {
         return nullptr;
     }
@@ -250,21 +252,18 @@ engine::AudioSource* CommonUtil::PlaySound(engine::AudioClip* clip, float volume
     return source;
 }
 
-std::string CommonUtil::GetProfessionName(int type)
-{
+std::string CommonUtil::GetProfessionName(int type) {
     static const std::array<std::string, 6> kNames{"初心者", "剑士", "盗贼", "猎人", "法师", "手持"};
     return type >= 0 && type < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(type)] : std::string();
 }
 
-void CommonUtil::RefreshModel(engine::Transform* trans, bool useSpecShader)
-{
+void CommonUtil::RefreshModel(engine::Transform* trans, bool useSpecShader) {
     if (trans != nullptr) {
         RefreshTree(trans, useSpecShader);
     }
 }
 
-void CommonUtil::CleanPreloadContain()
-{
+void CommonUtil::CleanPreloadContain() {
     s_Effects.clear();
     s_Secondactors.clear();
     s_Buffs.clear();

@@ -94,8 +94,7 @@ public:
     static void CleanPreloadContain();
 };
 
-template <class T, class Comparer> void CommonUtil::SortList(std::vector<T>& list, Comparer&& comparer)
-{
+template <class T, class Comparer> void CommonUtil::SortList(std::vector<T>& list, Comparer&& comparer) {
     for (std::size_t i = 1; i < list.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (comparer(list[j], list[i]) > 0) {

@@ -6,7 +6,6 @@
 namespace rpg {
 
 // No state of its own. Scripts compare these by identity, and a destroyed one equals nil.
-class ComponentBase : public engine::Component {
-};
+class ComponentBase : public engine::Component {};
 
 } // namespace rpg

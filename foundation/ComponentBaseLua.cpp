@@ -12,8 +12,7 @@
 
 namespace rpg {
 
-void RegisterComponentBaseLua(luabind::State& state)
-{
+void RegisterComponentBaseLua(luabind::State& state) {
     luabind::Class<ComponentBase>(state, "ComponentBase");
     // The binding's own comparison already treats a destroyed handle as nil.
     const auto done = state.DoString("ComponentBase.Equals = luabind.Equals", "ComponentBase");

@@ -14,29 +14,24 @@ constexpr int kGzipWindowBits = 15 + 16;
 constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-template <typename T>
-CompressionResult<T> Failure(std::string message)
-{
+template <typename T> CompressionResult<T> Failure(std::string message) {
     return {T{}, std::move(message)};
 }
 
-std::string ZlibMessage(const char* what, const z_stream& zs, int code)
-{
+std::string ZlibMessage(const char* what, const z_stream& zs, int code) {
     std::string text = what;
     text += ": ";
     text += zs.msg ? zs.msg : zError(code);
     return text;
 }
 
-std::uint8_t* PutUnit(std::uint8_t* out, std::uint32_t unit)
-{
+std::uint8_t* PutUnit(std::uint8_t* out, std::uint32_t unit) {
     *out++ = static_cast<std::uint8_t>(unit & 0xFF);
     *out++ = static_cast<std::uint8_t>(unit >> 8);
     return out;
 }
 
-char* PutUtf8(char* out, std::uint32_t cp)
-{
+char* PutUtf8(char* out, std::uint32_t cp) {
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -56,8 +51,7 @@ char* PutUtf8(char* out, std::uint32_t cp)
 }
 
 // One code point from UTF-8 at i; a broken sequence yields U+FFFD and skips its valid prefix.
-std::uint32_t NextCodePoint(std::string_view s, std::size_t& i)
-{
+std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
     const std::uint8_t b0 = byte(i++);
     int need = 0;
@@ -91,10 +85,11 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i)
     return cp;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
-constexpr std::array<std::int8_t, 256> DecodeTable()
-{
+constexpr std::array<std::int8_t, 256> DecodeTable() {
     std::array<std::int8_t, 256> table{};
     table.fill(-1);
     for (int i = 0; i < 64; ++i) {
@@ -107,26 +102,24 @@ constexpr auto kDecode = DecodeTable();
 
 // The trailer's size of the last member as a first guess, within what deflate can reach (about
 // 1032:1): a lying trailer cannot make a small input take much memory.
-std::size_t InitialOutputSize(std::span<const std::uint8_t> in)
-{
+std::size_t InitialOutputSize(std::span<const std::uint8_t> in) {
     const std::size_t reach = in.size() * 1032 + 1024;
     std::size_t hint = in.size() * 4;
     if (in.size() >= 18) {
         const std::uint8_t* t = in.data() + in.size() - 4;
-        hint = (std::size_t{t[0]} | (std::size_t{t[1]} << 8) | (std::size_t{t[2]} << 16) | (std::size_t{t[3]} << 24)) + 1;
+        hint =
+            (std::size_t{t[0]} | (std::size_t{t[1]} << 8) | (std::size_t{t[2]} << 16) | (std::size_t{t[3]} << 24)) + 1;
     }
     return std::max<std::size_t>(std::min(hint, reach), 4096);
 }
 
-bool StartsGzipMember(const z_stream& zs)
-{
+bool StartsGzipMember(const z_stream& zs) {
     return zs.avail_in >= 2 && zs.next_in[0] == 0x1F && zs.next_in[1] == 0x8B;
 }
 
 } // namespace
 
-CompressionUtil::Bytes CompressionUtil::ToUtf16LE(std::string_view utf8)
-{
+CompressionUtil::Bytes CompressionUtil::ToUtf16LE(std::string_view utf8) {
     // Every UTF-8 byte gives at most one UTF-16 unit.
     Bytes out(utf8.size() * 2);
     std::uint8_t* o = out.data();
@@ -151,8 +144,7 @@ CompressionUtil::Bytes CompressionUtil::ToUtf16LE(std::string_view utf8)
     return out;
 }
 
-std::string CompressionUtil::FromUtf16LE(std::span<const std::uint8_t> bytes)
-{
+std::string CompressionUtil::FromUtf16LE(std::span<const std::uint8_t> bytes) {
     const std::size_t units = bytes.size() / 2;
     // A unit gives at most three UTF-8 bytes (a pair four), the odd tail three.
     std::string out(units * 3 + 3, '\0');
@@ -180,8 +172,7 @@ std::string CompressionUtil::FromUtf16LE(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-std::string CompressionUtil::ToBase64(std::span<const std::uint8_t> bytes)
-{
+std::string CompressionUtil::ToBase64(std::span<const std::uint8_t> bytes) {
     std::string out((bytes.size() + 2) / 3 * 4, '=');
     std::size_t o = 0;
     std::size_t i = 0;
@@ -207,8 +198,7 @@ std::string CompressionUtil::ToBase64(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-CompressionResult<CompressionUtil::Bytes> CompressionUtil::FromBase64(std::string_view text)
-{
+CompressionResult<CompressionUtil::Bytes> CompressionUtil::FromBase64(std::string_view text) {
     Bytes out;
     out.reserve(text.size() / 4 * 3);
     std::uint32_t quad = 0;
@@ -252,8 +242,7 @@ CompressionResult<CompressionUtil::Bytes> CompressionUtil::FromBase64(std::strin
     return {std::move(out), {}};
 }
 
-CompressionResult<CompressionUtil::Bytes> CompressionUtil::Compress(std::span<const std::uint8_t> bytesToCompress)
-{
+CompressionResult<CompressionUtil::Bytes> CompressionUtil::Compress(std::span<const std::uint8_t> bytesToCompress) {
     z_stream zs{};
     int code = deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY);
     if (code != Z_OK) {
@@ -291,8 +280,7 @@ CompressionResult<CompressionUtil::Bytes> CompressionUtil::Compress(std::span<co
     return {std::move(out), {}};
 }
 
-CompressionResult<CompressionUtil::Bytes> CompressionUtil::UnCompress(std::span<const std::uint8_t> bytesToDecompress)
-{
+CompressionResult<CompressionUtil::Bytes> CompressionUtil::UnCompress(std::span<const std::uint8_t> bytesToDecompress) {
     if (bytesToDecompress.empty()) {
         return {};
     }
@@ -360,13 +348,11 @@ CompressionResult<CompressionUtil::Bytes> CompressionUtil::UnCompress(std::span<
     return {std::move(out), {}};
 }
 
-CompressionResult<CompressionUtil::Bytes> CompressionUtil::CompressToByte(std::string_view stringToCompress)
-{
+CompressionResult<CompressionUtil::Bytes> CompressionUtil::CompressToByte(std::string_view stringToCompress) {
     return Compress(ToUtf16LE(stringToCompress));
 }
 
-CompressionResult<std::string> CompressionUtil::Compress(std::string_view stringToCompress)
-{
+CompressionResult<std::string> CompressionUtil::Compress(std::string_view stringToCompress) {
     auto bytes = CompressToByte(stringToCompress);
     if (!bytes.ok()) {
         return Failure<std::string>(std::move(bytes.error));
@@ -374,12 +360,11 @@ CompressionResult<std::string> CompressionUtil::Compress(std::string_view string
     return {ToBase64(bytes.value), {}};
 }
 
-CompressionResult<std::string> CompressionUtil::UnCompress(std::string_view stringToDecompress)
-{
+CompressionResult<std::string> CompressionUtil::UnCompress(std::string_view stringToDecompress) {
     const auto first = std::find_if_not(stringToDecompress.begin(), stringToDecompress.end(), IsSpace);
     const auto last = std::find_if_not(stringToDecompress.rbegin(), stringToDecompress.rend(), IsSpace).base();
-    const std::string_view trimmed = first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first))
-                                                  : std::string_view();
+    const std::string_view trimmed =
+        first < last ? std::string_view(&*first, static_cast<std::size_t>(last - first)) : std::string_view();
     auto packed = FromBase64(trimmed);
     if (!packed.ok()) {
         return Failure<std::string>(std::move(packed.error));

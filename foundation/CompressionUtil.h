@@ -17,8 +17,7 @@ namespace rpg {
 enum class CompressionType { GZip = 0, BZip2 = 1, Zip = 2 };
 
 // The value, or why the operation failed (then the value is empty).
-template <typename T>
-struct CompressionResult {
+template <typename T> struct CompressionResult {
     T value{};
     std::string error;
 

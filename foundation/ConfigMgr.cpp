@@ -23,8 +23,7 @@ constexpr std::size_t kTableRoom = 19;
 using TextAssets = std::vector<engine::Ref<engine::TextAsset>>;
 
 // The resource cache: every text asset of a folder, or the one named asset of it.
-void FromResourceCache(const std::string& folder, const std::string& assetName, ConfigMgr::Delivery deliver)
-{
+void FromResourceCache(const std::string& folder, const std::string& assetName, ConfigMgr::Delivery deliver) {
     auto convert = [deliver = std::move(deliver)](const TextAssets& assets, const std::string&,
                                                   const std::vector<std::string>&) {
         std::vector<ConfigText> texts;
@@ -43,14 +42,12 @@ void FromResourceCache(const std::string& folder, const std::string& assetName, 
     }
 }
 
-ConfigMgr::ContentSource& Source()
-{
+ConfigMgr::ContentSource& Source() {
     static ConfigMgr::ContentSource source = &FromResourceCache;
     return source;
 }
 
-void WarnEmptyKey(std::string_view tableName, int column)
-{
+void WarnEmptyKey(std::string_view tableName, int column) {
     DebugHelper::LogWarning("[ConfigMgr. getData] Empty key {0} {1}", tableName, column);
 }
 
@@ -58,22 +55,19 @@ void WarnEmptyKey(std::string_view tableName, int column)
 
 ConfigMgr::~ConfigMgr() = default;
 
-void ConfigMgr::ResetStatics()
-{
+void ConfigMgr::ResetStatics() {
     s_csvFinished.store(false, std::memory_order_release);
     s_xmlFinished.store(false, std::memory_order_release);
     s_curLangKey = "_cn";
     SetContentSource(nullptr);
 }
 
-void ConfigMgr::SetContentSource(ContentSource source)
-{
+void ConfigMgr::SetContentSource(ContentSource source) {
     Source() = source ? std::move(source) : ContentSource(&FromResourceCache);
 }
 
 void ConfigMgr::Request(const std::string& folder, const std::string& assetName,
-                        void (ConfigMgr::*handler)(std::vector<ConfigText>))
-{
+                        void (ConfigMgr::*handler)(std::vector<ConfigText>)) {
     const ContentSource source = Source();
     const std::weak_ptr<ConfigMgr> self = weak_from_this();
     source(folder, assetName, [self, handler](std::vector<ConfigText> assets) {
@@ -83,8 +77,7 @@ void ConfigMgr::Request(const std::string& folder, const std::string& assetName,
     });
 }
 
-void ConfigMgr::Init()
-{
+void ConfigMgr::Init() {
     Singleton<ConfigMgr>::Init();
     s_csvFinished.store(false, std::memory_order_release);
     s_xmlFinished.store(false, std::memory_order_release);
@@ -97,16 +90,14 @@ void ConfigMgr::Init()
     GetConfigAsset();
 }
 
-void ConfigMgr::UnInit()
-{
+void ConfigMgr::UnInit() {
     if (LaunchThread::HasInstance()) {
         LaunchThread::Instance().Stop(LaunchThread::AsyncLaunchState::ConfigInit);
     }
     Singleton<ConfigMgr>::UnInit();
 }
 
-void ConfigMgr::set_CurLangKey(std::string value)
-{
+void ConfigMgr::set_CurLangKey(std::string value) {
     if (value == s_curLangKey) {
         return;
     }
@@ -114,10 +105,11 @@ void ConfigMgr::set_CurLangKey(std::string value)
     s_csvFinished.store(false, std::memory_order_release);
 }
 
-std::string ConfigMgr::LanguageTableName() { return std::string(kLanguagePackage) + s_curLangKey; }
+std::string ConfigMgr::LanguageTableName() {
+    return std::string(kLanguagePackage) + s_curLangKey;
+}
 
-void ConfigMgr::GetConfigAsset()
-{
+void ConfigMgr::GetConfigAsset() {
     if (InitFinished()) {
         return;
     }
@@ -125,14 +117,12 @@ void ConfigMgr::GetConfigAsset()
     Request(Constants::CsvConfig, {}, &ConfigMgr::OnCallBack);
 }
 
-std::vector<ConfigText> ConfigMgr::UsedAssets(std::vector<ConfigText> objs)
-{
+std::vector<ConfigText> ConfigMgr::UsedAssets(std::vector<ConfigText> objs) {
     const std::string language = LanguageTableName();
     std::vector<ConfigText> used;
     used.reserve(objs.size());
     for (ConfigText& asset : objs) {
-        const bool otherLanguage =
-            asset.name.find(kLanguagePackage) != std::string::npos && asset.name != language;
+        const bool otherLanguage = asset.name.find(kLanguagePackage) != std::string::npos && asset.name != language;
         if (!otherLanguage && !asset.text.empty()) {
             used.push_back(std::move(asset));
         }
@@ -140,8 +130,7 @@ std::vector<ConfigText> ConfigMgr::UsedAssets(std::vector<ConfigText> objs)
     return used;
 }
 
-ConfigMgr::Table ConfigMgr::getData(std::string_view tableName, std::string text) const
-{
+ConfigMgr::Table ConfigMgr::getData(std::string_view tableName, std::string text) const {
     ConfigTable::Options options;
     options.linestart = linestart;
     options.rowstart = rowstart;
@@ -149,14 +138,12 @@ ConfigMgr::Table ConfigMgr::getData(std::string_view tableName, std::string text
     return ConfigTable::Parse(tableName, std::move(text), options, &WarnEmptyKey);
 }
 
-void ConfigMgr::StoreTable(const std::string& name, Table table)
-{
+void ConfigMgr::StoreTable(const std::string& name, Table table) {
     ConfigLongthDictionary.try_emplace(name, table->LineCount());
     ConfigDictionary.insert_or_assign(name, std::move(table));
 }
 
-bool ConfigMgr::ParseAll(std::vector<ConfigText>& texts, const std::stop_token& stop)
-{
+bool ConfigMgr::ParseAll(std::vector<ConfigText>& texts, const std::stop_token& stop) {
     for (ConfigText& asset : texts) {
         if (stop.stop_requested()) {
             return false;
@@ -166,8 +153,7 @@ bool ConfigMgr::ParseAll(std::vector<ConfigText>& texts, const std::stop_token& 
     return true;
 }
 
-void ConfigMgr::ParseOnMainThread(std::vector<ConfigText> texts)
-{
+void ConfigMgr::ParseOnMainThread(std::vector<ConfigText> texts) {
     try {
         ParseAll(texts, std::stop_token());
     } catch (const std::exception& e) {
@@ -179,14 +165,12 @@ void ConfigMgr::ParseOnMainThread(std::vector<ConfigText> texts)
     CheckCfgOk();
 }
 
-bool ConfigMgr::ConfigJobPending()
-{
+bool ConfigMgr::ConfigJobPending() {
     return LaunchThread::HasInstance() &&
            LaunchThread::Instance().m_AsyncLaunchState() == LaunchThread::AsyncLaunchState::ConfigInit;
 }
 
-void ConfigMgr::OnCallBack(std::vector<ConfigText> objs)
-{
+void ConfigMgr::OnCallBack(std::vector<ConfigText> objs) {
     if (objs.empty()) {
         DebugHelper::LogError("[ConfigMgr] no configuration tables delivered");
         ReportLoad(0);
@@ -230,8 +214,7 @@ void ConfigMgr::OnCallBack(std::vector<ConfigText> objs)
     }
 }
 
-void ConfigMgr::OnLoadXmlCallback(std::vector<ConfigText> objs)
-{
+void ConfigMgr::OnLoadXmlCallback(std::vector<ConfigText> objs) {
     if (objs.empty()) {
         DebugHelper::LogError("[ConfigMgr] no XML configuration texts delivered");
         ReportLoad(0);
@@ -248,8 +231,7 @@ void ConfigMgr::OnLoadXmlCallback(std::vector<ConfigText> objs)
     CheckCfgOk();
 }
 
-void ConfigMgr::ResetKeywords()
-{
+void ConfigMgr::ResetKeywords() {
     if (InitFinished() || ConfigJobPending()) {
         // A running configuration job brings the language table itself.
         return;
@@ -263,8 +245,7 @@ void ConfigMgr::ResetKeywords()
     Request(Constants::CsvConfig, name, &ConfigMgr::OnResetKeywordsCallBack);
 }
 
-void ConfigMgr::OnResetKeywordsCallBack(std::vector<ConfigText> objs)
-{
+void ConfigMgr::OnResetKeywordsCallBack(std::vector<ConfigText> objs) {
     if (objs.empty()) {
         DebugHelper::Log("No Config Data AssetBundle");
         return;
@@ -283,15 +264,13 @@ void ConfigMgr::OnResetKeywordsCallBack(std::vector<ConfigText> objs)
     s_csvFinished.store(true, std::memory_order_release);
 }
 
-void ConfigMgr::CheckCfgOk()
-{
+void ConfigMgr::CheckCfgOk() {
     if (InitFinished()) {
         ReportLoad(1);
     }
 }
 
-void ConfigMgr::ReportLoad(int result)
-{
+void ConfigMgr::ReportLoad(int result) {
     if (m_loadReported) {
         return;
     }
@@ -299,8 +278,7 @@ void ConfigMgr::ReportLoad(int result)
     EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_ConfigMgrInit, result));
 }
 
-ConfigMgr::Table ConfigMgr::getTable(std::string_view tablename) const
-{
+ConfigMgr::Table ConfigMgr::getTable(std::string_view tablename) const {
     if (!InitFinished()) {
         return nullptr;
     }
@@ -312,8 +290,7 @@ ConfigMgr::Table ConfigMgr::getTable(std::string_view tablename) const
     return found->second;
 }
 
-std::optional<ConfigRow> ConfigMgr::getLine(std::string_view id, std::string_view tablename) const
-{
+std::optional<ConfigRow> ConfigMgr::getLine(std::string_view id, std::string_view tablename) const {
     if (!InitFinished()) {
         engine::Debug::LogError("配置未加载!!!");
         return std::nullopt;
@@ -325,14 +302,12 @@ std::optional<ConfigRow> ConfigMgr::getLine(std::string_view id, std::string_vie
     return table->TryGetRow(id);
 }
 
-std::optional<ConfigRow> ConfigMgr::getLine(int id, std::string_view tablename) const
-{
+std::optional<ConfigRow> ConfigMgr::getLine(int id, std::string_view tablename) const {
     return getLine(std::to_string(id), tablename);
 }
 
 std::optional<std::string> ConfigMgr::getValue(std::string_view id, std::string_view keyname,
-                                               std::string_view tablename) const
-{
+                                               std::string_view tablename) const {
     if (!InitFinished()) {
         return std::nullopt;
     }
@@ -347,13 +322,11 @@ std::optional<std::string> ConfigMgr::getValue(std::string_view id, std::string_
     return std::string(*cell);
 }
 
-std::optional<std::string> ConfigMgr::getValue(int id, std::string_view keyname, std::string_view tablename) const
-{
+std::optional<std::string> ConfigMgr::getValue(int id, std::string_view keyname, std::string_view tablename) const {
     return getValue(std::to_string(id), keyname, tablename);
 }
 
-int ConfigMgr::getTableLength(std::string_view tablename) const
-{
+int ConfigMgr::getTableLength(std::string_view tablename) const {
     if (!InitFinished()) {
         return -1;
     }
@@ -361,14 +334,12 @@ int ConfigMgr::getTableLength(std::string_view tablename) const
     return found == ConfigLongthDictionary.end() ? 0 : found->second;
 }
 
-const std::string* ConfigMgr::GetXmlCfg(std::string_view fileName) const
-{
+const std::string* ConfigMgr::GetXmlCfg(std::string_view fileName) const {
     const auto found = mXmlConfigDict.find(fileName);
     return found == mXmlConfigDict.end() ? nullptr : &found->second;
 }
 
-std::size_t ConfigMgr::TableCount() const
-{
+std::size_t ConfigMgr::TableCount() const {
     return InitFinished() ? ConfigDictionary.size() : 0;
 }
 

@@ -132,8 +132,7 @@ public:
     // The XML text of an asset name, or null; answers as soon as the XML texts are stored.
     // The pointer stays valid while this manager lives.
     [[nodiscard]] const std::string* GetXmlCfg(std::string_view fileName) const;
-    [[nodiscard]] const std::map<std::string, std::string, std::less<>>& XmlConfigDict() const noexcept
-    {
+    [[nodiscard]] const std::map<std::string, std::string, std::less<>>& XmlConfigDict() const noexcept {
         return mXmlConfigDict;
     }
 

@@ -12,14 +12,12 @@ namespace rpg {
 
 namespace {
 
-std::uint32_t HashOf(std::string_view text) noexcept
-{
+std::uint32_t HashOf(std::string_view text) noexcept {
     const std::size_t h = std::hash<std::string_view>{}(text);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::string_view TrimBlanks(std::string_view text) noexcept
-{
+std::string_view TrimBlanks(std::string_view text) noexcept {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
@@ -31,8 +29,7 @@ std::string_view TrimBlanks(std::string_view text) noexcept
 }
 
 // The number's text without blanks and without a leading "+"; "-" stays for from_chars.
-std::string_view NumberText(std::string_view text) noexcept
-{
+std::string_view NumberText(std::string_view text) noexcept {
     text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
@@ -45,8 +42,7 @@ std::string_view NumberText(std::string_view text) noexcept
 
 } // namespace
 
-std::optional<std::int32_t> ParseConfigInt(std::string_view text) noexcept
-{
+std::optional<std::int32_t> ParseConfigInt(std::string_view text) noexcept {
     text = NumberText(text);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,8 +52,7 @@ std::optional<std::int32_t> ParseConfigInt(std::string_view text) noexcept
     return value;
 }
 
-std::optional<float> ParseConfigFloat(std::string_view text) noexcept
-{
+std::optional<float> ParseConfigFloat(std::string_view text) noexcept {
     text = NumberText(text);
     // Only digits make a number: no "inf" or "nan" words.
     const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
@@ -73,27 +68,23 @@ std::optional<float> ParseConfigFloat(std::string_view text) noexcept
     return value;
 }
 
-std::string_view ConfigRow::Id() const noexcept
-{
+std::string_view ConfigRow::Id() const noexcept {
     const ConfigTable::Row& row = m_table->m_rows[m_index];
     return m_table->Text(m_table->m_cells[row.firstCell]);
 }
 
-std::optional<std::string_view> ConfigRow::TryGetValue(std::string_view key) const noexcept
-{
+std::optional<std::string_view> ConfigRow::TryGetValue(std::string_view key) const noexcept {
     return m_table->CellOf(m_table->m_rows[m_index], key);
 }
 
-std::size_t ConfigRow::Count() const noexcept
-{
+std::size_t ConfigRow::Count() const noexcept {
     const ConfigTable::Row& row = m_table->m_rows[m_index];
     const auto& columns = m_table->m_storedColumns;
     // Stored columns ascend, so those inside the row form a prefix.
     return static_cast<std::size_t>(std::lower_bound(columns.begin(), columns.end(), row.cellCount) - columns.begin());
 }
 
-std::vector<std::pair<std::string_view, std::string_view>> ConfigRow::Entries() const
-{
+std::vector<std::pair<std::string_view, std::string_view>> ConfigRow::Entries() const {
     const ConfigTable& table = *m_table;
     const ConfigTable::Row& row = table.m_rows[m_index];
     std::vector<std::pair<std::string_view, std::string_view>> entries;
@@ -107,8 +98,7 @@ std::vector<std::pair<std::string_view, std::string_view>> ConfigRow::Entries() 
 }
 
 std::shared_ptr<const ConfigTable> ConfigTable::Parse(std::string_view tableName, std::string text,
-                                                      const Options& options, const EmptyKeyWarning& onEmptyKey)
-{
+                                                      const Options& options, const EmptyKeyWarning& onEmptyKey) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("configuration table text too large: " + std::string(tableName));
     }
@@ -216,8 +206,7 @@ std::shared_ptr<const ConfigTable> ConfigTable::Parse(std::string_view tableName
     return table;
 }
 
-std::vector<std::string_view> ConfigTable::Keys() const
-{
+std::vector<std::string_view> ConfigTable::Keys() const {
     std::vector<std::string_view> keys;
     keys.reserve(m_keys.size());
     for (Span key : m_keys) {
@@ -226,8 +215,7 @@ std::vector<std::string_view> ConfigTable::Keys() const
     return keys;
 }
 
-std::int64_t ConfigTable::FindRow(std::string_view id) const noexcept
-{
+std::int64_t ConfigTable::FindRow(std::string_view id) const noexcept {
     if (m_slots.empty()) {
         return -1;
     }
@@ -244,8 +232,7 @@ std::int64_t ConfigTable::FindRow(std::string_view id) const noexcept
     }
 }
 
-bool ConfigTable::IndexLastRow(std::string_view id, std::uint32_t hash)
-{
+bool ConfigTable::IndexLastRow(std::string_view id, std::uint32_t hash) {
     if (m_rows.size() * 3 > m_slots.size() * 2) {
         ResizeIndex(m_rows.size() * 2);
     }
@@ -262,8 +249,7 @@ bool ConfigTable::IndexLastRow(std::string_view id, std::uint32_t hash)
     }
 }
 
-void ConfigTable::ResizeIndex(std::size_t rows)
-{
+void ConfigTable::ResizeIndex(std::size_t rows) {
     std::size_t size = 16;
     while (size * 2 < rows * 3) {
         size *= 2;
@@ -285,8 +271,7 @@ void ConfigTable::ResizeIndex(std::size_t rows)
     }
 }
 
-std::optional<ConfigRow> ConfigTable::TryGetRow(std::string_view id) const
-{
+std::optional<ConfigRow> ConfigTable::TryGetRow(std::string_view id) const {
     const std::int64_t row = FindRow(id);
     if (row < 0) {
         return std::nullopt;
@@ -294,16 +279,14 @@ std::optional<ConfigRow> ConfigTable::TryGetRow(std::string_view id) const
     return ConfigRow(shared_from_this(), static_cast<std::uint32_t>(row));
 }
 
-ConfigRow ConfigTable::RowAt(std::size_t position) const
-{
+ConfigRow ConfigTable::RowAt(std::size_t position) const {
     if (position >= m_rows.size()) {
         throw std::out_of_range("configuration row position out of range");
     }
     return ConfigRow(shared_from_this(), static_cast<std::uint32_t>(position));
 }
 
-std::optional<std::string_view> ConfigTable::TryGetValue(std::string_view id, std::string_view key) const noexcept
-{
+std::optional<std::string_view> ConfigTable::TryGetValue(std::string_view id, std::string_view key) const noexcept {
     const std::int64_t row = FindRow(id);
     if (row < 0) {
         return std::nullopt;
@@ -311,8 +294,7 @@ std::optional<std::string_view> ConfigTable::TryGetValue(std::string_view id, st
     return CellOf(m_rows[static_cast<std::size_t>(row)], key);
 }
 
-std::optional<std::string_view> ConfigTable::CellOf(const Row& row, std::string_view key) const noexcept
-{
+std::optional<std::string_view> ConfigTable::CellOf(const Row& row, std::string_view key) const noexcept {
     const auto column = m_keyColumn.find(key);
     if (column == m_keyColumn.end() || column->second >= row.cellCount) {
         return std::nullopt;

@@ -21,8 +21,7 @@ namespace internal {
 // Lets maps keyed by std::string be searched with a std::string_view.
 struct TextHash {
     using is_transparent = void;
-    [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept
-    {
+    [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {
         return std::hash<std::string_view>{}(text);
     }
 };
@@ -39,9 +38,7 @@ class ConfigTable;
 class ConfigRow {
 public:
     ConfigRow(std::shared_ptr<const ConfigTable> table, std::uint32_t index) noexcept
-        : m_table(std::move(table)), m_index(index)
-    {
-    }
+        : m_table(std::move(table)), m_index(index) {}
 
     // The row id: the text of the first column.
     [[nodiscard]] std::string_view Id() const noexcept;
@@ -61,8 +58,8 @@ private:
 class ConfigTable : public std::enable_shared_from_this<ConfigTable> {
 public:
     struct Options {
-        int linestart = 1;     // index of the key line, the first line read as a row
-        int rowstart = 1;      // first column stored in a row; column 0 is the row id
+        int linestart = 1;    // index of the key line, the first line read as a row
+        int rowstart = 1;     // first column stored in a row; column 0 is the row id
         char separator = ','; // splits the cells
     };
 
@@ -75,9 +72,8 @@ public:
     // a row the first column of a key wins. A text of fewer than linestart + 1 lines gives an
     // empty table. Throws std::invalid_argument for a line-break separator and std::length_error
     // for a text of 4 GiB or more.
-    [[nodiscard]] static std::shared_ptr<const ConfigTable> Parse(std::string_view tableName, std::string text,
-                                                                  const Options& options,
-                                                                  const EmptyKeyWarning& onEmptyKey = {});
+    [[nodiscard]] static std::shared_ptr<const ConfigTable>
+    Parse(std::string_view tableName, std::string text, const Options& options, const EmptyKeyWarning& onEmptyKey = {});
 
     [[nodiscard]] const std::string& Name() const noexcept { return m_name; }
     // Lines read (up to the first empty line) minus linestart, never below 0.
@@ -115,7 +111,9 @@ private:
 
     [[nodiscard]] std::string_view Text(Span span) const noexcept { return {m_text.data() + span.offset, span.length}; }
     [[nodiscard]] std::optional<std::string_view> CellOf(const Row& row, std::string_view key) const noexcept;
-    [[nodiscard]] std::string_view RowId(std::uint32_t row) const noexcept { return Text(m_cells[m_rows[row].firstCell]); }
+    [[nodiscard]] std::string_view RowId(std::uint32_t row) const noexcept {
+        return Text(m_cells[m_rows[row].firstCell]);
+    }
     // The row of an id, or -1.
     [[nodiscard]] std::int64_t FindRow(std::string_view id) const noexcept;
     // Adds the last row to the index unless its id is there already; false then.

@@ -6,10 +6,9 @@
 
 namespace rpg {
 
-bool ConfigUtil::HasLevel(int mapId, int levelId)
-{
-    const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(mapId) * 10000u +
-                                              static_cast<std::uint32_t>(levelId));
+bool ConfigUtil::HasLevel(int mapId, int levelId) {
+    const auto id =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(mapId) * 10000u + static_cast<std::uint32_t>(levelId));
     return ConfigMgr::Instance().getLine(id, "LevelCfg").has_value();
 }
 

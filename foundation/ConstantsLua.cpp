@@ -5,8 +5,7 @@
 
 namespace rpg {
 
-void RegisterConstantsLua(luabind::State& state)
-{
+void RegisterConstantsLua(luabind::State& state) {
     luabind::Class<Constants>(state, "Constants")
         .StaticField("isOffline", &Constants::isOffline)
         .StaticField("frame_to_time", &Constants::frame_to_time)
@@ -58,10 +57,13 @@ void RegisterConstantsLua(luabind::State& state)
         .StaticField("s_skillaction_frame_key_position", &Constants::s_skillaction_frame_key_position)
         .StaticField("s_skillaction_frame_key_rotation", &Constants::s_skillaction_frame_key_rotation)
         .StaticField("s_skillaction_frame_key_switchscene", &Constants::s_skillaction_frame_key_switchscene)
-        .StaticField("s_skillaction_frame_key_delay_hurt_interval", &Constants::s_skillaction_frame_key_delay_hurt_interval)
+        .StaticField("s_skillaction_frame_key_delay_hurt_interval",
+                     &Constants::s_skillaction_frame_key_delay_hurt_interval)
         .StaticField("s_skillaction_frame_key_delay_hurt_count", &Constants::s_skillaction_frame_key_delay_hurt_count)
-        .StaticField("s_skillaction_frame_key_delay_hurt_delay_frame", &Constants::s_skillaction_frame_key_delay_hurt_delay_frame)
-        .StaticField("s_skillaction_frame_key_replace_skill_from", &Constants::s_skillaction_frame_key_replace_skill_from)
+        .StaticField("s_skillaction_frame_key_delay_hurt_delay_frame",
+                     &Constants::s_skillaction_frame_key_delay_hurt_delay_frame)
+        .StaticField("s_skillaction_frame_key_replace_skill_from",
+                     &Constants::s_skillaction_frame_key_replace_skill_from)
         .StaticField("s_skillaction_frame_key_replace_skill_to", &Constants::s_skillaction_frame_key_replace_skill_to)
         .StaticField("s_skillaction_frame_key_shake_magnitude", &Constants::s_skillaction_frame_key_shake_magnitude)
         .StaticField("s_skillaction_frame_key_shake_roughness", &Constants::s_skillaction_frame_key_shake_roughness)

@@ -16,8 +16,7 @@ namespace {
 
 // ---- Calendar: days from 1970-01-01 in the proleptic Gregorian calendar ----
 
-constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept
-{
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) noexcept {
     y -= m <= 2 ? 1 : 0;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -32,8 +31,7 @@ struct Civil {
     int day;
 };
 
-constexpr Civil CivilFromDays(std::int64_t z) noexcept
-{
+constexpr Civil CivilFromDays(std::int64_t z) noexcept {
     z += 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const auto doe = static_cast<unsigned>(z - era * 146097);
@@ -46,10 +44,11 @@ constexpr Civil CivilFromDays(std::int64_t z) noexcept
     return {static_cast<int>(y + (m <= 2 ? 1 : 0)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-constexpr bool IsLeap(int y) noexcept { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool IsLeap(int y) noexcept {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
-constexpr int DaysInMonth(int y, int m) noexcept
-{
+constexpr int DaysInMonth(int y, int m) noexcept {
     constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : days[static_cast<std::size_t>(m - 1)];
 }
@@ -59,8 +58,9 @@ constexpr std::int64_t kEpochDays = -DaysFromCivil(1, 1, 1);
 constexpr std::int64_t kEpochTicks = kEpochDays * DateTime::TicksPerDay;
 static_assert(kEpochTicks == 621'355'968'000'000'000);
 
-constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                     "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                     "May",       "June",     "July",     "August",
+                                                     "September", "October",  "November", "December"};
 constexpr std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
 
@@ -72,21 +72,18 @@ struct State {
     std::optional<DateTime> unixStart;
 };
 
-State& Shared()
-{
+State& Shared() {
     static State state;
     return state;
 }
 
-std::chrono::system_clock::time_point ClockNow() noexcept
-{
+std::chrono::system_clock::time_point ClockNow() noexcept {
     const DateTimeUtil::Clock clock = Shared().clock.load();
     return clock != nullptr ? clock() : std::chrono::system_clock::now();
 }
 
 // The local wall clock at a Unix time, with its sub-second ticks.
-DateTime LocalAt(std::time_t seconds, std::int64_t extraTicks)
-{
+DateTime LocalAt(std::time_t seconds, std::int64_t extraTicks) {
     std::tm tm{};
     if (localtime_r(&seconds, &tm) == nullptr) {
         DebugHelper::LogError("DateTimeUtil: no local time for {0}", static_cast<std::int64_t>(seconds));
@@ -98,8 +95,7 @@ DateTime LocalAt(std::time_t seconds, std::int64_t extraTicks)
 }
 
 // Whole-second quotient of ticks, rounded half to even.
-std::int64_t RoundTicksToSeconds(std::int64_t ticks) noexcept
-{
+std::int64_t RoundTicksToSeconds(std::int64_t ticks) noexcept {
     std::int64_t q = ticks / DateTime::TicksPerSecond;
     const std::int64_t r = ticks % DateTime::TicksPerSecond;
     const std::int64_t twice = 2 * (r < 0 ? -r : r);
@@ -112,8 +108,7 @@ std::int64_t RoundTicksToSeconds(std::int64_t ticks) noexcept
 
 // ---- Pattern formatting ----
 
-void AppendNumber(std::string& out, std::int64_t value, int minDigits)
-{
+void AppendNumber(std::string& out, std::int64_t value, int minDigits) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     if (value < 0) {
         out += '-';
@@ -124,8 +119,7 @@ void AppendNumber(std::string& out, std::int64_t value, int minDigits)
     out += digits;
 }
 
-std::size_t RepeatCount(std::string_view format, std::size_t pos)
-{
+std::size_t RepeatCount(std::string_view format, std::size_t pos) {
     std::size_t n = 1;
     while (pos + n < format.size() && format[pos + n] == format[pos]) {
         ++n;
@@ -133,8 +127,7 @@ std::size_t RepeatCount(std::string_view format, std::size_t pos)
     return n;
 }
 
-std::string_view StandardPattern(char c)
-{
+std::string_view StandardPattern(char c) {
     switch (c) {
     case 'd': return "MM/dd/yyyy";
     case 'D': return "dddd, dd MMMM yyyy";
@@ -154,8 +147,7 @@ std::string_view StandardPattern(char c)
     }
 }
 
-std::string FormatCustom(const DateTime& d, std::string_view format)
-{
+std::string FormatCustom(const DateTime& d, std::string_view format) {
     std::string out;
     const std::int64_t fraction = d.Ticks() % DateTime::TicksPerSecond;
     for (std::size_t i = 0; i < format.size();) {
@@ -187,20 +179,14 @@ std::string FormatCustom(const DateTime& d, std::string_view format)
                 AppendNumber(out, d.Day(), static_cast<int>(n));
             }
             break;
-        case 'H':
-            AppendNumber(out, d.Hour(), n >= 2 ? 2 : 1);
-            break;
+        case 'H': AppendNumber(out, d.Hour(), n >= 2 ? 2 : 1); break;
         case 'h': {
             const int h = d.Hour() % 12;
             AppendNumber(out, h == 0 ? 12 : h, n >= 2 ? 2 : 1);
             break;
         }
-        case 'm':
-            AppendNumber(out, d.Minute(), n >= 2 ? 2 : 1);
-            break;
-        case 's':
-            AppendNumber(out, d.Second(), n >= 2 ? 2 : 1);
-            break;
+        case 'm': AppendNumber(out, d.Minute(), n >= 2 ? 2 : 1); break;
+        case 's': AppendNumber(out, d.Second(), n >= 2 ? 2 : 1); break;
         case 'f':
         case 'F': {
             const std::size_t digits = n > 7 ? 7 : n;
@@ -237,9 +223,7 @@ std::string FormatCustom(const DateTime& d, std::string_view format)
             }
             i += 2;
             continue;
-        case '%':
-            ++i;
-            continue;
+        case '%': ++i; continue;
         default:
             out += c;
             i += 1;
@@ -255,34 +239,48 @@ std::string FormatCustom(const DateTime& d, std::string_view format)
 // ---- DateTime ----
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
-                                            int millisecond) noexcept
-{
+                                            int millisecond) noexcept {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
         return std::nullopt;
     }
-    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kEpochDays;
+    const std::int64_t days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kEpochDays;
     const std::int64_t seconds = hour * 3600 + minute * 60 + second;
     return DateTime(days * TicksPerDay + seconds * TicksPerSecond + millisecond * TicksPerMillisecond);
 }
 
-DateTime DateTime::FromTicks(std::int64_t ticks) noexcept
-{
+DateTime DateTime::FromTicks(std::int64_t ticks) noexcept {
     return DateTime(ticks < 0 ? 0 : (ticks > MaxTicks ? MaxTicks : ticks));
 }
 
-int DateTime::Year() const noexcept { return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).year; }
-int DateTime::Month() const noexcept { return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).month; }
-int DateTime::Day() const noexcept { return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).day; }
-int DateTime::Hour() const noexcept { return static_cast<int>(m_ticks / (TicksPerSecond * 3600) % 24); }
-int DateTime::Minute() const noexcept { return static_cast<int>(m_ticks / (TicksPerSecond * 60) % 60); }
-int DateTime::Second() const noexcept { return static_cast<int>(m_ticks / TicksPerSecond % 60); }
-int DateTime::Millisecond() const noexcept { return static_cast<int>(m_ticks / TicksPerMillisecond % 1000); }
+int DateTime::Year() const noexcept {
+    return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).year;
+}
+int DateTime::Month() const noexcept {
+    return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).month;
+}
+int DateTime::Day() const noexcept {
+    return CivilFromDays(m_ticks / TicksPerDay - kEpochDays).day;
+}
+int DateTime::Hour() const noexcept {
+    return static_cast<int>(m_ticks / (TicksPerSecond * 3600) % 24);
+}
+int DateTime::Minute() const noexcept {
+    return static_cast<int>(m_ticks / (TicksPerSecond * 60) % 60);
+}
+int DateTime::Second() const noexcept {
+    return static_cast<int>(m_ticks / TicksPerSecond % 60);
+}
+int DateTime::Millisecond() const noexcept {
+    return static_cast<int>(m_ticks / TicksPerMillisecond % 1000);
+}
 // 0001-01-01 was a Monday.
-int DateTime::DayOfWeek() const noexcept { return static_cast<int>((m_ticks / TicksPerDay + 1) % 7); }
+int DateTime::DayOfWeek() const noexcept {
+    return static_cast<int>((m_ticks / TicksPerDay + 1) % 7);
+}
 
-std::string DateTime::ToString(std::string_view format) const
-{
+std::string DateTime::ToString(std::string_view format) const {
     if (format.empty()) {
         return FormatCustom(*this, StandardPattern('G'));
     }
@@ -297,8 +295,7 @@ std::string DateTime::ToString(std::string_view format) const
 
 // ---- DateTimeUtil ----
 
-DateTime DateTimeUtil::unixTPStart()
-{
+DateTime DateTimeUtil::unixTPStart() {
     State& state = Shared();
     std::lock_guard lock(state.lock);
     if (!state.unixStart) {
@@ -307,8 +304,7 @@ DateTime DateTimeUtil::unixTPStart()
     return *state.unixStart;
 }
 
-std::optional<DateTime> DateTimeUtil::convertTime(std::string_view str)
-{
+std::optional<DateTime> DateTimeUtil::convertTime(std::string_view str) {
     if (str.empty()) {
         return DateTime();
     }
@@ -348,8 +344,7 @@ std::optional<DateTime> DateTimeUtil::convertTime(std::string_view str)
     return date;
 }
 
-std::int32_t DateTimeUtil::DateTime2UtcTimeStamp(DateTime d) noexcept
-{
+std::int32_t DateTimeUtil::DateTime2UtcTimeStamp(DateTime d) noexcept {
     const std::int64_t seconds = (d.Ticks() - kEpochTicks) / DateTime::TicksPerSecond;
     if (seconds > std::numeric_limits<std::int32_t>::max()) {
         return std::numeric_limits<std::int32_t>::max();
@@ -360,10 +355,11 @@ std::int32_t DateTimeUtil::DateTime2UtcTimeStamp(DateTime d) noexcept
     return static_cast<std::int32_t>(seconds);
 }
 
-std::int64_t DateTimeUtil::toUTP(DateTime dt) { return RoundTicksToSeconds(dt.Ticks() - unixTPStart().Ticks()); }
+std::int64_t DateTimeUtil::toUTP(DateTime dt) {
+    return RoundTicksToSeconds(dt.Ticks() - unixTPStart().Ticks());
+}
 
-DateTime DateTimeUtil::fromUTP(std::int64_t tp)
-{
+DateTime DateTimeUtil::fromUTP(std::int64_t tp) {
     const std::int64_t start = unixTPStart().Ticks();
     constexpr std::int64_t kMaxSeconds = DateTime::MaxTicks / DateTime::TicksPerSecond;
     if (tp > kMaxSeconds || tp < -kMaxSeconds || start + tp * DateTime::TicksPerSecond < 0 ||
@@ -374,13 +370,11 @@ DateTime DateTimeUtil::fromUTP(std::int64_t tp)
     return DateTime::FromTicks(start + tp * DateTime::TicksPerSecond);
 }
 
-std::string DateTimeUtil::convertTime2Str(std::int64_t tp, std::string_view format)
-{
+std::string DateTimeUtil::convertTime2Str(std::int64_t tp, std::string_view format) {
     return fromUTP(tp).ToString(format);
 }
 
-bool DateTimeUtil::ContainTime(std::string_view startTimeStr, std::string_view endTimeStr, std::int64_t curTime)
-{
+bool DateTimeUtil::ContainTime(std::string_view startTimeStr, std::string_view endTimeStr, std::int64_t curTime) {
     if (startTimeStr.empty() || endTimeStr.empty()) {
         return false;
     }
@@ -392,8 +386,7 @@ bool DateTimeUtil::ContainTime(std::string_view startTimeStr, std::string_view e
     return DateTime2UtcTimeStamp(*start) <= curTime && curTime <= DateTime2UtcTimeStamp(*end);
 }
 
-std::int64_t DateTimeUtil::CaclLeftTime(std::int64_t curTime, std::string_view endTimeStr)
-{
+std::int64_t DateTimeUtil::CaclLeftTime(std::int64_t curTime, std::string_view endTimeStr) {
     if (endTimeStr.empty()) {
         return 0;
     }
@@ -405,8 +398,7 @@ std::int64_t DateTimeUtil::CaclLeftTime(std::int64_t curTime, std::string_view e
     return curTime < endTime ? endTime - curTime : 0;
 }
 
-std::uint64_t DateTimeUtil::CaclLeftTimeWitTimeStamp(std::uint64_t curTime, std::string_view endTimeStr)
-{
+std::uint64_t DateTimeUtil::CaclLeftTimeWitTimeStamp(std::uint64_t curTime, std::string_view endTimeStr) {
     if (endTimeStr.empty()) {
         return 0;
     }
@@ -414,8 +406,7 @@ std::uint64_t DateTimeUtil::CaclLeftTimeWitTimeStamp(std::uint64_t curTime, std:
     return curTime < endTime ? (endTime - curTime) / 1000 : 0;
 }
 
-std::string DateTimeUtil::convertSeconds2TimeStr(std::int64_t seconds, bool showSecond)
-{
+std::string DateTimeUtil::convertSeconds2TimeStr(std::int64_t seconds, bool showSecond) {
     if (seconds <= 0) {
         return showSecond ? "0分0秒" : "0分";
     }
@@ -447,8 +438,7 @@ std::string DateTimeUtil::convertSeconds2TimeStr(std::int64_t seconds, bool show
 }
 
 std::string DateTimeUtil::convertSeconds2TimeStr1(std::int64_t seconds, bool needMinutes, bool needSeconds,
-                                                  bool longStr)
-{
+                                                  bool longStr) {
     const auto unit = [](std::string_view key) { return I18N::T(key); };
     const std::string_view dayKey = longStr ? "D" : "DAYS";
     const std::string_view hourKey = longStr ? "H" : "HRS";
@@ -482,8 +472,7 @@ std::string DateTimeUtil::convertSeconds2TimeStr1(std::int64_t seconds, bool nee
     return text;
 }
 
-std::string DateTimeUtil::TransTimeSecondIntToString(int second)
-{
+std::string DateTimeUtil::TransTimeSecondIntToString(int second) {
     const int oneDay = ONE_DAY;
     if (oneDay > 0 && second > oneDay) {
         return std::to_string(second / oneDay) + I18N::T(std::string_view("D"));
@@ -497,17 +486,17 @@ std::string DateTimeUtil::TransTimeSecondIntToString(int second)
     return text;
 }
 
-std::int32_t DateTimeUtil::GetCurrentUtcTimeStamp() { return DateTime2UtcTimeStamp(Now()); }
+std::int32_t DateTimeUtil::GetCurrentUtcTimeStamp() {
+    return DateTime2UtcTimeStamp(Now());
+}
 
-std::int64_t DateTimeUtil::GetCurrentTimeStamp()
-{
+std::int64_t DateTimeUtil::GetCurrentTimeStamp() {
     using namespace std::chrono;
     const auto ticks = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(ClockNow().time_since_epoch());
     return RoundTicksToSeconds(ticks.count());
 }
 
-DateTime DateTimeUtil::Now()
-{
+DateTime DateTimeUtil::Now() {
     using namespace std::chrono;
     const auto now = ClockNow();
     const auto secs = floor<seconds>(now);
@@ -515,10 +504,11 @@ DateTime DateTimeUtil::Now()
     return LocalAt(system_clock::to_time_t(secs), extra.count());
 }
 
-void DateTimeUtil::set_Clock(Clock clock) noexcept { Shared().clock.store(clock); }
+void DateTimeUtil::set_Clock(Clock clock) noexcept {
+    Shared().clock.store(clock);
+}
 
-void DateTimeUtil::ResetStatics()
-{
+void DateTimeUtil::ResetStatics() {
     ONE_DAY = 86400;
     State& state = Shared();
     state.clock.store(nullptr);

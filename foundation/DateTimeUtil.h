@@ -86,7 +86,7 @@ public:
     [[nodiscard]] static std::string convertSeconds2TimeStr(std::int64_t seconds, bool showSecond);
     // The same with the localised unit texts "D", "H", "M" (long) or "DAYS", "HRS", "MINS", and "S".
     [[nodiscard]] static std::string convertSeconds2TimeStr1(std::int64_t seconds, bool needMinutes, bool needSeconds,
-                                                            bool longStr);
+                                                             bool longStr);
     // Days and the text of "D" above ONE_DAY seconds, else "HH:mm:ss" with unbounded hours. A
     // ONE_DAY of 0 or less has no day form.
     [[nodiscard]] static std::string TransTimeSecondIntToString(int second);

@@ -21,12 +21,13 @@ namespace {
 using Maybe = std::optional<std::string>;
 
 // A missing date text (nil) reads as an empty one.
-std::string_view Text(const Maybe& s) { return s ? std::string_view(*s) : std::string_view(); }
+std::string_view Text(const Maybe& s) {
+    return s ? std::string_view(*s) : std::string_view();
+}
 
 } // namespace
 
-void RegisterDateTimeUtilLua(luabind::State& state)
-{
+void RegisterDateTimeUtilLua(luabind::State& state) {
     luabind::Class<DateTime>(state, "DateTime")
         .Constructor<>()
         .Property("Year", &DateTime::Year)
@@ -49,18 +50,18 @@ void RegisterDateTimeUtilLua(luabind::State& state)
         .Static("DateTime2UtcTimeStamp", [](const DateTime& d) { return DateTimeUtil::DateTime2UtcTimeStamp(d); })
         .Static("toUTP", [](const DateTime& d) { return DateTimeUtil::toUTP(d); })
         .Static("fromUTP", &DateTimeUtil::fromUTP)
-        .Static("convertTime2Str", [](std::int64_t tp, const std::string& format) {
-            return DateTimeUtil::convertTime2Str(tp, format);
-        })
-        .Static("ContainTime", [](const Maybe& start, const Maybe& end, std::int64_t curTime) {
-            return DateTimeUtil::ContainTime(Text(start), Text(end), curTime);
-        })
-        .Static("CaclLeftTime", [](std::int64_t curTime, const Maybe& end) {
-            return DateTimeUtil::CaclLeftTime(curTime, Text(end));
-        })
-        .Static("CaclLeftTimeWitTimeStamp", [](std::uint64_t curTime, const Maybe& end) {
-            return DateTimeUtil::CaclLeftTimeWitTimeStamp(curTime, Text(end));
-        })
+        .Static("convertTime2Str",
+                [](std::int64_t tp, const std::string& format) { return DateTimeUtil::convertTime2Str(tp, format); })
+        .Static("ContainTime",
+                [](const Maybe& start, const Maybe& end, std::int64_t curTime) {
+                    return DateTimeUtil::ContainTime(Text(start), Text(end), curTime);
+                })
+        .Static("CaclLeftTime",
+                [](std::int64_t curTime, const Maybe& end) { return DateTimeUtil::CaclLeftTime(curTime, Text(end)); })
+        .Static("CaclLeftTimeWitTimeStamp",
+                [](std::uint64_t curTime, const Maybe& end) {
+                    return DateTimeUtil::CaclLeftTimeWitTimeStamp(curTime, Text(end));
+                })
         .Static("convertSeconds2TimeStr", &DateTimeUtil::convertSeconds2TimeStr)
         .Static("convertSeconds2TimeStr1", &DateTimeUtil::convertSeconds2TimeStr1)
         .Static("TransTimeSecondIntToString", &DateTimeUtil::TransTimeSecondIntToString)

@@ -56,20 +56,20 @@ struct LoggerState {
 
 // Never destroyed: other threads and the engine log may still reach it while the
 // process exits.
-LoggerState& State()
-{
+LoggerState& State() {
     static LoggerState* state = new LoggerState();
     return *state;
 }
 
-SLogObj& NormalLog() { return State().logers[static_cast<int>(SLogCategory::Normal)]; }
+SLogObj& NormalLog() {
+    return State().logers[static_cast<int>(SLogCategory::Normal)];
+}
 
 // Set while the receive hook reports its own failure, so it does not take that
 // report in again.
 thread_local bool t_reportingHookError = false;
 
-std::chrono::system_clock::time_point Now() noexcept
-{
+std::chrono::system_clock::time_point Now() noexcept {
     const DebugHelper::Clock clock = State().clock.load();
     return clock != nullptr ? clock() : std::chrono::system_clock::now();
 }
@@ -79,8 +79,7 @@ struct LocalStamp {
     int tenThousandths = 0;
 };
 
-LocalStamp ToLocal(std::chrono::system_clock::time_point at)
-{
+LocalStamp ToLocal(std::chrono::system_clock::time_point at) {
     using namespace std::chrono;
     const auto secs = floor<seconds>(at);
     const std::time_t t = system_clock::to_time_t(secs);
@@ -90,8 +89,7 @@ LocalStamp ToLocal(std::chrono::system_clock::time_point at)
     return stamp;
 }
 
-void AppendDigits(std::string& out, int value, int width)
-{
+void AppendDigits(std::string& out, int value, int width) {
     char digits[12];
     int n = 0;
     unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
@@ -112,8 +110,7 @@ std::atomic<unsigned> g_stampGeneration{0};
 
 // "yyyy.MM.dd-HH:mm:ss:ffff:<message>". The part down to the second is kept per thread
 // and rebuilt only when the second changes.
-std::string StampLine(std::chrono::system_clock::time_point at, std::string_view message)
-{
+std::string StampLine(std::chrono::system_clock::time_point at, std::string_view message) {
     struct SecondPrefix {
         std::int64_t second = std::numeric_limits<std::int64_t>::min();
         unsigned generation = 0;
@@ -154,8 +151,7 @@ std::string StampLine(std::chrono::system_clock::time_point at, std::string_view
 }
 
 // "yyyyMMdd_HHmmss"
-std::string RunStamp(std::chrono::system_clock::time_point at)
-{
+std::string RunStamp(std::chrono::system_clock::time_point at) {
     const LocalStamp s = ToLocal(at);
     std::string out;
     AppendDigits(out, s.tm.tm_year + 1900, 4);
@@ -169,8 +165,7 @@ std::string RunStamp(std::chrono::system_clock::time_point at)
 }
 
 // The condition, then each stack line on its own line indented by two blanks.
-std::string ExceptionText(std::string_view condition, std::string_view stackTrace)
-{
+std::string ExceptionText(std::string_view condition, std::string_view stackTrace) {
     std::string out(condition);
     out.append("\r\n  ");
     for (const char c : stackTrace) {
@@ -183,8 +178,7 @@ std::string ExceptionText(std::string_view condition, std::string_view stackTrac
     return out;
 }
 
-std::string CurrentStackTrace()
-{
+std::string CurrentStackTrace() {
     void* frames[64];
     const int count = backtrace(frames, 64);
     char** symbols = backtrace_symbols(frames, count);
@@ -200,8 +194,7 @@ std::string CurrentStackTrace()
     return out;
 }
 
-bool IsDigits(std::string_view text)
-{
+bool IsDigits(std::string_view text) {
     if (text.empty()) {
         return false;
     }
@@ -214,8 +207,7 @@ bool IsDigits(std::string_view text)
 }
 
 // A file of some run of this logger: "yyyyMMdd_HHmmss_normal.log_N", N from 1.
-bool IsRunLogFileName(std::string_view name)
-{
+bool IsRunLogFileName(std::string_view name) {
     constexpr std::string_view kMiddle = "_normal.log_";
     if (name.size() <= 15 + kMiddle.size()) {
         return false;
@@ -225,8 +217,7 @@ bool IsRunLogFileName(std::string_view name)
            name.substr(15, kMiddle.size()) == kMiddle && IsDigits(number) && number.front() != '0';
 }
 
-void PruneLoggerWnds()
-{
+void PruneLoggerWnds() {
     LoggerState& s = State();
     if (!s.hasLoggerWnds.load(std::memory_order_relaxed)) {
         return;
@@ -235,8 +226,7 @@ void PruneLoggerWnds()
     std::erase_if(s.loggerWnds, [](const std::weak_ptr<ILoggerWnd>& w) { return w.expired(); });
 }
 
-bool PassesLevel(engine::LogType type, int level)
-{
+bool PassesLevel(engine::LogType type, int level) {
     switch (type) {
     case engine::LogType::Error: return level >= kLevelError;
     case engine::LogType::Assert:
@@ -248,8 +238,7 @@ bool PassesLevel(engine::LogType type, int level)
 }
 
 // A malformed format or a missing argument keeps the text unformatted; the failure is reported.
-std::string FormatOrKeep(std::string_view msg, std::span<const FormatArg> args)
-{
+std::string FormatOrKeep(std::string_view msg, std::span<const FormatArg> args) {
     if (msg.empty() || args.empty()) {
         return std::string(msg);
     }
@@ -267,8 +256,7 @@ std::string FormatOrKeep(std::string_view msg, std::span<const FormatArg> args)
 
 } // namespace
 
-std::string_view LogInfo::ChannelOf(engine::LogType type) noexcept
-{
+std::string_view LogInfo::ChannelOf(engine::LogType type) noexcept {
     switch (type) {
     case engine::LogType::Warning: return "Warning";
     case engine::LogType::Log: return "Log";
@@ -278,43 +266,56 @@ std::string_view LogInfo::ChannelOf(engine::LogType type) noexcept
 
 // --- static state ---
 
-engine::Ref<DebugHelper> DebugHelper::instance() { return State().instance; }
-void DebugHelper::set_instance(engine::Ref<DebugHelper> value) { State().instance = value; }
-int DebugHelper::LogLevel() { return State().logLevel.load(); }
-void DebugHelper::set_LogLevel(int value) { State().logLevel.store(value); }
-int DebugHelper::logMode() { return State().logMode.load(); }
-void DebugHelper::set_logMode(int value) { State().logMode.store(value); }
-bool DebugHelper::enableLog() { return State().enableLog.load(); }
-void DebugHelper::set_enableLog(bool value) { State().enableLog.store(value); }
+engine::Ref<DebugHelper> DebugHelper::instance() {
+    return State().instance;
+}
+void DebugHelper::set_instance(engine::Ref<DebugHelper> value) {
+    State().instance = value;
+}
+int DebugHelper::LogLevel() {
+    return State().logLevel.load();
+}
+void DebugHelper::set_LogLevel(int value) {
+    State().logLevel.store(value);
+}
+int DebugHelper::logMode() {
+    return State().logMode.load();
+}
+void DebugHelper::set_logMode(int value) {
+    State().logMode.store(value);
+}
+bool DebugHelper::enableLog() {
+    return State().enableLog.load();
+}
+void DebugHelper::set_enableLog(bool value) {
+    State().enableLog.store(value);
+}
 
-std::int64_t DebugHelper::logCnt()
-{
+std::int64_t DebugHelper::logCnt() {
     std::lock_guard lock(NormalLog().Lock());
     return State().logCnt;
 }
 
-std::string DebugHelper::s_path()
-{
+std::string DebugHelper::s_path() {
     std::lock_guard lock(NormalLog().Lock());
     return State().basePath;
 }
 
-std::string DebugHelper::logTag()
-{
+std::string DebugHelper::logTag() {
     std::lock_guard lock(State().tagLock);
     return State().tag;
 }
 
-void DebugHelper::set_logTag(std::string value)
-{
+void DebugHelper::set_logTag(std::string value) {
     std::lock_guard lock(State().tagLock);
     State().tag = std::move(value);
 }
 
-void DebugHelper::SetClock(Clock clock) noexcept { State().clock.store(clock); }
+void DebugHelper::SetClock(Clock clock) noexcept {
+    State().clock.store(clock);
+}
 
-void DebugHelper::ResetStatics()
-{
+void DebugHelper::ResetStatics() {
     LoggerState& s = State();
     {
         std::lock_guard lock(NormalLog().Lock());
@@ -346,73 +347,67 @@ void DebugHelper::ResetStatics()
 
 // --- messages ---
 
-void DebugHelper::Log(std::string_view logmsg)
-{
+void DebugHelper::Log(std::string_view logmsg) {
     if (enableLog() && LogLevel() > kLevelWarning) {
         engine::Debug::Log(logmsg);
     }
 }
 
-void DebugHelper::Log(std::string_view logmsg, std::span<const FormatArg> args)
-{
+void DebugHelper::Log(std::string_view logmsg, std::span<const FormatArg> args) {
     if (enableLog() && LogLevel() > kLevelWarning) {
         engine::Debug::Log(FormatOrKeep(logmsg, args));
     }
 }
 
-void DebugHelper::LogWarning(std::string_view warmsg)
-{
+void DebugHelper::LogWarning(std::string_view warmsg) {
     if (enableLog() && LogLevel() > kLevelError) {
         engine::Debug::LogWarning(warmsg);
     }
 }
 
-void DebugHelper::LogWarning(std::string_view warmsg, std::span<const FormatArg> args)
-{
+void DebugHelper::LogWarning(std::string_view warmsg, std::span<const FormatArg> args) {
     if (enableLog() && LogLevel() > kLevelError) {
         engine::Debug::LogWarning(FormatOrKeep(warmsg, args));
     }
 }
 
-void DebugHelper::LogError(std::string_view errmsg)
-{
+void DebugHelper::LogError(std::string_view errmsg) {
     if (enableLog() && LogLevel() >= kLevelError) {
         engine::Debug::LogError(errmsg);
     }
 }
 
-void DebugHelper::LogError(std::string_view errmsg, std::span<const FormatArg> args)
-{
+void DebugHelper::LogError(std::string_view errmsg, std::span<const FormatArg> args) {
     if (enableLog() && LogLevel() >= kLevelError) {
         engine::Debug::LogError(FormatOrKeep(errmsg, args));
     }
 }
 
-void DebugHelper::LogException(const std::exception& ex)
-{
+void DebugHelper::LogException(const std::exception& ex) {
     if (enableLog() && LogLevel() >= kLevelError) {
         engine::Debug::LogException(ex.what());
     }
 }
 
-void DebugHelper::LogException(std::string_view message, std::string_view stackTrace)
-{
+void DebugHelper::LogException(std::string_view message, std::string_view stackTrace) {
     if (enableLog() && LogLevel() >= kLevelError) {
         engine::Debug::LogException(message, stackTrace);
     }
 }
 
-void DebugHelper::Assert(bool InCondition) { Assert(InCondition, std::string_view{}, {}); }
+void DebugHelper::Assert(bool InCondition) {
+    Assert(InCondition, std::string_view{}, {});
+}
 
-void DebugHelper::Assert(bool InCondition, std::string_view InFormat) { Assert(InCondition, InFormat, {}); }
+void DebugHelper::Assert(bool InCondition, std::string_view InFormat) {
+    Assert(InCondition, InFormat, {});
+}
 
-void DebugHelper::EditorAssert(bool InCondition, std::string_view InFormat, std::span<const FormatArg> InParameters)
-{
+void DebugHelper::EditorAssert(bool InCondition, std::string_view InFormat, std::span<const FormatArg> InParameters) {
     Assert(InCondition, InFormat, InParameters);
 }
 
-void DebugHelper::Assert(bool InCondition, std::string_view InFormat, std::span<const FormatArg> InParameters)
-{
+void DebugHelper::Assert(bool InCondition, std::string_view InFormat, std::span<const FormatArg> InParameters) {
     if (InCondition) {
         return;
     }
@@ -442,8 +437,7 @@ void DebugHelper::Assert(bool InCondition, std::string_view InFormat, std::span<
 
 // --- file logging ---
 
-std::string DebugHelper::logRootPath()
-{
+std::string DebugHelper::logRootPath() {
     LoggerState& s = State();
     std::lock_guard lock(s.rootLock);
     if (s.cachedLogRootPath.empty()) {
@@ -459,10 +453,11 @@ std::string DebugHelper::logRootPath()
     return s.cachedLogRootPath;
 }
 
-std::string DebugHelper::FallbackLogPath() { return engine::Application::dataPath() + "/../vantu_debug.txt"; }
+std::string DebugHelper::FallbackLogPath() {
+    return engine::Application::dataPath() + "/../vantu_debug.txt";
+}
 
-void DebugHelper::BeginLogs()
-{
+void DebugHelper::BeginLogs() {
     LoggerState& s = State();
     std::lock_guard lock(NormalLog().Lock());
     ClearLogs(kKeepMinutes);
@@ -480,15 +475,13 @@ void DebugHelper::BeginLogs()
     ++s.logCnt;
 }
 
-void DebugHelper::CloseLogs()
-{
+void DebugHelper::CloseLogs() {
     std::lock_guard lock(NormalLog().Lock());
     State().logMode = kModeNone;
     CloseLoger(SLogCategory::Normal);
 }
 
-void DebugHelper::ClearLogs(int passedMinutes)
-{
+void DebugHelper::ClearLogs(int passedMinutes) {
     const std::string folder = logRootPath();
     std::error_code ec;
     // A log folder that is missing, or is a link to somewhere else, is left alone.
@@ -515,8 +508,7 @@ void DebugHelper::ClearLogs(int passedMinutes)
     }
 }
 
-void DebugHelper::OpenLoger(SLogCategory logType, const std::string& logFile)
-{
+void DebugHelper::OpenLoger(SLogCategory logType, const std::string& logFile) {
     SLogObj* log = GetLoger(logType);
     if (log == nullptr) {
         return;
@@ -526,8 +518,7 @@ void DebugHelper::OpenLoger(SLogCategory logType, const std::string& logFile)
     log->set_TargetPath(logFile);
 }
 
-void DebugHelper::CloseLoger(SLogCategory logType)
-{
+void DebugHelper::CloseLoger(SLogCategory logType) {
     SLogObj* log = GetLoger(logType);
     if (log == nullptr) {
         return;
@@ -537,8 +528,7 @@ void DebugHelper::CloseLoger(SLogCategory logType)
     log->set_TargetPath({});
 }
 
-SLogObj* DebugHelper::GetLoger(SLogCategory logType)
-{
+SLogObj* DebugHelper::GetLoger(SLogCategory logType) {
     const int index = static_cast<int>(logType);
     if (index < 0 || index >= static_cast<int>(SLogCategory::Max)) {
         return nullptr;
@@ -546,14 +536,12 @@ SLogObj* DebugHelper::GetLoger(SLogCategory logType)
     return &State().logers[index];
 }
 
-std::string DebugHelper::GetLogerPath(SLogCategory logType)
-{
+std::string DebugHelper::GetLogerPath(SLogCategory logType) {
     SLogObj* log = GetLoger(logType);
     return log != nullptr ? log->LastTargetPath() : std::string();
 }
 
-void DebugHelper::LogInternal(SLogCategory logType, std::string_view logmsg)
-{
+void DebugHelper::LogInternal(SLogCategory logType, std::string_view logmsg) {
     if (!enableLog()) {
         return;
     }
@@ -574,8 +562,7 @@ void DebugHelper::LogInternal(SLogCategory logType, std::string_view logmsg)
     log->Log(StampLine(Now(), logmsg));
 }
 
-void DebugHelper::AddLoggerWnd(const std::shared_ptr<ILoggerWnd>& logger)
-{
+void DebugHelper::AddLoggerWnd(const std::shared_ptr<ILoggerWnd>& logger) {
     if (!logger) {
         return;
     }
@@ -590,8 +577,7 @@ void DebugHelper::AddLoggerWnd(const std::shared_ptr<ILoggerWnd>& logger)
     s.hasLoggerWnds = true;
 }
 
-void DebugHelper::OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace)
-{
+void DebugHelper::OnEngineLog(engine::LogType type, std::string_view condition, std::string_view stackTrace) {
     if (t_reportingHookError) {
         return;
     }
@@ -619,8 +605,7 @@ void DebugHelper::OnEngineLog(engine::LogType type, std::string_view condition, 
 
 // --- component callbacks ---
 
-void DebugHelper::Awake()
-{
+void DebugHelper::Awake() {
     LoggerState& s = State();
     Assert(s.instance == nullptr, "a second DebugHelper woke while one exists");
     s.instance = this;
@@ -630,10 +615,11 @@ void DebugHelper::Awake()
     }
 }
 
-void DebugHelper::Update() { NormalLog().Flush(); }
+void DebugHelper::Update() {
+    NormalLog().Flush();
+}
 
-void DebugHelper::OnDestroy()
-{
+void DebugHelper::OnDestroy() {
     LoggerState& s = State();
     NormalLog().Close();
     BackgroundWorker::DestroyInstance();

@@ -85,22 +85,19 @@ public:
 
     template <class... Args>
         requires(sizeof...(Args) > 0)
-    static void Log(std::string_view logmsg, const Args&... args)
-    {
+    static void Log(std::string_view logmsg, const Args&... args) {
         const FormatArg list[] = {FormatArg(args)...};
         Log(logmsg, std::span<const FormatArg>(list));
     }
     template <class... Args>
         requires(sizeof...(Args) > 0)
-    static void LogWarning(std::string_view warmsg, const Args&... args)
-    {
+    static void LogWarning(std::string_view warmsg, const Args&... args) {
         const FormatArg list[] = {FormatArg(args)...};
         LogWarning(warmsg, std::span<const FormatArg>(list));
     }
     template <class... Args>
         requires(sizeof...(Args) > 0)
-    static void LogError(std::string_view errmsg, const Args&... args)
-    {
+    static void LogError(std::string_view errmsg, const Args&... args) {
         const FormatArg list[] = {FormatArg(args)...};
         LogError(errmsg, std::span<const FormatArg>(list));
     }
@@ -112,8 +109,7 @@ public:
     static void EditorAssert(bool InCondition, std::string_view InFormat, std::span<const FormatArg> InParameters);
     template <class... Args>
         requires(sizeof...(Args) > 0)
-    static void Assert(bool InCondition, std::string_view InFormat, const Args&... args)
-    {
+    static void Assert(bool InCondition, std::string_view InFormat, const Args&... args) {
         if (InCondition) {
             return;
         }

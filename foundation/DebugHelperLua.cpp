@@ -32,8 +32,7 @@ using FormattedLog = void (*)(std::string_view, std::span<const FormatArg>);
 
 // A message that is not a text (a number, a boolean, nil, a table) is logged as its text form,
 // and arguments after it are not applied.
-std::string MessageText(const LuaLogArg& message)
-{
+std::string MessageText(const LuaLogArg& message) {
     if (message.kind == FormatArg::Kind::Text) {
         return message.text;
     }
@@ -42,15 +41,11 @@ std::string MessageText(const LuaLogArg& message)
 }
 
 // fn(message, a1, ..., aN) for one N.
-template <class Seq>
-struct LogWithArgs;
-template <std::size_t... I>
-struct LogWithArgs<std::index_sequence<I...>> {
-    template <std::size_t>
-    using Arg = const LuaLogArg&;
+template <class Seq> struct LogWithArgs;
+template <std::size_t... I> struct LogWithArgs<std::index_sequence<I...>> {
+    template <std::size_t> using Arg = const LuaLogArg&;
     FormattedLog fn;
-    void operator()(const LuaLogArg& message, Arg<I>... args) const
-    {
+    void operator()(const LuaLogArg& message, Arg<I>... args) const {
         if (message.kind != FormatArg::Kind::Text) {
             fn(MessageText(message), {});
             return;
@@ -60,14 +55,10 @@ struct LogWithArgs<std::index_sequence<I...>> {
     }
 };
 
-template <class Seq>
-struct AssertWithArgs;
-template <std::size_t... I>
-struct AssertWithArgs<std::index_sequence<I...>> {
-    template <std::size_t>
-    using Arg = const LuaLogArg&;
-    void operator()(bool condition, const std::string& format, Arg<I>... args) const
-    {
+template <class Seq> struct AssertWithArgs;
+template <std::size_t... I> struct AssertWithArgs<std::index_sequence<I...>> {
+    template <std::size_t> using Arg = const LuaLogArg&;
+    void operator()(bool condition, const std::string& format, Arg<I>... args) const {
         if (condition) {
             return;
         }
@@ -77,20 +68,17 @@ struct AssertWithArgs<std::index_sequence<I...>> {
 };
 
 template <std::size_t... N>
-void AddLog(luabind::Class<DebugHelper>& cls, const char* name, FormattedLog fn, std::index_sequence<N...>)
-{
+void AddLog(luabind::Class<DebugHelper>& cls, const char* name, FormattedLog fn, std::index_sequence<N...>) {
     (cls.Static(name, LogWithArgs<std::make_index_sequence<N + 1>>{fn}), ...);
 }
 
 template <std::size_t... N>
-void AddAssert(luabind::Class<DebugHelper>& cls, const char* name, std::index_sequence<N...>)
-{
+void AddAssert(luabind::Class<DebugHelper>& cls, const char* name, std::index_sequence<N...>) {
     (cls.Static(name, AssertWithArgs<std::make_index_sequence<N>>{}), ...);
 }
 
 // A log file named by Lua: a name inside the log folder, or a full path already inside it.
-std::optional<std::string> LogFileInLogFolder(const std::string& logFile)
-{
+std::optional<std::string> LogFileInLogFolder(const std::string& logFile) {
     const std::string folder = DebugHelper::logRootPath();
     if (folder.empty()) {
         return std::nullopt;
@@ -105,19 +93,19 @@ std::optional<std::string> LogFileInLogFolder(const std::string& logFile)
     return FileSystem::SafeJoin(folder, name);
 }
 
-SLogCategory Category(int logType) { return static_cast<SLogCategory>(logType); }
+SLogCategory Category(int logType) {
+    return static_cast<SLogCategory>(logType);
+}
 
 // The log objects live as long as the process: Lua holds them without owning them.
-std::shared_ptr<SLogObj> LogerHandle(int logType)
-{
+std::shared_ptr<SLogObj> LogerHandle(int logType) {
     SLogObj* log = DebugHelper::GetLoger(Category(logType));
     return log != nullptr ? std::shared_ptr<SLogObj>(std::shared_ptr<void>(), log) : nullptr;
 }
 
 } // namespace
 
-void RegisterDebugHelperLua(luabind::State& state)
-{
+void RegisterDebugHelperLua(luabind::State& state) {
     luabind::Class<ILoggerWnd>(state, "ILoggerWnd");
 
     luabind::Class<SLogObj>(state, "SLogObj")
@@ -136,8 +124,8 @@ void RegisterDebugHelperLua(luabind::State& state)
     cls.Base<ComponentBase>()
         .StaticProperty("instance", &DebugHelper::instance,
                         [](engine::Ref<DebugHelper> value) { DebugHelper::set_instance(value); })
-        .StaticProperty("LogLevel", [] { return DebugHelper::LogLevel(); },
-                        [](int value) { DebugHelper::set_LogLevel(value); })
+        .StaticProperty(
+            "LogLevel", [] { return DebugHelper::LogLevel(); }, [](int value) { DebugHelper::set_LogLevel(value); })
         .StaticProperty("logMode", &DebugHelper::logMode, &DebugHelper::set_logMode)
         .StaticProperty("enableLog", &DebugHelper::enableLog, &DebugHelper::set_enableLog)
         .StaticProperty("logTag", &DebugHelper::logTag, [](const std::string& tag) { DebugHelper::set_logTag(tag); })
@@ -168,11 +156,13 @@ void RegisterDebugHelperLua(luabind::State& state)
                 [](const std::string& message, const std::string& stack) { DebugHelper::LogException(message, stack); })
         .Static("Assert", [](bool condition) { DebugHelper::Assert(condition); });
     const auto counts = std::make_index_sequence<kMaxLuaLogArgs>{};
-    AddLog(cls, "Log", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::Log(m, a); }, counts);
-    AddLog(cls, "LogWarning", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogWarning(m, a); },
-           counts);
-    AddLog(cls, "LogError", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogError(m, a); },
-           counts);
+    AddLog(
+        cls, "Log", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::Log(m, a); }, counts);
+    AddLog(
+        cls, "LogWarning", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogWarning(m, a); },
+        counts);
+    AddLog(
+        cls, "LogError", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogError(m, a); }, counts);
     AddAssert(cls, "Assert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
     AddAssert(cls, "EditorAssert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
 }

@@ -4,7 +4,10 @@
 namespace rpg {
 namespace {
 
-#define RPG_EVENT_ID(name) EventIdName{#name, ECoreEventType::name}
+#define RPG_EVENT_ID(name)                                                                                             \
+    EventIdName {                                                                                                      \
+#name, ECoreEventType::name                                                                                    \
+    }
 
 constexpr EventIdName kIds[] = {
     RPG_EVENT_ID(EID_ConfigMgrInit),
@@ -142,8 +145,7 @@ constexpr EventIdName kIds[] = {
 
 } // namespace
 
-std::span<const EventIdName> ECoreEventType::All() noexcept
-{
+std::span<const EventIdName> ECoreEventType::All() noexcept {
     return kIds;
 }
 

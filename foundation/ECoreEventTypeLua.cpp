@@ -5,8 +5,7 @@
 
 namespace rpg {
 
-void RegisterECoreEventTypeLua(luabind::State& state)
-{
+void RegisterECoreEventTypeLua(luabind::State& state) {
     luabind::Class<ECoreEventType> cls(state, "ECoreEventType");
     for (const EventIdName& id : ECoreEventType::All()) {
         cls.Constant(id.name, id.value);

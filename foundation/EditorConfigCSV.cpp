@@ -11,8 +11,7 @@ namespace rpg {
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator)
-{
+std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
@@ -23,8 +22,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     return parts;
 }
 
-std::string LinesJoinedByAt(std::string_view text)
-{
+std::string LinesJoinedByAt(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,32 +38,27 @@ std::string LinesJoinedByAt(std::string_view text)
 
 } // namespace
 
-std::string EditorConfigCSV::T(std::string key, std::string_view /*filed*/, std::string tableName_)
-{
+std::string EditorConfigCSV::T(std::string key, std::string_view /*filed*/, std::string tableName_) {
     m_tableName = std::move(tableName_);
     return key;
 }
 
-std::optional<std::string> EditorConfigCSV::GetValue(std::string_view, std::string_view, std::string_view) const
-{
+std::optional<std::string> EditorConfigCSV::GetValue(std::string_view, std::string_view, std::string_view) const {
     return std::nullopt;
 }
 
-std::vector<std::string> EditorConfigCSV::GetId2Key(std::string_view, std::string_view, std::string_view) const
-{
+std::vector<std::string> EditorConfigCSV::GetId2Key(std::string_view, std::string_view, std::string_view) const {
     return {};
 }
 
-std::optional<EditorConfigCSV::Table> EditorConfigCSV::GetData(const engine::TextAsset* obj) const
-{
+std::optional<EditorConfigCSV::Table> EditorConfigCSV::GetData(const engine::TextAsset* obj) const {
     if (obj == nullptr) {
         return std::nullopt;
     }
     return GetData(obj->name(), obj->text());
 }
 
-EditorConfigCSV::Table EditorConfigCSV::GetData(std::string_view assetName, std::string_view text) const
-{
+EditorConfigCSV::Table EditorConfigCSV::GetData(std::string_view assetName, std::string_view text) const {
     const char separator = splitword.empty() ? ',' : splitword.front();
     const std::string joined = LinesJoinedByAt(text);
     const std::vector<std::string_view> lines = Split(joined, '@');

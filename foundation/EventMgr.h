@@ -21,12 +21,10 @@
 
 namespace rpg {
 
-template <typename... T>
-class CoreEvent;
+template <typename... T> class CoreEvent;
 
 // An event record with one payload; it belongs to its sender, who may reuse it.
-template <typename T>
-class CoreEvent<T> {
+template <typename T> class CoreEvent<T> {
 public:
     CoreEvent(int type, T data) : m_EventType(type), m_Data(std::move(data)) {}
 
@@ -45,8 +43,7 @@ public:
 };
 
 // An event record with two payloads.
-template <typename T1, typename T2>
-class CoreEvent<T1, T2> {
+template <typename T1, typename T2> class CoreEvent<T1, T2> {
 public:
     CoreEvent(int type, T1 data, T2 data1) : m_EventType(type), m_Data(std::move(data)), m_Data1(std::move(data1)) {}
 
@@ -59,20 +56,17 @@ public:
     T2 m_Data1;
 };
 
-template <typename... T>
-class LuaCoreEvent;
+template <typename... T> class LuaCoreEvent;
 
 // An event of the Lua-name channel: the Lua function name, optionally with a payload.
-template <>
-class LuaCoreEvent<> {
+template <> class LuaCoreEvent<> {
 public:
     explicit LuaCoreEvent(std::string luaFunc) : m_Func(std::move(luaFunc)) {}
     [[nodiscard]] const std::string& Func() const noexcept { return m_Func; }
     std::string m_Func;
 };
 
-template <typename T>
-class LuaCoreEvent<T> {
+template <typename T> class LuaCoreEvent<T> {
 public:
     LuaCoreEvent(std::string luaFunc, T data) : m_Func(std::move(luaFunc)), m_Data(std::move(data)) {}
     [[nodiscard]] const std::string& Func() const noexcept { return m_Func; }
@@ -83,81 +77,70 @@ public:
 
 // A comparable listener of one event record type. Two delegates are equal when they bind the
 // same method of the same owner (or the same free function), or are copies of one stored callable.
-template <typename Event>
-class EventDelegate {
+template <typename Event> class EventDelegate {
 public:
     EventDelegate() noexcept = default;
 
     // A stored callable; its copies are equal to each other, separately made delegates are not.
     template <typename F>
-        requires std::is_invocable_v<F&, const Event&> && (!std::is_same_v<std::decay_t<F>, EventDelegate>)
-    explicit EventDelegate(F&& callable)
-        : m_callable(std::make_shared<std::function<void(const Event&)>>(std::forward<F>(callable)))
-    {
-        m_target = m_callable.get();
-        m_thunk = &CallableThunk;
-    }
+        requires std::is_invocable_v<F&, const Event&> &&
+            (!std::is_same_v<std::decay_t<F>, EventDelegate>)explicit EventDelegate(F&& callable)
+            : m_callable(std::make_shared<std::function<void(const Event&)>>(std::forward<F>(callable))) {
+            m_target = m_callable.get();
+            m_thunk = &CallableThunk;
+        }
 
-    // A member function `void Owner::Method(const Event&)` of owner.
-    template <auto Method, typename Owner>
-    [[nodiscard]] static EventDelegate Bind(Owner* owner) noexcept
-    {
-        EventDelegate d;
-        d.m_target = const_cast<void*>(static_cast<const void*>(owner));
-        d.m_thunk = &MemberThunk<Method, Owner>;
-        d.m_method = &Tag<Method, Owner>::id;
-        return d;
-    }
+        // A member function `void Owner::Method(const Event&)` of owner.
+        template <auto Method, typename Owner> [[nodiscard]] static EventDelegate Bind(Owner* owner) noexcept {
+            EventDelegate d;
+            d.m_target = const_cast<void*>(static_cast<const void*>(owner));
+            d.m_thunk = &MemberThunk<Method, Owner>;
+            d.m_method = &Tag<Method, Owner>::id;
+            return d;
+        }
 
-    // A free function `void Function(const Event&)`.
-    template <auto Function>
-    [[nodiscard]] static EventDelegate Bind() noexcept
-    {
-        EventDelegate d;
-        d.m_thunk = &FunctionThunk<Function>;
-        d.m_method = &Tag<Function, void>::id;
-        return d;
-    }
+        // A free function `void Function(const Event&)`.
+        template <auto Function> [[nodiscard]] static EventDelegate Bind() noexcept {
+            EventDelegate d;
+            d.m_thunk = &FunctionThunk<Function>;
+            d.m_method = &Tag<Function, void>::id;
+            return d;
+        }
 
-    [[nodiscard]] explicit operator bool() const noexcept { return m_thunk != nullptr; }
+        [[nodiscard]] explicit operator bool() const noexcept {
+            return m_thunk != nullptr;
+        }
 
-    void operator()(const Event& e) const { m_thunk(m_target, e); }
+        void operator()(const Event& e) const {
+            m_thunk(m_target, e);
+        }
 
-    friend bool operator==(const EventDelegate& a, const EventDelegate& b) noexcept
-    {
-        return a.m_target == b.m_target && a.m_method == b.m_method && a.m_thunk == b.m_thunk;
-    }
+        friend bool operator==(const EventDelegate& a, const EventDelegate& b) noexcept {
+            return a.m_target == b.m_target && a.m_method == b.m_method && a.m_thunk == b.m_thunk;
+        }
 
-private:
-    using Thunk = void (*)(void* target, const Event& e);
+    private:
+        using Thunk = void (*)(void* target, const Event& e);
 
-    // One distinct address per bound method: thunks with identical code may be folded by a linker.
-    template <auto Method, typename Owner>
-    struct Tag {
-        static inline char id = 0;
-    };
+        // One distinct address per bound method: thunks with identical code may be folded by a linker.
+        template <auto Method, typename Owner> struct Tag { static inline char id = 0; };
 
-    template <auto Method, typename Owner>
-    static void MemberThunk(void* target, const Event& e)
-    {
-        (static_cast<Owner*>(target)->*Method)(e);
-    }
+        template <auto Method, typename Owner> static void MemberThunk(void* target, const Event& e) {
+            (static_cast<Owner*>(target)->*Method)(e);
+        }
 
-    template <auto Function>
-    static void FunctionThunk(void*, const Event& e)
-    {
-        Function(e);
-    }
+        template <auto Function> static void FunctionThunk(void*, const Event& e) {
+            Function(e);
+        }
 
-    static void CallableThunk(void* target, const Event& e)
-    {
-        (*static_cast<std::function<void(const Event&)>*>(target))(e);
-    }
+        static void CallableThunk(void* target, const Event& e) {
+            (*static_cast<std::function<void(const Event&)>*>(target))(e);
+        }
 
-    void* m_target = nullptr;
-    Thunk m_thunk = nullptr;
-    const void* m_method = nullptr;
-    std::shared_ptr<std::function<void(const Event&)>> m_callable;
+        void* m_target = nullptr;
+        Thunk m_thunk = nullptr;
+        const void* m_method = nullptr;
+        std::shared_ptr<std::function<void(const Event&)>> m_callable;
 };
 
 namespace internal {
@@ -177,62 +160,44 @@ std::string KeyText(const std::string& key);
 
 class EventMgr {
 public:
-    template <typename... T>
-    using CoreEventDelegate = EventDelegate<CoreEvent<T...>>;
-    template <typename... T>
-    using LuaCoreEventDelegate = EventDelegate<LuaCoreEvent<T...>>;
+    template <typename... T> using CoreEventDelegate = EventDelegate<CoreEvent<T...>>;
+    template <typename... T> using LuaCoreEventDelegate = EventDelegate<LuaCoreEvent<T...>>;
 
     // Appends the listener (a second add calls it twice). False, logged, when the id holds
     // listeners of another payload type; the list then stays as it was.
-    template <typename... T>
-    static bool AddEventListener(int type, const CoreEventDelegate<T...>& listener)
-    {
+    template <typename... T> static bool AddEventListener(int type, const CoreEventDelegate<T...>& listener) {
         return Add(Delegates(), type, listener, "AddEventListener");
     }
 
     // Removes the last equal occurrence; an emptied id is dropped. False, logged, on a type mismatch.
-    template <typename... T>
-    static bool RemoveEventListener(int type, const CoreEventDelegate<T...>& listener)
-    {
+    template <typename... T> static bool RemoveEventListener(int type, const CoreEventDelegate<T...>& listener) {
         return Remove(Delegates(), type, listener, "RemoveEventListener");
     }
 
     // Calls the id's listeners, in order of adding, when their payload types equal the record's.
     // A listener that throws ends the dispatch: it is logged and the result is false.
-    template <typename... T>
-    static bool DispatchEvent(const CoreEvent<T...>& e)
-    {
+    template <typename... T> static bool DispatchEvent(const CoreEvent<T...>& e) {
         return Dispatch(Delegates(), e.m_EventType, e);
     }
 
     // Drops every listener of the id, whatever their type.
-    template <typename T = void>
-    static void RemoveLuaEventListener(int type)
-    {
-        Delegates().erase(type);
-    }
+    template <typename T = void> static void RemoveLuaEventListener(int type) { Delegates().erase(type); }
 
-    static bool AddLuaEventListener(const std::string& luaFunction, const LuaCoreEventDelegate<>& listener)
-    {
+    static bool AddLuaEventListener(const std::string& luaFunction, const LuaCoreEventDelegate<>& listener) {
         return Add(LuaDelegates(), luaFunction, listener, "AddLuaEventListener");
     }
     template <typename T>
-    static bool AddLuaEventListenerArgs(const std::string& luaFunction, const LuaCoreEventDelegate<T>& listener)
-    {
+    static bool AddLuaEventListenerArgs(const std::string& luaFunction, const LuaCoreEventDelegate<T>& listener) {
         return Add(LuaDelegates(), luaFunction, listener, "AddLuaEventListenerArgs");
     }
-    static bool RemoveLuaEventListener(const std::string& luaFunction, const LuaCoreEventDelegate<>& listener)
-    {
+    static bool RemoveLuaEventListener(const std::string& luaFunction, const LuaCoreEventDelegate<>& listener) {
         return Remove(LuaDelegates(), luaFunction, listener, "RemoveLuaEventListener");
     }
     template <typename T>
-    static bool RemoveLuaEventListenerArgs(const std::string& luaFunction, const LuaCoreEventDelegate<T>& listener)
-    {
+    static bool RemoveLuaEventListenerArgs(const std::string& luaFunction, const LuaCoreEventDelegate<T>& listener) {
         return Remove(LuaDelegates(), luaFunction, listener, "RemoveLuaEventListenerArgs");
     }
-    template <typename... T>
-    static bool LuaDispatchEvent(const LuaCoreEvent<T...>& e)
-    {
+    template <typename... T> static bool LuaDispatchEvent(const LuaCoreEvent<T...>& e) {
         return Dispatch(LuaDelegates(), e.m_Func, e);
     }
 
@@ -249,18 +214,17 @@ private:
     static IdMap& Delegates();
     static NameMap& LuaDelegates();
 
-    template <typename Event>
-    using List = std::vector<EventDelegate<Event>>;
+    template <typename Event> using List = std::vector<EventDelegate<Event>>;
 
     template <typename Map, typename Key, typename Event>
-    static bool Add(Map& map, const Key& key, const EventDelegate<Event>& listener, const char* operation)
-    {
+    static bool Add(Map& map, const Key& key, const EventDelegate<Event>& listener, const char* operation) {
         if (!listener) {
             return true;
         }
         const auto it = map.find(key);
         if (it == map.end()) {
-            map.emplace(key, internal::ListenerList{typeid(List<Event>), std::make_shared<const List<Event>>(1, listener)});
+            map.emplace(key,
+                        internal::ListenerList{typeid(List<Event>), std::make_shared<const List<Event>>(1, listener)});
             return true;
         }
         if (it->second.type != typeid(List<Event>)) {
@@ -277,8 +241,7 @@ private:
     }
 
     template <typename Map, typename Key, typename Event>
-    static bool Remove(Map& map, const Key& key, const EventDelegate<Event>& listener, const char* operation)
-    {
+    static bool Remove(Map& map, const Key& key, const EventDelegate<Event>& listener, const char* operation) {
         const auto it = map.find(key);
         if (it == map.end() || !listener) {
             return true;
@@ -304,8 +267,7 @@ private:
     }
 
     template <typename Map, typename Key, typename Event>
-    static bool Dispatch(Map& map, const Key& key, const Event& e)
-    {
+    static bool Dispatch(Map& map, const Key& key, const Event& e) {
         const auto it = map.find(key);
         if (it == map.end() || it->second.type != typeid(List<Event>)) {
             return true;
@@ -326,16 +288,12 @@ private:
         return true;
     }
 
-    template <typename Key>
-    static void ReportIncompatible(const char* operation, const Key& key)
-    {
+    template <typename Key> static void ReportIncompatible(const char* operation, const Key& key) {
         internal::LogEventError(std::string("EventMgr.") + operation + ": incompatible listener types for " +
                                 internal::KeyText(key));
     }
 
-    template <typename Key>
-    static void ReportListenerFailure(const Key& key, std::string_view what)
-    {
+    template <typename Key> static void ReportListenerFailure(const Key& key, std::string_view what) {
         internal::LogEventError("EventMgr: a listener of " + internal::KeyText(key) + " failed: " + std::string(what));
     }
 };

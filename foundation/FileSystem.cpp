@@ -29,16 +29,13 @@ struct PathCache {
     std::string CachedSerializeRootPath;
 };
 
-PathCache& Cache()
-{
+PathCache& Cache() {
     static PathCache cache;
     return cache;
 }
 
 // Computed outside the lock, since one cached path is built from another.
-template <class Make>
-std::string Cached(std::string& slot, Make make)
-{
+template <class Make> std::string Cached(std::string& slot, Make make) {
     {
         std::lock_guard lock(Cache().lock);
         if (!slot.empty()) {
@@ -55,14 +52,12 @@ std::string Cached(std::string& slot, Make make)
 
 // Package URLs ("jar:file://...!/assets/...", "file://...") become the disk path the
 // engine serves them from; a plain path stays as it is. Empty when refused.
-std::string DiskPath(const std::string& path)
-{
+std::string DiskPath(const std::string& path) {
     const auto resolved = engine::Files::Resolve(path);
     return resolved ? resolved->string() : std::string();
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
-{
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     if (from.empty()) {
         return text;
     }
@@ -76,8 +71,8 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 enum class EntryKind { File, Directory };
 
-std::vector<std::string> Collect(const std::string& path, std::string_view pattern, SearchOption option, EntryKind kind)
-{
+std::vector<std::string> Collect(const std::string& path, std::string_view pattern, SearchOption option,
+                                 EntryKind kind) {
     std::vector<std::string> out;
     std::error_code ec;
     const auto keep = [&](const fs::directory_entry& entry) {
@@ -104,8 +99,7 @@ std::vector<std::string> Collect(const std::string& path, std::string_view patte
 }
 
 // The lines of a text; a UTF-8 byte-order mark in front is not part of the first line.
-std::vector<std::string> SplitLines(std::string_view text)
-{
+std::vector<std::string> SplitLines(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
@@ -126,13 +120,11 @@ std::vector<std::string> SplitLines(std::string_view text)
     return lines;
 }
 
-std::optional<std::string> ReadAll(const std::string& path)
-{
+std::optional<std::string> ReadAll(const std::string& path) {
     return engine::Files::ReadAllText(path);
 }
 
-void CopyTree(const fs::path& from, const fs::path& to)
-{
+void CopyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
     std::vector<fs::path> dirs;
@@ -160,68 +152,66 @@ void CopyTree(const fs::path& from, const fs::path& to)
 
 // --- roots ---
 
-std::string FileSystem::GetAndroidDocumentsPath() { return GetUserDocumentPath(); }
-std::string FileSystem::GetiPhoneDocumentsPath() { return GetUserDocumentPath(); }
-std::string FileSystem::GetUserDocumentPath() { return engine::Application::persistentDataPath() + "/"; }
-std::string FileSystem::GetWindowsDocumentsPath() { return engine::Application::dataPath() + "/../"; }
+std::string FileSystem::GetAndroidDocumentsPath() {
+    return GetUserDocumentPath();
+}
+std::string FileSystem::GetiPhoneDocumentsPath() {
+    return GetUserDocumentPath();
+}
+std::string FileSystem::GetUserDocumentPath() {
+    return engine::Application::persistentDataPath() + "/";
+}
+std::string FileSystem::GetWindowsDocumentsPath() {
+    return engine::Application::dataPath() + "/../";
+}
 
-std::string FileSystem::PlatformPath()
-{
+std::string FileSystem::PlatformPath() {
     return Cached(Cache().m_PlatformPath, [] { return std::string("AssetsAndroid/"); });
 }
 
-std::string FileSystem::LocalDocumentPath()
-{
+std::string FileSystem::LocalDocumentPath() {
     return Cached(Cache().m_LocalDocumentPath, [] { return GetUserDocumentPath() + "AssetsAndroid/"; });
 }
 
-std::string FileSystem::TempDocumentPath()
-{
+std::string FileSystem::TempDocumentPath() {
     return Cached(Cache().m_TempDocumentPath, [] { return GetUserDocumentPath() + "/Temp/AssetsAndroid/"; });
 }
 
-std::string FileSystem::PackagePath()
-{
+std::string FileSystem::PackagePath() {
     return Cached(Cache().m_PackagePath, [] { return engine::Application::dataPath() + "!/assets/AssetsAndroid/"; });
 }
 
-std::string FileSystem::LocalPackagePath()
-{
+std::string FileSystem::LocalPackagePath() {
     return Cached(Cache().m_LocalPackagePath, [] { return "jar:file://" + PackagePath(); });
 }
 
-std::string FileSystem::LocalPackagePathForAB()
-{
+std::string FileSystem::LocalPackagePathForAB() {
     return Cached(Cache().m_LocalPackagePathForAB, [] { return "jar:file://" + PackagePath(); });
 }
 
-std::string FileSystem::PatchConfigFile()
-{
+std::string FileSystem::PatchConfigFile() {
     return Cached(Cache().m_PatchConfigFile, [] { return LocalPackagePath() + "appbuildconfig.xml"; });
 }
 
-std::string FileSystem::serializeRootPath()
-{
-    const std::string root =
-        Cached(Cache().CachedSerializeRootPath, [] { return engine::Application::persistentDataPath() + "/serialize/"; });
+std::string FileSystem::serializeRootPath() {
+    const std::string root = Cached(Cache().CachedSerializeRootPath,
+                                    [] { return engine::Application::persistentDataPath() + "/serialize/"; });
     std::error_code ec;
     fs::create_directories(root, ec);
     return root;
 }
 
-void FileSystem::ResetCache()
-{
+void FileSystem::ResetCache() {
     PathCache& c = Cache();
     std::lock_guard lock(c.lock);
-    for (std::string* slot : {&c.m_PackagePath, &c.m_LocalPackagePath, &c.m_LocalPackagePathForAB,
-                              &c.m_LocalDocumentPath, &c.m_TempDocumentPath, &c.m_PlatformPath, &c.m_PatchConfigFile,
-                              &c.CachedSerializeRootPath}) {
+    for (std::string* slot :
+         {&c.m_PackagePath, &c.m_LocalPackagePath, &c.m_LocalPackagePathForAB, &c.m_LocalDocumentPath,
+          &c.m_TempDocumentPath, &c.m_PlatformPath, &c.m_PatchConfigFile, &c.CachedSerializeRootPath}) {
         slot->clear();
     }
 }
 
-std::optional<std::string> FileSystem::SafeJoin(std::string_view root, std::string_view name)
-{
+std::optional<std::string> FileSystem::SafeJoin(std::string_view root, std::string_view name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' ||
         name.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) {
         return std::nullopt;
@@ -244,15 +234,13 @@ std::optional<std::string> FileSystem::SafeJoin(std::string_view root, std::stri
 
 // --- file operations ---
 
-bool FileSystem::Exists(const std::string& file_path)
-{
+bool FileSystem::Exists(const std::string& file_path) {
     const std::string disk = DiskPath(file_path);
     std::error_code ec;
     return !disk.empty() && fs::is_regular_file(disk, ec);
 }
 
-bool FileSystem::CheckEXT(std::string_view fileName)
-{
+bool FileSystem::CheckEXT(std::string_view fileName) {
     static constexpr std::array<std::string_view, 11> kExtensions = {
         ".prefab", ".txt", ".xml", ".lua", ".csv", ".ogg", ".wav", ".TTF", ".ttf", ".bytes", ".pb"};
     return std::any_of(kExtensions.begin(), kExtensions.end(),
@@ -260,8 +248,7 @@ bool FileSystem::CheckEXT(std::string_view fileName)
 }
 
 std::vector<std::string> FileSystem::getAllFilesPath(const std::string& path, std::string_view searchPattern,
-                                                     SearchOption searchOption)
-{
+                                                     SearchOption searchOption) {
     std::vector<std::string> files = getAllFilesPathEX(path, searchPattern, searchOption);
     const std::string dataPath = engine::Application::dataPath();
     for (auto& file : files) {
@@ -271,21 +258,18 @@ std::vector<std::string> FileSystem::getAllFilesPath(const std::string& path, st
 }
 
 std::vector<std::string> FileSystem::getAllFilesPathEX(const std::string& path, std::string_view searchPattern,
-                                                       SearchOption searchOption)
-{
+                                                       SearchOption searchOption) {
     std::vector<std::string> files = Collect(path, searchPattern, searchOption, EntryKind::File);
     std::erase_if(files, [](const std::string& f) { return !CheckEXT(f); });
     return files;
 }
 
 std::vector<std::string> FileSystem::getAllDirPath(const std::string& path, std::string_view searchPattern,
-                                                   SearchOption searchOption)
-{
+                                                   SearchOption searchOption) {
     return Collect(path, searchPattern, searchOption, EntryKind::Directory);
 }
 
-std::string FileSystem::ReadFileLineOne(const std::string& path)
-{
+std::string FileSystem::ReadFileLineOne(const std::string& path) {
     const auto text = ReadAll(path);
     if (!text) {
         DebugHelper::LogError("ReadFileLineOne: cannot read {0}", path);
@@ -295,8 +279,7 @@ std::string FileSystem::ReadFileLineOne(const std::string& path)
     return lines.empty() ? std::string() : lines.front();
 }
 
-std::optional<std::vector<std::uint8_t>> FileSystem::ReadFileByte(const std::string& path)
-{
+std::optional<std::vector<std::uint8_t>> FileSystem::ReadFileByte(const std::string& path) {
     const auto text = ReadAll(path);
     if (!text) {
         DebugHelper::LogError("ReadFileByte: cannot read {0}", path);
@@ -305,8 +288,7 @@ std::optional<std::vector<std::uint8_t>> FileSystem::ReadFileByte(const std::str
     return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::vector<std::string>> FileSystem::ReadFileLines(const std::string& path)
-{
+std::optional<std::vector<std::string>> FileSystem::ReadFileLines(const std::string& path) {
     const auto text = ReadAll(path);
     if (!text) {
         DebugHelper::LogError("ReadFileLines: cannot read {0}", path);
@@ -315,14 +297,12 @@ std::optional<std::vector<std::string>> FileSystem::ReadFileLines(const std::str
     return SplitLines(*text);
 }
 
-bool FileSystem::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> data)
-{
+bool FileSystem::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> data) {
     return WriteAllBytes(path, data, 0, data.size());
 }
 
 bool FileSystem::WriteAllBytes(const std::string& path, std::span<const std::uint8_t> data, std::size_t start,
-                               std::size_t count)
-{
+                               std::size_t count) {
     if (start > data.size() || count > data.size() - start) {
         DebugHelper::LogError("WriteAllBytes: range {0}+{1} is outside the {2} bytes given for {3}", start, count,
                               data.size(), path);
@@ -336,32 +316,32 @@ bool FileSystem::WriteAllBytes(const std::string& path, std::span<const std::uin
     return true;
 }
 
-void FileSystem::CreateDirIfNotExist(const std::string& dir)
-{
+void FileSystem::CreateDirIfNotExist(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
 }
 
-void FileSystem::ReleaseFilesFromDirToDir(const std::string& from, const std::string& to) { CopyFolder(from, to); }
+void FileSystem::ReleaseFilesFromDirToDir(const std::string& from, const std::string& to) {
+    CopyFolder(from, to);
+}
 
-void FileSystem::CopyFolder(const std::string& from, const std::string& to) { CopyTree(from, to); }
+void FileSystem::CopyFolder(const std::string& from, const std::string& to) {
+    CopyTree(from, to);
+}
 
-std::string FileSystem::ExtractPureName(std::string_view filePath)
-{
+std::string FileSystem::ExtractPureName(std::string_view filePath) {
     std::string path(filePath);
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FileSystem::RemoveExtension(std::string_view fileName)
-{
+std::string FileSystem::RemoveExtension(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     return std::string(dot == std::string::npos ? fileName : fileName.substr(0, dot));
 }
 
-bool internal::WildcardMatch(std::string_view pattern, std::string_view name) noexcept
-{
+bool internal::WildcardMatch(std::string_view pattern, std::string_view name) noexcept {
     std::size_t p = 0;
     std::size_t n = 0;
     std::size_t star = std::string_view::npos;

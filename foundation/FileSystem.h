@@ -51,11 +51,10 @@ public:
     [[nodiscard]] static bool CheckEXT(std::string_view fileName);
     // Files under path whose names match searchPattern ("*" and "?") and pass CheckEXT,
     // in name order; the first form replaces the data path in each by "Assets".
-    [[nodiscard]] static std::vector<std::string> getAllFilesPath(const std::string& path, std::string_view searchPattern,
-                                                                  SearchOption searchOption);
-    [[nodiscard]] static std::vector<std::string> getAllFilesPathEX(const std::string& path,
-                                                                    std::string_view searchPattern,
-                                                                    SearchOption searchOption);
+    [[nodiscard]] static std::vector<std::string>
+    getAllFilesPath(const std::string& path, std::string_view searchPattern, SearchOption searchOption);
+    [[nodiscard]] static std::vector<std::string>
+    getAllFilesPathEX(const std::string& path, std::string_view searchPattern, SearchOption searchOption);
     [[nodiscard]] static std::vector<std::string> getAllDirPath(const std::string& path, std::string_view searchPattern,
                                                                 SearchOption searchOption);
     // The first line; empty when the file has no lines or cannot be read (logged).

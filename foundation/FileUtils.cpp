@@ -12,22 +12,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slashed(std::string_view path)
-{
+std::string Slashed(std::string_view path) {
     std::string out(path);
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
 }
 
-bool Matches(std::string_view pattern, std::string_view name)
-{
+bool Matches(std::string_view pattern, std::string_view name) {
     // As on the platform, "*.*" means every file, an extension or not.
     return internal::WildcardMatch(pattern == "*.*" ? std::string_view("*") : pattern, name);
 }
 
 // The extension with its dot, lower-cased; empty when the name has none or ends in ".".
-std::string LowerExtension(const std::string& name)
-{
+std::string LowerExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size()) {
         return {};
@@ -42,8 +39,7 @@ std::string LowerExtension(const std::string& name)
 }
 
 template <typename Iterator>
-std::vector<std::string> Collect(const std::string& dir, std::string_view filter, std::string_view option)
-{
+std::vector<std::string> Collect(const std::string& dir, std::string_view filter, std::string_view option) {
     std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -71,41 +67,37 @@ std::vector<std::string> Collect(const std::string& dir, std::string_view filter
 } // namespace
 
 std::vector<std::string> FileUtils::TraverseFiles(const std::string& dir, std::string_view filter,
-                                                  std::string_view option)
-{
+                                                  std::string_view option) {
     return Collect<fs::directory_iterator>(dir, filter, option);
 }
 
 std::vector<std::string> FileUtils::TraverseAllFiles(const std::string& dir, std::string_view filter,
-                                                     std::string_view option)
-{
+                                                     std::string_view option) {
     return Collect<fs::recursive_directory_iterator>(dir, filter, option);
 }
 
-std::string FileUtils::ExtractAssetRelativePath(std::string_view filePath)
-{
+std::string FileUtils::ExtractAssetRelativePath(std::string_view filePath) {
     const std::string path = Slashed(filePath);
     const std::size_t at = path.find("Assets");
     return at == std::string::npos ? std::string() : path.substr(at);
 }
 
-std::string FileUtils::RemoveExtension(std::string_view fileName)
-{
+std::string FileUtils::RemoveExtension(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     return std::string(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
 }
 
-bool FileUtils::HasExtension(std::string_view fileName) { return fileName.find('.') != std::string_view::npos; }
+bool FileUtils::HasExtension(std::string_view fileName) {
+    return fileName.find('.') != std::string_view::npos;
+}
 
-std::string FileUtils::ExtractPureName(std::string_view filePath)
-{
+std::string FileUtils::ExtractPureName(std::string_view filePath) {
     const std::string path = Slashed(filePath);
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool FileUtils::ExtractParent(std::string_view filePath, std::string& dir)
-{
+bool FileUtils::ExtractParent(std::string_view filePath, std::string& dir) {
     const std::string path = Slashed(filePath);
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -116,8 +108,7 @@ bool FileUtils::ExtractParent(std::string_view filePath, std::string& dir)
     return true;
 }
 
-std::string FileUtils::RemoveParent(std::string_view parent, std::string_view filePath)
-{
+std::string FileUtils::RemoveParent(std::string_view parent, std::string_view filePath) {
     const std::string path = Slashed(filePath);
     const std::string base = Slashed(parent);
     if (path.find(base) == std::string::npos) {
@@ -127,8 +118,7 @@ std::string FileUtils::RemoveParent(std::string_view parent, std::string_view fi
     return cut >= path.size() ? std::string() : path.substr(cut);
 }
 
-void FileUtils::ClearPersitentResource()
-{
+void FileUtils::ClearPersitentResource() {
     const std::string folder = FileSystem::LocalDocumentPath();
     std::error_code ec;
     if (!fs::exists(folder, ec)) {

@@ -10,45 +10,35 @@
 namespace rpg {
 namespace {
 
-void LogFailure(const Fix64::Result& result)
-{
+void LogFailure(const Fix64::Result& result) {
     DebugHelper::LogError(result.Message());
 }
 
-Fix64::Result Failure(FixError error, Fix64 badInput = Fix64::Zero) noexcept
-{
+Fix64::Result Failure(FixError error, Fix64 badInput = Fix64::Zero) noexcept {
     return {Fix64::Zero, error, badInput};
 }
 
-Fix64::Result Success(Fix64 value) noexcept
-{
+Fix64::Result Success(Fix64 value) noexcept {
     return {value, FixError::None, Fix64::Zero};
 }
 
-Fix64 Lookup(std::int64_t degrees) noexcept
-{
+Fix64 Lookup(std::int64_t degrees) noexcept {
     return Fix64::FromRaw(Fix64::SIN_TABLE[static_cast<std::size_t>(degrees)]);
 }
 
 } // namespace
 
-std::string Fix64::Result::Message() const
-{
+std::string Fix64::Result::Message() const {
     switch (error) {
-    case FixError::None:
-        return {};
-    case FixError::SqrtError:
-        return "sqrt error";
-    case FixError::Overflow:
-        return "Overflow";
-    case FixError::BadAsinInput:
-        return "Bad Asin Input:" + StringFormat::DefaultText(static_cast<double>(badInput));
+    case FixError::None: return {};
+    case FixError::SqrtError: return "sqrt error";
+    case FixError::Overflow: return "Overflow";
+    case FixError::BadAsinInput: return "Bad Asin Input:" + StringFormat::DefaultText(static_cast<double>(badInput));
     }
     return {};
 }
 
-Fix64 Fix64::Pow(Fix64 x, int n) noexcept
-{
+Fix64 Fix64::Pow(Fix64 x, int n) noexcept {
     if (n < 1) {
         return One;
     }
@@ -59,8 +49,7 @@ Fix64 Fix64::Pow(Fix64 x, int n) noexcept
     return (n % 2 == 0) ? h * h : (h * x) * h;
 }
 
-Fix64::Result Fix64::TrySqrt(Fix64 f, int numberIterations) noexcept
-{
+Fix64::Result Fix64::TrySqrt(Fix64 f, int numberIterations) noexcept {
     const std::int64_t raw = f.m_rawValue;
     if (raw < 0) {
         return Failure(FixError::SqrtError);
@@ -82,8 +71,7 @@ Fix64::Result Fix64::TrySqrt(Fix64 f, int numberIterations) noexcept
     return Success(FromRaw(g));
 }
 
-Fix64::Result Fix64::TrySqrt(Fix64 f) noexcept
-{
+Fix64::Result Fix64::TrySqrt(Fix64 f) noexcept {
     // The start value (f + 1) / 2 is far from the root for large f.
     int iterations = 16;
     if (f.m_rawValue <= 409600) {
@@ -94,8 +82,7 @@ Fix64::Result Fix64::TrySqrt(Fix64 f) noexcept
     return TrySqrt(f, iterations);
 }
 
-Fix64::Result Fix64::TryAsin(Fix64 F) noexcept
-{
+Fix64::Result Fix64::TryAsin(Fix64 F) noexcept {
     const Fix64 a = Abs(F);
     if (a > One) {
         return Failure(FixError::BadAsinInput, a);
@@ -113,8 +100,7 @@ Fix64::Result Fix64::TryAsin(Fix64 F) noexcept
     return Success(r);
 }
 
-Fix64::Result Fix64::TryAtan(Fix64 F) noexcept
-{
+Fix64::Result Fix64::TryAtan(Fix64 F) noexcept {
     const Result root = TrySqrt(One + F * F);
     if (!root.ok()) {
         return root;
@@ -122,8 +108,7 @@ Fix64::Result Fix64::TryAtan(Fix64 F) noexcept
     return TryAsin(F / root.value);
 }
 
-Fix64::Result Fix64::TryAtan2(Fix64 F1, Fix64 F2) noexcept
-{
+Fix64::Result Fix64::TryAtan2(Fix64 F1, Fix64 F2) noexcept {
     if (F1.m_rawValue == 0 && F2.m_rawValue == 0) {
         return Success(Zero);
     }
@@ -146,8 +131,7 @@ Fix64::Result Fix64::TryAtan2(Fix64 F1, Fix64 F2) noexcept
 
 namespace {
 
-Fix64 ValueOrLog(const Fix64::Result& result)
-{
+Fix64 ValueOrLog(const Fix64::Result& result) {
     if (!result.ok()) {
         LogFailure(result);
     }
@@ -156,14 +140,23 @@ Fix64 ValueOrLog(const Fix64::Result& result)
 
 } // namespace
 
-Fix64 Fix64::Sqrt(Fix64 f, int numberIterations) noexcept { return ValueOrLog(TrySqrt(f, numberIterations)); }
-Fix64 Fix64::Sqrt(Fix64 f) noexcept { return ValueOrLog(TrySqrt(f)); }
-Fix64 Fix64::Asin(Fix64 F) noexcept { return ValueOrLog(TryAsin(F)); }
-Fix64 Fix64::Atan(Fix64 F) noexcept { return ValueOrLog(TryAtan(F)); }
-Fix64 Fix64::Atan2(Fix64 F1, Fix64 F2) noexcept { return ValueOrLog(TryAtan2(F1, F2)); }
+Fix64 Fix64::Sqrt(Fix64 f, int numberIterations) noexcept {
+    return ValueOrLog(TrySqrt(f, numberIterations));
+}
+Fix64 Fix64::Sqrt(Fix64 f) noexcept {
+    return ValueOrLog(TrySqrt(f));
+}
+Fix64 Fix64::Asin(Fix64 F) noexcept {
+    return ValueOrLog(TryAsin(F));
+}
+Fix64 Fix64::Atan(Fix64 F) noexcept {
+    return ValueOrLog(TryAtan(F));
+}
+Fix64 Fix64::Atan2(Fix64 F1, Fix64 F2) noexcept {
+    return ValueOrLog(TryAtan2(F1, F2));
+}
 
-Fix64 Fix64::Sin(Fix64 i) noexcept
-{
+Fix64 Fix64::Sin(Fix64 i) noexcept {
     // A remainder gives the same angle as adding 2π until non-negative, without looping.
     std::int64_t raw = i.m_rawValue;
     if (raw < 0) {
@@ -189,12 +182,15 @@ Fix64 Fix64::Sin(Fix64 i) noexcept
     return -Lookup(360 - k);
 }
 
-Fix64 Fix64::Cos(Fix64 i) noexcept { return Sin(FromRaw(WrapAdd(i.m_rawValue, std::int64_t{6435}))); }
+Fix64 Fix64::Cos(Fix64 i) noexcept {
+    return Sin(FromRaw(WrapAdd(i.m_rawValue, std::int64_t{6435})));
+}
 
-Fix64 Fix64::Tan(Fix64 i) noexcept { return Sin(i) / Cos(i); }
+Fix64 Fix64::Tan(Fix64 i) noexcept {
+    return Sin(i) / Cos(i);
+}
 
-std::string Fix64::ToString() const
-{
+std::string Fix64::ToString() const {
     const bool negative = m_rawValue < 0;
     const std::uint64_t magnitude =
         negative ? 0ull - static_cast<std::uint64_t>(m_rawValue) : static_cast<std::uint64_t>(m_rawValue);
@@ -212,8 +208,7 @@ std::string Fix64::ToString() const
     return text;
 }
 
-std::string Fix64::ToStringRound(int round) const
-{
+std::string Fix64::ToStringRound(int round) const {
     const double value = static_cast<double>(static_cast<float>(*this));
     const int places = round < 0 ? 0 : (round > 15 ? 15 : round);
     const double scale = std::pow(10.0, places);
@@ -221,8 +216,7 @@ std::string Fix64::ToStringRound(int round) const
     return StringFormat::DefaultText(static_cast<float>(rounded));
 }
 
-void FixVector3::Normalize() noexcept
-{
+void FixVector3::Normalize() noexcept {
     const Fix64 s = SqrMagnitude(*this);
     if (s == Fix64::Zero) {
         return;
@@ -242,8 +236,7 @@ void FixVector3::Normalize() noexcept
     z = z * inv;
 }
 
-std::string FixVector3::ToString() const
-{
+std::string FixVector3::ToString() const {
     return "x:" + x.ToString() + " y:" + y.ToString() + " z:" + z.ToString();
 }
 

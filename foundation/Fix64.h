@@ -53,8 +53,7 @@ public:
 
     [[nodiscard]] static constexpr Fix64 FromRaw(std::int64_t rawValue) noexcept { return Fix64(rawValue); }
     // The conversion of a 64-bit integer (bits shifted out are lost), unlike the raw constructor.
-    [[nodiscard]] static constexpr Fix64 FromInt64(std::int64_t value) noexcept
-    {
+    [[nodiscard]] static constexpr Fix64 FromInt64(std::int64_t value) noexcept {
         return Fix64(WrapShl(value, FRACTIONAL_PLACES));
     }
 
@@ -64,19 +63,16 @@ public:
     constexpr explicit operator std::int64_t() const noexcept { return m_rawValue >> FRACTIONAL_PLACES; }
     // Through float, truncated toward zero (large values lose precision).
     constexpr explicit operator std::int32_t() const noexcept { return TruncateToInt32(static_cast<float>(*this)); }
-    constexpr explicit operator float() const noexcept
-    {
+    constexpr explicit operator float() const noexcept {
         return static_cast<float>(m_rawValue) * (1.0f / static_cast<float>(ONE));
     }
-    constexpr explicit operator double() const noexcept
-    {
+    constexpr explicit operator double() const noexcept {
         return static_cast<double>(m_rawValue) * (1.0 / static_cast<double>(ONE));
     }
 
     // raw = value × 4096 truncated; a finite product beyond the range saturates, an
     // infinite product (either sign) gives -2^63 and NaN gives 0, as records expect.
-    [[nodiscard]] static constexpr std::int64_t RawFromFloat(float value) noexcept
-    {
+    [[nodiscard]] static constexpr std::int64_t RawFromFloat(float value) noexcept {
         const float product = value * static_cast<float>(ONE);
         if (product != product) {
             return 0;
@@ -87,8 +83,7 @@ public:
         return TruncateToInt64(product);
     }
 
-    [[nodiscard]] static constexpr std::int64_t RawFromDouble(double value) noexcept
-    {
+    [[nodiscard]] static constexpr std::int64_t RawFromDouble(double value) noexcept {
         const double product = value * static_cast<double>(ONE);
         if (product != product) {
             return 0;
@@ -102,18 +97,15 @@ public:
     friend constexpr Fix64 operator+(Fix64 a, Fix64 b) noexcept { return Fix64(WrapAdd(a.m_rawValue, b.m_rawValue)); }
     friend constexpr Fix64 operator-(Fix64 a, Fix64 b) noexcept { return Fix64(WrapSub(a.m_rawValue, b.m_rawValue)); }
     // The 64-bit product wraps, then shifts: truncation toward minus infinity.
-    friend constexpr Fix64 operator*(Fix64 a, Fix64 b) noexcept
-    {
+    friend constexpr Fix64 operator*(Fix64 a, Fix64 b) noexcept {
         return Fix64(WrapMul(a.m_rawValue, b.m_rawValue) >> FRACTIONAL_PLACES);
     }
     // A zero divisor gives 0; MIN / -1 wraps.
-    friend constexpr Fix64 operator/(Fix64 a, Fix64 b) noexcept
-    {
+    friend constexpr Fix64 operator/(Fix64 a, Fix64 b) noexcept {
         return Fix64(WrapDiv(WrapShl(a.m_rawValue, FRACTIONAL_PLACES), b.m_rawValue));
     }
     // Sign of the dividend; a zero divisor gives the dividend.
-    friend constexpr Fix64 operator%(Fix64 a, Fix64 b) noexcept
-    {
+    friend constexpr Fix64 operator%(Fix64 a, Fix64 b) noexcept {
         if (b.m_rawValue == 0) {
             return a;
         }
@@ -135,32 +127,22 @@ public:
     friend constexpr bool operator==(Fix64 a, Fix64 b) noexcept = default;
     friend constexpr std::strong_ordering operator<=>(Fix64 a, Fix64 b) noexcept = default;
 
-    [[nodiscard]] static constexpr int Sign(Fix64 value) noexcept
-    {
+    [[nodiscard]] static constexpr int Sign(Fix64 value) noexcept {
         return value.m_rawValue < 0 ? -1 : (value.m_rawValue == 0 ? 0 : 1);
     }
     // Raw -2^63 stays as it is.
-    [[nodiscard]] static constexpr Fix64 Abs(Fix64 value) noexcept
-    {
-        return value.m_rawValue < 0 ? -value : value;
-    }
-    [[nodiscard]] static constexpr Fix64 Floor(Fix64 value) noexcept
-    {
-        return Fix64(value.m_rawValue & ~(ONE - 1));
-    }
-    [[nodiscard]] static constexpr Fix64 Ceiling(Fix64 value) noexcept
-    {
+    [[nodiscard]] static constexpr Fix64 Abs(Fix64 value) noexcept { return value.m_rawValue < 0 ? -value : value; }
+    [[nodiscard]] static constexpr Fix64 Floor(Fix64 value) noexcept { return Fix64(value.m_rawValue & ~(ONE - 1)); }
+    [[nodiscard]] static constexpr Fix64 Ceiling(Fix64 value) noexcept {
         if ((value.m_rawValue & (ONE - 1)) == 0) {
             return value;
         }
         return Fix64(WrapAdd(value.m_rawValue & ~(ONE - 1), ONE));
     }
-    [[nodiscard]] static constexpr Fix64 Max(Fix64 value1, Fix64 value2) noexcept
-    {
+    [[nodiscard]] static constexpr Fix64 Max(Fix64 value1, Fix64 value2) noexcept {
         return value1.m_rawValue > value2.m_rawValue ? value1 : value2;
     }
-    [[nodiscard]] static constexpr Fix64 Clamp(Fix64 value, Fix64 Min, Fix64 Max) noexcept
-    {
+    [[nodiscard]] static constexpr Fix64 Clamp(Fix64 value, Fix64 Min, Fix64 Max) noexcept {
         if (value < Min) {
             return Min;
         }
@@ -170,8 +152,7 @@ public:
         return value;
     }
     // The factor is not limited to [0, 1].
-    [[nodiscard]] static constexpr Fix64 Lerp(Fix64 from, Fix64 to, Fix64 factor) noexcept
-    {
+    [[nodiscard]] static constexpr Fix64 Lerp(Fix64 from, Fix64 to, Fix64 factor) noexcept {
         return ((Fix64(std::int64_t{ONE}) - factor) * from) + (factor * to);
     }
     // For n of at least 1; n below 1 gives One instead of recursing without end.
@@ -200,13 +181,11 @@ public:
     [[nodiscard]] static Fix64 Tan(Fix64 i) noexcept;
 
     [[nodiscard]] constexpr bool Equals(Fix64 other) const noexcept { return m_rawValue == other.m_rawValue; }
-    [[nodiscard]] constexpr int CompareTo(Fix64 other) const noexcept
-    {
+    [[nodiscard]] constexpr int CompareTo(Fix64 other) const noexcept {
         return m_rawValue < other.m_rawValue ? -1 : (m_rawValue > other.m_rawValue ? 1 : 0);
     }
     // Low 32 bits xor high 32 bits.
-    [[nodiscard]] constexpr std::int32_t GetHashCode() const noexcept
-    {
+    [[nodiscard]] constexpr std::int32_t GetHashCode() const noexcept {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_rawValue) ^
                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(m_rawValue) >> 32));
     }
@@ -241,28 +220,40 @@ inline constexpr Fix64 Fix64::PIOver180{std::int64_t{72}};
 template <typename T>
 concept FixOperand = std::same_as<T, int> || std::same_as<T, float> || std::same_as<T, double>;
 
-template <FixOperand T>
-constexpr Fix64 operator+(Fix64 a, T b) noexcept { return a + Fix64(b); }
-template <FixOperand T>
-constexpr Fix64 operator+(T a, Fix64 b) noexcept { return Fix64(a) + b; }
-template <FixOperand T>
-constexpr Fix64 operator-(Fix64 a, T b) noexcept { return a - Fix64(b); }
-template <FixOperand T>
-constexpr Fix64 operator-(T a, Fix64 b) noexcept { return Fix64(a) - b; }
-template <FixOperand T>
-constexpr Fix64 operator*(Fix64 a, T b) noexcept { return a * Fix64(b); }
-template <FixOperand T>
-constexpr Fix64 operator*(T a, Fix64 b) noexcept { return Fix64(a) * b; }
-template <FixOperand T>
-constexpr Fix64 operator/(Fix64 a, T b) noexcept { return a / Fix64(b); }
-template <FixOperand T>
-constexpr Fix64 operator/(T a, Fix64 b) noexcept { return Fix64(a) / b; }
+template <FixOperand T> constexpr Fix64 operator+(Fix64 a, T b) noexcept {
+    return a + Fix64(b);
+}
+template <FixOperand T> constexpr Fix64 operator+(T a, Fix64 b) noexcept {
+    return Fix64(a) + b;
+}
+template <FixOperand T> constexpr Fix64 operator-(Fix64 a, T b) noexcept {
+    return a - Fix64(b);
+}
+template <FixOperand T> constexpr Fix64 operator-(T a, Fix64 b) noexcept {
+    return Fix64(a) - b;
+}
+template <FixOperand T> constexpr Fix64 operator*(Fix64 a, T b) noexcept {
+    return a * Fix64(b);
+}
+template <FixOperand T> constexpr Fix64 operator*(T a, Fix64 b) noexcept {
+    return Fix64(a) * b;
+}
+template <FixOperand T> constexpr Fix64 operator/(Fix64 a, T b) noexcept {
+    return a / Fix64(b);
+}
+template <FixOperand T> constexpr Fix64 operator/(T a, Fix64 b) noexcept {
+    return Fix64(a) / b;
+}
 
 template <typename T>
     requires std::same_as<T, int> || std::same_as<T, float>
-constexpr bool operator<(Fix64 a, T b) noexcept { return a < Fix64(b); }
+constexpr bool operator<(Fix64 a, T b) noexcept {
+    return a < Fix64(b);
+}
 template <typename T>
     requires std::same_as<T, int> || std::same_as<T, float>
-constexpr bool operator>(Fix64 a, T b) noexcept { return a > Fix64(b); }
+constexpr bool operator>(Fix64 a, T b) noexcept {
+    return a > Fix64(b);
+}
 
 } // namespace rpg

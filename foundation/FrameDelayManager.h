@@ -13,18 +13,15 @@
 
 namespace rpg {
 
-template <class T>
-using DelayTriggeredCallback = std::function<void(T)>;
+template <class T> using DelayTriggeredCallback = std::function<void(T)>;
 
-template <class T>
-struct FrameDelayInfo {
+template <class T> struct FrameDelayInfo {
     FrameDelayInfo(T val, int frame) : mValue(std::move(val)), mFrame(frame) {}
     T mValue;
     int mFrame; // frames still to wait
 };
 
-template <class T>
-struct TimeDelayInfo {
+template <class T> struct TimeDelayInfo {
     TimeDelayInfo(T val, float time, int seq) : mValue(std::move(val)), mTime(time), nSeq(seq) {}
     T mValue;
     float mTime; // time still to wait, in the unit of the owner's delta
@@ -37,8 +34,7 @@ namespace internal {
 // entry is now handed over. A callback that throws leaves the list consistent: its entry is gone.
 template <class Info, class T, class Due>
 void RunDelayed(std::vector<Info>& list, const std::uint64_t& clears, const DelayTriggeredCallback<T>& callback,
-                Due due)
-{
+                Due due) {
     const std::uint64_t clearsAtStart = clears;
     std::size_t count = list.size();
     std::size_t i = 0;
@@ -61,14 +57,12 @@ void RunDelayed(std::vector<Info>& list, const std::uint64_t& clears, const Dela
 
 } // namespace internal
 
-template <class T>
-class FrameDelayManager {
+template <class T> class FrameDelayManager {
 public:
     explicit FrameDelayManager(DelayTriggeredCallback<T> cb) : mCallback(std::move(cb)) {}
 
     // A delay of 0 or less hands the value over at once.
-    void Add(T val, int delayFrame)
-    {
+    void Add(T val, int delayFrame) {
         if (delayFrame <= 0) {
             if (mCallback) {
                 mCallback(std::move(val));
@@ -79,14 +73,12 @@ public:
     }
 
     // One frame passes: an entry added with delay n is handed over in the n-th update after it.
-    void Update()
-    {
+    void Update() {
         internal::RunDelayed(mList, m_clears, mCallback, [](FrameDelayInfo<T>& e) { return --e.mFrame <= 0; });
     }
 
     // Drops every waiting entry without calling back.
-    void Clear()
-    {
+    void Clear() {
         mList.clear();
         ++m_clears;
     }
@@ -99,14 +91,12 @@ private:
     std::uint64_t m_clears = 0;
 };
 
-template <class T>
-class TimeDelayManager {
+template <class T> class TimeDelayManager {
 public:
     explicit TimeDelayManager(DelayTriggeredCallback<T> cb) : mCallback(std::move(cb)) {}
 
     // A delay of 0 or less hands the value over at once.
-    void Add(T val, float delayTime)
-    {
+    void Add(T val, float delayTime) {
         if (delayTime <= 0.0f) {
             if (mCallback) {
                 mCallback(std::move(val));
@@ -118,16 +108,14 @@ public:
     }
 
     // deltaTime passes; time left over below 0 is lost.
-    void Update(float deltaTime)
-    {
+    void Update(float deltaTime) {
         internal::RunDelayed(mList, m_clears, mCallback, [deltaTime](TimeDelayInfo<T>& e) {
             e.mTime -= deltaTime;
             return e.mTime <= 0.0f;
         });
     }
 
-    void Clear()
-    {
+    void Clear() {
         mList.clear();
         ++m_clears;
     }

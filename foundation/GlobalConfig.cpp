@@ -6,8 +6,7 @@
 
 namespace rpg {
 
-void GlobalConfig::Init()
-{
+void GlobalConfig::Init() {
     Singleton<GlobalConfig>::Init();
     ReadConfig();
     // Without a value in the table the built-in defaults stay.
@@ -19,8 +18,7 @@ void GlobalConfig::Init()
     }
 }
 
-void GlobalConfig::ReadConfig()
-{
+void GlobalConfig::ReadConfig() {
     if (!ConfigMgr::HasInstance() || !ConfigMgr::InitFinished()) {
         DebugHelper::LogWarning("[GlobalConfig] created before the configuration tables are loaded");
         return;
@@ -52,20 +50,17 @@ void GlobalConfig::ReadConfig()
     }
 }
 
-int GlobalConfig::GetConfigIntValue(int id) const
-{
+int GlobalConfig::GetConfigIntValue(int id) const {
     const auto found = mIntValConfigDic.find(id);
     return found == mIntValConfigDic.end() ? 0 : found->second;
 }
 
-float GlobalConfig::GetConfigFloatValue(int id) const
-{
+float GlobalConfig::GetConfigFloatValue(int id) const {
     const auto found = mFloatValConfigDic.find(id);
     return found == mFloatValConfigDic.end() ? 0.0f : found->second;
 }
 
-std::optional<std::string> GlobalConfig::GetConfigStrValue(int id) const
-{
+std::optional<std::string> GlobalConfig::GetConfigStrValue(int id) const {
     const auto found = mStrValConfigDic.find(id);
     if (found == mStrValConfigDic.end()) {
         return std::nullopt;

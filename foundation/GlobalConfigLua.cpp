@@ -9,8 +9,7 @@
 
 namespace rpg {
 
-void RegisterGlobalConfigLua(luabind::State& state)
-{
+void RegisterGlobalConfigLua(luabind::State& state) {
     luabind::Class<GlobalConfig> cls(state, "GlobalConfig");
     AddSingletonAccessors(cls)
         .Constructor<>()

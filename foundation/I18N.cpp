@@ -17,8 +17,7 @@ struct CachedName {
     std::string name;
     std::string key;
 
-    const std::string& Get()
-    {
+    const std::string& Get() {
         if (name.empty() || key != ConfigMgr::CurLangKey()) {
             key = ConfigMgr::CurLangKey();
             name = std::string(prefix) + key;
@@ -32,8 +31,7 @@ CachedName s_operaTable{"OperaKeywords", {}, {}};
 CachedName s_operaBranchTable{"OperaBranchwords", {}, {}};
 
 // Table cells write a line break as the two characters backslash and n.
-std::string WithLineBreaks(std::string text)
-{
+std::string WithLineBreaks(std::string text) {
     std::size_t at = text.find("\\n");
     if (at == std::string::npos) {
         return text;
@@ -52,8 +50,7 @@ std::string WithLineBreaks(std::string text)
 
 // The cell of a key once the configuration manager exists, reloading the language table
 // first when the configuration is not fully loaded.
-std::optional<std::string> LookUp(CachedName& table, std::string_view key, std::string_view column)
-{
+std::optional<std::string> LookUp(CachedName& table, std::string_view key, std::string_view column) {
     ConfigMgr& config = ConfigMgr::Instance();
     if (!ConfigMgr::InitFinished()) {
         config.ResetKeywords();
@@ -64,8 +61,7 @@ std::optional<std::string> LookUp(CachedName& table, std::string_view key, std::
 
 } // namespace
 
-std::string I18N::T(std::optional<std::string_view> key)
-{
+std::string I18N::T(std::optional<std::string_view> key) {
     if (!key) {
         DebugHelper::LogWarning("[ I18N.T ] keyword is null!!!");
         return {};
@@ -77,8 +73,7 @@ std::string I18N::T(std::optional<std::string_view> key)
     return text ? WithLineBreaks(std::move(*text)) : std::string(*key);
 }
 
-std::string I18N::SetLanguageValue(std::optional<std::string_view> key, std::span<const std::string> param)
-{
+std::string I18N::SetLanguageValue(std::optional<std::string_view> key, std::span<const std::string> param) {
     if (param.empty()) {
         return T(key);
     }
@@ -105,17 +100,17 @@ std::string I18N::SetLanguageValue(std::optional<std::string_view> key, std::spa
     return std::move(formatted.text);
 }
 
-const std::string& I18N::tableName() { return s_languageTable.Get(); }
+const std::string& I18N::tableName() {
+    return s_languageTable.Get();
+}
 
-void I18N::ResetStatics()
-{
+void I18N::ResetStatics() {
     s_languageTable.name.clear();
     s_operaTable.name.clear();
     s_operaBranchTable.name.clear();
 }
 
-std::string I18NOpera::T(int key)
-{
+std::string I18NOpera::T(int key) {
     std::string number = std::to_string(key);
     if (!ConfigMgr::HasInstance()) {
         return number;
@@ -124,10 +119,11 @@ std::string I18NOpera::T(int key)
     return text ? WithLineBreaks(std::move(*text)) : number;
 }
 
-const std::string& I18NOpera::tableName() { return s_operaTable.Get(); }
+const std::string& I18NOpera::tableName() {
+    return s_operaTable.Get();
+}
 
-std::string I18NOperaBranch::T(int key)
-{
+std::string I18NOperaBranch::T(int key) {
     std::string number = std::to_string(key);
     if (!ConfigMgr::HasInstance()) {
         return number;
@@ -140,6 +136,8 @@ std::string I18NOperaBranch::T(int key)
     return WithLineBreaks(std::move(*text));
 }
 
-const std::string& I18NOperaBranch::tableName() { return s_operaBranchTable.Get(); }
+const std::string& I18NOperaBranch::tableName() {
+    return s_operaBranchTable.Get();
+}
 
 } // namespace rpg

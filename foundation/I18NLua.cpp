@@ -12,8 +12,7 @@
 
 namespace rpg {
 
-void RegisterI18NLua(luabind::State& state)
-{
+void RegisterI18NLua(luabind::State& state) {
     luabind::Class<I18N>(state, "I18N")
         .Static("T", [](const std::optional<std::string>& key) { return I18N::T(key); })
         .Static("SetLanguageValue",

@@ -4,8 +4,7 @@
 
 namespace rpg {
 
-std::vector<std::string> LinqS::Skip(std::span<const std::string> arr, int n)
-{
+std::vector<std::string> LinqS::Skip(std::span<const std::string> arr, int n) {
     if (n < 0 || static_cast<std::size_t>(n) > arr.size()) {
         DebugHelper::LogError("LinqS.Skip: {0} outside 0 to {1}", n, arr.size());
         return {};
@@ -13,8 +12,7 @@ std::vector<std::string> LinqS::Skip(std::span<const std::string> arr, int n)
     return {arr.begin() + n, arr.end()};
 }
 
-std::vector<std::string> LinqS::Take(std::span<const std::string> arr, int n)
-{
+std::vector<std::string> LinqS::Take(std::span<const std::string> arr, int n) {
     if (n < 0) {
         DebugHelper::LogError("LinqS.Take: negative count {0}", n);
         return {};

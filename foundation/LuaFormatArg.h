@@ -19,8 +19,7 @@ struct LuaLogArg {
     bool boolean = false;
     std::string text;
 
-    [[nodiscard]] FormatArg Format() const
-    {
+    [[nodiscard]] FormatArg Format() const {
         switch (kind) {
         case FormatArg::Kind::Signed: return FormatArg(integer);
         case FormatArg::Kind::Double: return FormatArg(number);
@@ -33,12 +32,10 @@ struct LuaLogArg {
 
 } // namespace rpg
 
-template <>
-struct luabind::Stack<rpg::LuaLogArg> {
+template <> struct luabind::Stack<rpg::LuaLogArg> {
     using Stored = rpg::LuaLogArg;
     static bool Is(lua_State*, int) noexcept { return true; }
-    static rpg::LuaLogArg Get(lua_State* L, int idx)
-    {
+    static rpg::LuaLogArg Get(lua_State* L, int idx) {
         rpg::LuaLogArg arg;
         switch (lua_type(L, idx)) {
         case LUA_TNUMBER: {

@@ -9,8 +9,7 @@
 
 namespace rpg {
 
-std::array<std::uint8_t, 4> LuaUInt32::FromString(std::string_view str)
-{
+std::array<std::uint8_t, 4> LuaUInt32::FromString(std::string_view str) {
     std::string digits;
     digits.reserve(str.size());
     for (char c : str) {
@@ -24,8 +23,7 @@ std::array<std::uint8_t, 4> LuaUInt32::FromString(std::string_view str)
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
-std::uint32_t LuaUInt32::BytesToUInt32(std::span<const std::uint8_t> v)
-{
+std::uint32_t LuaUInt32::BytesToUInt32(std::span<const std::uint8_t> v) {
     if (v.size() < 4) {
         DebugHelper::LogError("BytesToUInt32: {0} bytes, 4 needed", v.size());
         return 0;

@@ -12,14 +12,14 @@
 
 namespace rpg {
 
-void RegisterLuaUInt32Lua(luabind::State& state)
-{
+void RegisterLuaUInt32Lua(luabind::State& state) {
     luabind::Class<LuaUInt32>(state, "LuaUInt32")
         .Constructor<>()
-        .Static("FromString", [](const std::string& str) {
-            const auto bytes = LuaUInt32::FromString(str);
-            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        })
+        .Static("FromString",
+                [](const std::string& str) {
+                    const auto bytes = LuaUInt32::FromString(str);
+                    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+                })
         .Static("BytesToUInt32", [](const std::vector<std::uint8_t>& v) { return LuaUInt32::BytesToUInt32(v); });
 }
 

@@ -8,8 +8,7 @@
 
 namespace rpg {
 
-void MemoryUtil::ReleaseMemory()
-{
+void MemoryUtil::ReleaseMemory() {
     if (GameMgr* root = GameMgr::instance().get()) {
         root->CleanUnusedAssets();
     } else {
@@ -18,15 +17,13 @@ void MemoryUtil::ReleaseMemory()
     CollectLuaMem();
 }
 
-void MemoryUtil::CollectLuaMem()
-{
+void MemoryUtil::CollectLuaMem() {
     if (LuaMgr::HasInstance()) {
         LuaMgr::Instance()->LuaGC();
     }
 }
 
-void MemoryUtil::CollectNativeMem()
-{
+void MemoryUtil::CollectNativeMem() {
     engine::Resources::UnloadUnusedAssets();
 }
 

@@ -9,11 +9,14 @@
 namespace rpg {
 namespace {
 
-constexpr bool IsWhite(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool IsWhite(char c) noexcept {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
-std::string_view Trim(std::string_view text) noexcept
-{
+std::string_view Trim(std::string_view text) noexcept {
     while (!text.empty() && IsWhite(text.front())) {
         text.remove_prefix(1);
     }
@@ -29,8 +32,7 @@ struct Magnitude {
     std::uint64_t value = 0;
 };
 
-std::optional<Magnitude> ReadInteger(std::string_view text) noexcept
-{
+std::optional<Magnitude> ReadInteger(std::string_view text) noexcept {
     text = Trim(text);
     Magnitude m;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -53,9 +55,7 @@ std::optional<Magnitude> ReadInteger(std::string_view text) noexcept
     return m;
 }
 
-template <typename T>
-std::optional<T> SignedFrom(std::string_view text) noexcept
-{
+template <typename T> std::optional<T> SignedFrom(std::string_view text) noexcept {
     const auto m = ReadInteger(text);
     if (!m) {
         return std::nullopt;
@@ -73,9 +73,7 @@ std::optional<T> SignedFrom(std::string_view text) noexcept
     return static_cast<T>(m->value);
 }
 
-template <typename T>
-std::optional<T> UnsignedFrom(std::string_view text) noexcept
-{
+template <typename T> std::optional<T> UnsignedFrom(std::string_view text) noexcept {
     const auto m = ReadInteger(text);
     if (!m || m->value > std::numeric_limits<T>::max() || (m->negative && m->value != 0)) {
         return std::nullopt;
@@ -83,8 +81,7 @@ std::optional<T> UnsignedFrom(std::string_view text) noexcept
     return static_cast<T>(m->value);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept
-{
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) {
         return false;
     }
@@ -97,9 +94,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept
     return true;
 }
 
-template <typename F>
-std::optional<F> FloatingFrom(std::string_view text) noexcept
-{
+template <typename F> std::optional<F> FloatingFrom(std::string_view text) noexcept {
     text = Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -131,7 +126,7 @@ std::optional<F> FloatingFrom(std::string_view text) noexcept
     std::size_t i = 0;
     int intDigits = 0;
     int fracDigits = 0;
-    int order = 0;          // decimal order of the first non-zero digit, before the exponent
+    int order = 0; // decimal order of the first non-zero digit, before the exponent
     bool nonZero = false;
     while (i < text.size() && (IsDigit(text[i]) || (text[i] == ',' && intDigits > 0))) {
         if (text[i] != ',') {
@@ -208,11 +203,23 @@ std::optional<F> FloatingFrom(std::string_view text) noexcept
 
 } // namespace
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) noexcept { return SignedFrom<std::int32_t>(text); }
-std::optional<std::int64_t> ParseInt64(std::string_view text) noexcept { return SignedFrom<std::int64_t>(text); }
-std::optional<std::uint32_t> ParseUInt32(std::string_view text) noexcept { return UnsignedFrom<std::uint32_t>(text); }
-std::optional<std::uint64_t> ParseUInt64(std::string_view text) noexcept { return UnsignedFrom<std::uint64_t>(text); }
-std::optional<float> ParseFloat(std::string_view text) noexcept { return FloatingFrom<float>(text); }
-std::optional<double> ParseDouble(std::string_view text) noexcept { return FloatingFrom<double>(text); }
+std::optional<std::int32_t> ParseInt32(std::string_view text) noexcept {
+    return SignedFrom<std::int32_t>(text);
+}
+std::optional<std::int64_t> ParseInt64(std::string_view text) noexcept {
+    return SignedFrom<std::int64_t>(text);
+}
+std::optional<std::uint32_t> ParseUInt32(std::string_view text) noexcept {
+    return UnsignedFrom<std::uint32_t>(text);
+}
+std::optional<std::uint64_t> ParseUInt64(std::string_view text) noexcept {
+    return UnsignedFrom<std::uint64_t>(text);
+}
+std::optional<float> ParseFloat(std::string_view text) noexcept {
+    return FloatingFrom<float>(text);
+}
+std::optional<double> ParseDouble(std::string_view text) noexcept {
+    return FloatingFrom<double>(text);
+}
 
 } // namespace rpg

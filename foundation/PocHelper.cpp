@@ -21,8 +21,7 @@ using engine::Vector3;
 
 constexpr float kUpgradeDeltaMin = 0.0001f;
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     std::size_t at = 0;
     while ((at = text.find(from, at)) != std::string::npos) {
         text.replace(at, from.size(), to);
@@ -30,14 +29,12 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
     }
 }
 
-std::string Fixed(float value, int precision)
-{
+std::string Fixed(float value, int precision) {
     const int p = precision < 0 ? 0 : (precision > 99 ? 99 : precision);
     return StringFormat::FormatValue(FormatArg(value), "F" + std::to_string(p)).text;
 }
 
-std::string WithDelta(std::string shown, float delta, int precision, bool percent)
-{
+std::string WithDelta(std::string shown, float delta, int precision, bool percent) {
     if (delta >= kUpgradeDeltaMin) {
         shown += "(+";
         shown += Fixed(percent ? delta * 0.01f : delta, precision);
@@ -46,8 +43,12 @@ std::string WithDelta(std::string shown, float delta, int precision, bool percen
     return shown;
 }
 
-std::string Key(char letter) { return std::string{'%', letter}; }
-std::string NextKey(char letter) { return std::string("%(") + letter + "+1)"; }
+std::string Key(char letter) {
+    return std::string{'%', letter};
+}
+std::string NextKey(char letter) {
+    return std::string("%(") + letter + "+1)";
+}
 
 // The shared steps of the three description forms; next and deltas may be empty.
 struct DescriptionParts {
@@ -64,8 +65,7 @@ struct DescriptionParts {
     int valuePrecision = 0;
 };
 
-std::string Describe(std::string_view desc, const DescriptionParts& d)
-{
+std::string Describe(std::string_view desc, const DescriptionParts& d) {
     std::string text(desc);
     const auto shown = [&](float value, int precision, float delta, bool percent) {
         std::string s = Fixed(value, precision);
@@ -92,8 +92,7 @@ std::string Describe(std::string_view desc, const DescriptionParts& d)
     return text;
 }
 
-bool IsCfgNumberList(const nlohmann::json& obj, std::size_t count)
-{
+bool IsCfgNumberList(const nlohmann::json& obj, std::size_t count) {
     if (!obj.is_array() || obj.size() < count) {
         return false;
     }
@@ -105,16 +104,14 @@ bool IsCfgNumberList(const nlohmann::json& obj, std::size_t count)
     return true;
 }
 
-void SetLayerTree(engine::Transform* t, int layer)
-{
+void SetLayerTree(engine::Transform* t, int layer) {
     t->gameObject()->set_layer(layer);
     for (int i = 0; i < t->childCount(); ++i) {
         SetLayerTree(t->GetChild(i), layer);
     }
 }
 
-void PlayClipAtSpeed(engine::Animation* anim, float speed)
-{
+void PlayClipAtSpeed(engine::Animation* anim, float speed) {
     if (anim == nullptr || !anim->clip) {
         return;
     }
@@ -127,34 +124,29 @@ void PlayClipAtSpeed(engine::Animation* anim, float speed)
 
 } // namespace
 
-bool PocHelper::IsInRange(Vector3 v, Vector3 min, Vector3 max) noexcept
-{
+bool PocHelper::IsInRange(Vector3 v, Vector3 min, Vector3 max) noexcept {
     return min.x <= v.x && v.x <= max.x && min.y <= v.y && v.y <= max.y && min.z <= v.z && v.z <= max.z;
 }
 
-bool PocHelper::IsInRange(Vector3 v, Vector3 min, Vector3 max, float compareDeviation) noexcept
-{
+bool PocHelper::IsInRange(Vector3 v, Vector3 min, Vector3 max, float compareDeviation) noexcept {
     const float e = compareDeviation;
     return min.x - e <= v.x && v.x <= max.x + e && min.y - e <= v.y && v.y <= max.y + e && min.z - e <= v.z &&
            v.z <= max.z + e;
 }
 
-Vector3 PocHelper::ClampPosition(Vector3 v, Vector3 min, Vector3 max) noexcept
-{
+Vector3 PocHelper::ClampPosition(Vector3 v, Vector3 min, Vector3 max) noexcept {
     const auto clamp = [](float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); };
     return {clamp(v.x, min.x, max.x), clamp(v.y, min.y, max.y), clamp(v.z, min.z, max.z)};
 }
 
-Vector3 PocHelper::RandomPosition(Vector3 min, Vector3 max)
-{
+Vector3 PocHelper::RandomPosition(Vector3 min, Vector3 max) {
     const float x = engine::Random::Range(min.x, max.x);
     const float y = engine::Random::Range(min.y, max.y);
     const float z = engine::Random::Range(min.z, max.z);
     return {x, y, z};
 }
 
-bool PocHelper::DirEqual(Vector3 v1, Vector3 v2, float compareDeviation) noexcept
-{
+bool PocHelper::DirEqual(Vector3 v1, Vector3 v2, float compareDeviation) noexcept {
     int axis = 0;
     if (std::fabs(v1.x) < std::fabs(v1.y) || std::fabs(v1.x) < std::fabs(v1.z)) {
         axis = std::fabs(v1.y) < std::fabs(v1.z) ? 2 : 1;
@@ -173,8 +165,7 @@ bool PocHelper::DirEqual(Vector3 v1, Vector3 v2, float compareDeviation) noexcep
 }
 
 float PocHelper::MinSqrDistanceOfLine(Vector3 p1, Vector3 d1, Vector3 p2, Vector3 d2, float& resultT1,
-                                      float& resultT2) noexcept
-{
+                                      float& resultT2) noexcept {
     const Vector3 n = Vector3::Cross(d1, d2);
     const float nn = n.sqrMagnitude();
     if (nn < 0.00001f) {
@@ -188,14 +179,12 @@ float PocHelper::MinSqrDistanceOfLine(Vector3 p1, Vector3 d1, Vector3 p2, Vector
     return ((p1 + d1 * resultT1) - (p2 + d2 * resultT2)).sqrMagnitude();
 }
 
-float PocHelper::SqrDistanceToLine(Vector3 p, Vector3 p0, Vector3 d, float& t) noexcept
-{
+float PocHelper::SqrDistanceToLine(Vector3 p, Vector3 p0, Vector3 d, float& t) noexcept {
     t = Vector3::Dot(p - p0, d);
     return (p - (p0 + d * t)).sqrMagnitude();
 }
 
-bool PocHelper::RayHitCheckCylinder(const engine::Ray& r, Vector3 p, float radius, float height) noexcept
-{
+bool PocHelper::RayHitCheckCylinder(const engine::Ray& r, Vector3 p, float radius, float height) noexcept {
     const Vector3 up = Vector3::up();
     const Vector3 top = p + up * height;
     const float radiusSq = radius * radius;
@@ -226,15 +215,13 @@ bool PocHelper::RayHitCheckCylinder(const engine::Ray& r, Vector3 p, float radiu
     return (baseSq < topSq ? baseSq : topSq) < radiusSq;
 }
 
-void PocHelper::SetLayer(engine::Transform* t, int layer)
-{
+void PocHelper::SetLayer(engine::Transform* t, int layer) {
     if (t != nullptr) {
         SetLayerTree(t, layer);
     }
 }
 
-engine::GameObject* PocHelper::CreateTransformHolder(engine::GameObject* go)
-{
+engine::GameObject* PocHelper::CreateTransformHolder(engine::GameObject* go) {
     if (go == nullptr) {
         return nullptr;
     }
@@ -250,14 +237,12 @@ engine::GameObject* PocHelper::CreateTransformHolder(engine::GameObject* go)
     return holder;
 }
 
-engine::Transform* PocHelper::CreateTransformHolder(engine::Transform* t)
-{
+engine::Transform* PocHelper::CreateTransformHolder(engine::Transform* t) {
     engine::GameObject* holder = CreateTransformHolder(t != nullptr ? t->gameObject() : nullptr);
     return holder != nullptr ? holder->transform() : nullptr;
 }
 
-engine::Transform* PocHelper::SearchFirstInChildrenByName(engine::Transform* t, std::string_view name)
-{
+engine::Transform* PocHelper::SearchFirstInChildrenByName(engine::Transform* t, std::string_view name) {
     if (t == nullptr) {
         return nullptr;
     }
@@ -272,8 +257,7 @@ engine::Transform* PocHelper::SearchFirstInChildrenByName(engine::Transform* t, 
     return nullptr;
 }
 
-void PocHelper::AttachChild(engine::Transform* t, engine::Transform* child, std::string_view path, bool isFullPath)
-{
+void PocHelper::AttachChild(engine::Transform* t, engine::Transform* child, std::string_view path, bool isFullPath) {
     if (t == nullptr || child == nullptr) {
         return;
     }
@@ -287,8 +271,7 @@ void PocHelper::AttachChild(engine::Transform* t, engine::Transform* child, std:
 }
 
 std::string PocHelper::FormatDescription(std::string_view desc, float seconds, std::span<const float> values,
-                                         float rate, int secondPrecision, int percentPrecision, int valuePrecision)
-{
+                                         float rate, int secondPrecision, int percentPrecision, int valuePrecision) {
     return Describe(desc, {.seconds = seconds,
                            .values = values,
                            .nextValues = {},
@@ -300,8 +283,7 @@ std::string PocHelper::FormatDescription(std::string_view desc, float seconds, s
 
 std::string PocHelper::FormatDescription(std::string_view desc, float seconds, std::span<const float> values,
                                          std::span<const float> nextValues, float rate, int secondPrecision,
-                                         int percentPrecision, int valuePrecision)
-{
+                                         int percentPrecision, int valuePrecision) {
     return Describe(desc, {.seconds = seconds,
                            .values = values,
                            .nextValues = nextValues,
@@ -314,8 +296,7 @@ std::string PocHelper::FormatDescription(std::string_view desc, float seconds, s
 std::string PocHelper::FormatUpgradeDescription(std::string_view desc, float seconds, std::span<const float> values,
                                                 float rate, float deltaSeconds, std::span<const float> deltaValues,
                                                 float deltaRate, int secondPrecision, int percentPrecision,
-                                                int valuePrecision)
-{
+                                                int valuePrecision) {
     return Describe(desc, {.seconds = seconds,
                            .values = values,
                            .nextValues = {},
@@ -329,24 +310,21 @@ std::string PocHelper::FormatUpgradeDescription(std::string_view desc, float sec
                            .valuePrecision = valuePrecision});
 }
 
-Vector3 PocHelper::ConvertCfgVector3(const nlohmann::json& obj)
-{
+Vector3 PocHelper::ConvertCfgVector3(const nlohmann::json& obj) {
     if (!IsCfgNumberList(obj, 3)) {
         return Vector3::zero();
     }
     return {obj[0].get<float>(), obj[1].get<float>(), obj[2].get<float>()};
 }
 
-engine::Vector2 PocHelper::ConvertCfgVector2(const nlohmann::json& obj)
-{
+engine::Vector2 PocHelper::ConvertCfgVector2(const nlohmann::json& obj) {
     if (!IsCfgNumberList(obj, 2)) {
         return engine::Vector2::zero();
     }
     return {obj[0].get<float>(), obj[1].get<float>()};
 }
 
-void PocHelper::SetObjectCameraMirror(engine::Transform* t, bool mirror, int resolutionWidth)
-{
+void PocHelper::SetObjectCameraMirror(engine::Transform* t, bool mirror, int resolutionWidth) {
     if (t == nullptr) {
         return;
     }
@@ -365,8 +343,7 @@ void PocHelper::SetObjectCameraMirror(engine::Transform* t, bool mirror, int res
     }
 }
 
-void PocHelper::PlayGoAnim(engine::GameObject* go, std::string_view animOrStateName)
-{
+void PocHelper::PlayGoAnim(engine::GameObject* go, std::string_view animOrStateName) {
     if (go == nullptr) {
         return;
     }
@@ -389,8 +366,7 @@ void PocHelper::PlayGoAnim(engine::GameObject* go, std::string_view animOrStateN
     }
 }
 
-void PocHelper::StopGoAnim(engine::GameObject* go)
-{
+void PocHelper::StopGoAnim(engine::GameObject* go) {
     if (go == nullptr) {
         return;
     }
@@ -403,8 +379,7 @@ void PocHelper::StopGoAnim(engine::GameObject* go)
     }
 }
 
-bool PocHelper::IsPlayingAnim(std::span<engine::Animator* const> animators, bool ignoreRepeatMotion)
-{
+bool PocHelper::IsPlayingAnim(std::span<engine::Animator* const> animators, bool ignoreRepeatMotion) {
     for (const engine::Animator* animator : animators) {
         if (animator == nullptr || !animator->enabled()) {
             continue;
@@ -420,8 +395,7 @@ bool PocHelper::IsPlayingAnim(std::span<engine::Animator* const> animators, bool
     return false;
 }
 
-bool PocHelper::IsPlayingAnim(engine::GameObject* go, bool ignoreRepeatMotion)
-{
+bool PocHelper::IsPlayingAnim(engine::GameObject* go, bool ignoreRepeatMotion) {
     if (go == nullptr) {
         return false;
     }
@@ -429,8 +403,12 @@ bool PocHelper::IsPlayingAnim(engine::GameObject* go, bool ignoreRepeatMotion)
     return IsPlayingAnim(std::span<engine::Animator* const>(animators), ignoreRepeatMotion);
 }
 
-void PocHelper::ResetAnimationToStart(engine::Animation* anim) { PlayClipAtSpeed(anim, -1.0f); }
+void PocHelper::ResetAnimationToStart(engine::Animation* anim) {
+    PlayClipAtSpeed(anim, -1.0f);
+}
 
-void PocHelper::ReplayResetAnimation(engine::Animation* anim) { PlayClipAtSpeed(anim, 1.0f); }
+void PocHelper::ReplayResetAnimation(engine::Animation* anim) {
+    PlayClipAtSpeed(anim, 1.0f);
+}
 
 } // namespace rpg

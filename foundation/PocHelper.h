@@ -86,8 +86,7 @@ public:
     static void ReplayResetAnimation(engine::Animation* anim);
 
     // Sound goes through the music manager; these stay for callers and do nothing.
-    static void PlaySound(const engine::AudioClip* clip, bool repeat) noexcept
-    {
+    static void PlaySound(const engine::AudioClip* clip, bool repeat) noexcept {
         (void)clip;
         (void)repeat;
     }
@@ -101,9 +100,9 @@ public:
                                                        int percentPrecision, int valuePrecision);
     // Also "%(c+1)" and "%(C+1)" from nextValues, each right after the plain form.
     [[nodiscard]] static std::string FormatDescription(std::string_view desc, float seconds,
-                                                       std::span<const float> values,
-                                                       std::span<const float> nextValues, float rate,
-                                                       int secondPrecision, int percentPrecision, int valuePrecision);
+                                                       std::span<const float> values, std::span<const float> nextValues,
+                                                       float rate, int secondPrecision, int percentPrecision,
+                                                       int valuePrecision);
     // Like the first form, each value followed by "(+delta)" when its delta is at least 1e-4
     // ("(+delta x 0.01%)" for "%c").
     [[nodiscard]] static std::string FormatUpgradeDescription(std::string_view desc, float seconds,
@@ -119,8 +118,7 @@ public:
     // ---- generic helpers ----
 
     // True when cb holds for every element (stops at the first failure); true when empty.
-    template <class T, class F> [[nodiscard]] static bool CheckAll(std::span<const T> src, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static bool CheckAll(std::span<const T> src, F&& cb) {
         for (const T& e : src) {
             if (!cb(e)) {
                 return false;
@@ -128,16 +126,14 @@ public:
         }
         return true;
     }
-    template <class T, class F> [[nodiscard]] static int CheckElementCount(std::span<const T> src, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static int CheckElementCount(std::span<const T> src, F&& cb) {
         int n = 0;
         for (const T& e : src) {
             n += cb(e) ? 1 : 0;
         }
         return n;
     }
-    template <class T, class F> [[nodiscard]] static auto ConvertArray(std::span<const T> srcArray, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static auto ConvertArray(std::span<const T> srcArray, F&& cb) {
         std::vector<std::decay_t<std::invoke_result_t<F&, const T&>>> out;
         out.reserve(srcArray.size());
         for (const T& e : srcArray) {
@@ -145,15 +141,13 @@ public:
         }
         return out;
     }
-    template <class T, class F> static void DoForAll(std::span<const T> src, F&& cb)
-    {
+    template <class T, class F> static void DoForAll(std::span<const T> src, F&& cb) {
         for (const T& e : src) {
             cb(e);
         }
     }
     // The first element for which cb holds, else T's empty value.
-    template <class T, class F> [[nodiscard]] static T FindFirst(std::span<const T> src, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static T FindFirst(std::span<const T> src, F&& cb) {
         for (const T& e : src) {
             if (cb(e)) {
                 return e;
@@ -161,8 +155,7 @@ public:
         }
         return T{};
     }
-    template <class T, class F> [[nodiscard]] static int IndexOf(std::span<const T> srcArray, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static int IndexOf(std::span<const T> srcArray, F&& cb) {
         for (std::size_t i = 0; i < srcArray.size(); ++i) {
             if (cb(srcArray[i])) {
                 return static_cast<int>(i);
@@ -172,8 +165,7 @@ public:
     }
     // Tests idx, then idx + 1, idx - 1, idx + 2, idx - 2, ... inside the list; the first index
     // that satisfies cb, else -1.
-    template <class T, class F> [[nodiscard]] static int MiddleSearch(std::span<const T> list, int idx, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static int MiddleSearch(std::span<const T> list, int idx, F&& cb) {
         const auto n = static_cast<std::int64_t>(list.size());
         const std::int64_t at = idx;
         const auto hit = [&](std::int64_t i) { return i >= 0 && i < n && cb(list[static_cast<std::size_t>(i)]); };
@@ -190,8 +182,8 @@ public:
         }
         return -1;
     }
-    template <class T, class F> [[nodiscard]] static std::vector<T> SelectFromArray(std::span<const T> srcArray, F&& cb)
-    {
+    template <class T, class F>
+    [[nodiscard]] static std::vector<T> SelectFromArray(std::span<const T> srcArray, F&& cb) {
         std::vector<T> out;
         for (const T& e : srcArray) {
             if (cb(e)) {
@@ -200,14 +192,12 @@ public:
         }
         return out;
     }
-    template <class T, class F> [[nodiscard]] static std::vector<T> SelectFromList(std::span<const T> srcList, F&& cb)
-    {
+    template <class T, class F> [[nodiscard]] static std::vector<T> SelectFromList(std::span<const T> srcList, F&& cb) {
         return SelectFromArray(srcList, std::forward<F>(cb));
     }
 
     // Destroys at once every T on t's descendants (children before their parent), then on t.
-    template <class T> static void RemoveComponentsInChildren(engine::Transform* t)
-    {
+    template <class T> static void RemoveComponentsInChildren(engine::Transform* t) {
         static_assert(std::is_base_of_v<engine::Component, T> && !std::is_same_v<T, engine::Transform>,
                       "RemoveComponentsInChildren needs a removable component type");
         if (t == nullptr) {

@@ -10,21 +10,18 @@ namespace rpg {
 
 namespace {
 
-StreamWriterProxy::SizeCounter NewSizeCounter()
-{
+StreamWriterProxy::SizeCounter NewSizeCounter() {
     return std::make_shared<std::atomic<std::int64_t>>(-1);
 }
 
 } // namespace
 
-void SLogObj::Log(std::string str)
-{
+void SLogObj::Log(std::string str) {
     std::lock_guard lock(m_lock);
     sLogTxt.push_back(std::move(str));
 }
 
-void SLogObj::Flush()
-{
+void SLogObj::Flush() {
     std::lock_guard lock(m_lock);
     if (sLogTxt.empty()) {
         return;
@@ -40,8 +37,7 @@ void SLogObj::Flush()
     End();
 }
 
-void SLogObj::Close()
-{
+void SLogObj::Close() {
     std::lock_guard lock(m_lock);
     Flush();
     if (streamWriter) {
@@ -51,8 +47,7 @@ void SLogObj::Close()
     filePath.clear();
 }
 
-std::int64_t SLogObj::GetFileSize() const
-{
+std::int64_t SLogObj::GetFileSize() const {
     std::string target = TargetPath();
     if (target.empty()) {
         return 0;
@@ -65,14 +60,12 @@ std::int64_t SLogObj::GetFileSize() const
     return static_cast<std::int64_t>(bytes / 1024);
 }
 
-std::string SLogObj::TargetPath() const
-{
+std::string SLogObj::TargetPath() const {
     std::lock_guard lock(m_lock);
     return targetPath;
 }
 
-void SLogObj::set_TargetPath(std::string value)
-{
+void SLogObj::set_TargetPath(std::string value) {
     std::lock_guard lock(m_lock);
     if (!value.empty()) {
         lastTargetPath = value;
@@ -82,20 +75,17 @@ void SLogObj::set_TargetPath(std::string value)
     m_targetSize = NewSizeCounter();
 }
 
-std::string SLogObj::LastTargetPath() const
-{
+std::string SLogObj::LastTargetPath() const {
     std::lock_guard lock(m_lock);
     return lastTargetPath;
 }
 
-std::string SLogObj::FilePath() const
-{
+std::string SLogObj::FilePath() const {
     std::lock_guard lock(m_lock);
     return filePath;
 }
 
-std::int64_t SLogObj::WrittenSizeKiB() const
-{
+std::int64_t SLogObj::WrittenSizeKiB() const {
     std::lock_guard lock(m_lock);
     if (targetPath.empty() || !m_targetSize) {
         return 0;
@@ -104,8 +94,7 @@ std::int64_t SLogObj::WrittenSizeKiB() const
     return bytes < 0 ? 0 : bytes / 1024;
 }
 
-void SLogObj::Reset()
-{
+void SLogObj::Reset() {
     std::lock_guard lock(m_lock);
     sLogTxt.clear();
     if (streamWriter) {
@@ -118,8 +107,7 @@ void SLogObj::Reset()
     m_targetSize.reset();
 }
 
-bool SLogObj::Begin()
-{
+bool SLogObj::Begin() {
     if (streamWriter) {
         return true;
     }
@@ -149,8 +137,7 @@ bool SLogObj::Begin()
     return true;
 }
 
-void SLogObj::End()
-{
+void SLogObj::End() {
     if (streamWriter) {
         streamWriter->Close();
         streamWriter.reset();

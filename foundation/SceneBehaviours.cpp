@@ -10,29 +10,34 @@
 
 namespace rpg {
 
-void AutoDestory::Start() { StartCoroutine(DestroyLater()); }
+void AutoDestory::Start() {
+    StartCoroutine(DestroyLater());
+}
 
-engine::Routine AutoDestory::DestroyLater()
-{
+engine::Routine AutoDestory::DestroyLater() {
     co_yield engine::WaitForSeconds{lifeTime};
     DestorySelf();
 }
 
-void AutoDestory::DestorySelf() { SceneObjectUtils::Destroy(gameObject()); }
+void AutoDestory::DestorySelf() {
+    SceneObjectUtils::Destroy(gameObject());
+}
 
-void DontDestory::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
+void DontDestory::Awake() {
+    engine::Object::DontDestroyOnLoad(gameObject());
+}
 
-void SyncCameraPos::LateUpdate()
-{
+void SyncCameraPos::LateUpdate() {
     if (const engine::Transform* target = actorTrans.get()) {
         transform()->set_position(target->position() + offsetPos);
     }
 }
 
-void Run::Start() { animtor = gameObject()->GetComponent<engine::Animator>(); }
+void Run::Start() {
+    animtor = gameObject()->GetComponent<engine::Animator>();
+}
 
-void Run::Update()
-{
+void Run::Update() {
     struct Walk {
         engine::KeyCode key;
         engine::Vector3 dir;

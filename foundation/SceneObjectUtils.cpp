@@ -12,57 +12,53 @@
 
 namespace rpg {
 
-engine::GameObject* SceneObjectUtils::Root(engine::GameObject* obj)
-{
+engine::GameObject* SceneObjectUtils::Root(engine::GameObject* obj) {
     return obj != nullptr ? obj->transform()->root()->gameObject() : nullptr;
 }
 
-void SceneObjectUtils::SetSafeActive(engine::GameObject* obj, bool bValue)
-{
+void SceneObjectUtils::SetSafeActive(engine::GameObject* obj, bool bValue) {
     if (obj != nullptr) {
         obj->SetActive(bValue);
     }
 }
 
-void SceneObjectUtils::SetSafeActive(engine::Transform* transform, bool bValue)
-{
+void SceneObjectUtils::SetSafeActive(engine::Transform* transform, bool bValue) {
     if (transform != nullptr) {
         transform->gameObject()->SetActive(bValue);
     }
 }
 
-void SceneObjectUtils::SetVisible(engine::Component* component, bool bValue)
-{
+void SceneObjectUtils::SetVisible(engine::Component* component, bool bValue) {
     if (component != nullptr && component->gameObject() != nullptr) {
         component->gameObject()->SetActive(bValue);
     }
 }
 
-bool SceneObjectUtils::IsVisible(engine::Component* component)
-{
+bool SceneObjectUtils::IsVisible(engine::Component* component) {
     return component != nullptr && component->gameObject() != nullptr && component->gameObject()->activeSelf();
 }
 
-void SceneObjectUtils::SetSafeEnable(engine::Component* component, bool bValue)
-{
+void SceneObjectUtils::SetSafeEnable(engine::Component* component, bool bValue) {
     if (component != nullptr) {
         component->set_enabled(bValue);
     }
 }
 
-void SceneObjectUtils::Destroy(engine::GameObject* go)
-{
+void SceneObjectUtils::Destroy(engine::GameObject* go) {
     if (go != nullptr) {
         engine::Object::Destroy(go);
     }
 }
 
-void SceneObjectUtils::Destroy(engine::Object* obj) { engine::Object::Destroy(obj); }
+void SceneObjectUtils::Destroy(engine::Object* obj) {
+    engine::Object::Destroy(obj);
+}
 
-void SceneObjectUtils::DestroyImmediate(engine::Object* obj) { engine::Object::DestroyImmediate(obj); }
+void SceneObjectUtils::DestroyImmediate(engine::Object* obj) {
+    engine::Object::DestroyImmediate(obj);
+}
 
-void SceneObjectUtils::DestroyComponent(engine::GameObject* go, std::string_view comName)
-{
+void SceneObjectUtils::DestroyComponent(engine::GameObject* go, std::string_view comName) {
     if (go == nullptr) {
         return;
     }
@@ -73,8 +69,7 @@ void SceneObjectUtils::DestroyComponent(engine::GameObject* go, std::string_view
     }
 }
 
-engine::GameObject* SceneObjectUtils::getGameObject(engine::Transform* tr, std::string_view name)
-{
+engine::GameObject* SceneObjectUtils::getGameObject(engine::Transform* tr, std::string_view name) {
     if (tr == nullptr) {
         DebugHelper::LogError("No such Transform ");
         return nullptr;
@@ -87,8 +82,7 @@ engine::GameObject* SceneObjectUtils::getGameObject(engine::Transform* tr, std::
     return found->gameObject();
 }
 
-void SceneObjectUtils::RemoveAllChild(engine::Transform* transform)
-{
+void SceneObjectUtils::RemoveAllChild(engine::Transform* transform) {
     if (transform == nullptr) {
         return;
     }
@@ -104,8 +98,7 @@ void SceneObjectUtils::RemoveAllChild(engine::Transform* transform)
     }
 }
 
-engine::Component* SceneObjectUtils::GetOrAddComponent(engine::GameObject* go, std::string_view type)
-{
+engine::Component* SceneObjectUtils::GetOrAddComponent(engine::GameObject* go, std::string_view type) {
     if (go == nullptr || type.empty()) {
         return nullptr;
     }
@@ -115,22 +108,21 @@ engine::Component* SceneObjectUtils::GetOrAddComponent(engine::GameObject* go, s
     return engine::ComponentRegistry::Find(type) != nullptr ? go->AddComponent(type) : nullptr;
 }
 
-void SceneObjectUtils::SetLayer(engine::GameObject* go, std::string_view layerName)
-{
+void SceneObjectUtils::SetLayer(engine::GameObject* go, std::string_view layerName) {
     if (go != nullptr) {
         PocHelper::SetLayer(go->transform(), engine::LayerMask::NameToLayer(layerName));
     }
 }
 
-void SceneObjectUtils::SetLayer(engine::Transform* tr, int mask) { PocHelper::SetLayer(tr, mask); }
+void SceneObjectUtils::SetLayer(engine::Transform* tr, int mask) {
+    PocHelper::SetLayer(tr, mask);
+}
 
-engine::Material* SceneObjectUtils::GetMaterial(engine::Renderer* render)
-{
+engine::Material* SceneObjectUtils::GetMaterial(engine::Renderer* render) {
     return render != nullptr ? render->sharedMaterial() : nullptr;
 }
 
-void SceneObjectUtils::SetMaterialBlack(engine::GameObject* go, bool black)
-{
+void SceneObjectUtils::SetMaterialBlack(engine::GameObject* go, bool black) {
     if (go == nullptr) {
         return;
     }
@@ -151,8 +143,7 @@ void SceneObjectUtils::SetMaterialBlack(engine::GameObject* go, bool black)
     }
 }
 
-void SceneObjectUtils::SetMaterialGray(engine::GameObject* go, bool gray)
-{
+void SceneObjectUtils::SetMaterialGray(engine::GameObject* go, bool gray) {
     if (go == nullptr) {
         return;
     }
@@ -164,14 +155,12 @@ void SceneObjectUtils::SetMaterialGray(engine::GameObject* go, bool gray)
     }
 }
 
-engine::Color SceneObjectUtils::SetAlpha(engine::Color clr, float alpha) noexcept
-{
+engine::Color SceneObjectUtils::SetAlpha(engine::Color clr, float alpha) noexcept {
     clr.a = alpha;
     return clr;
 }
 
-void SceneObjectUtils::PauseEffectParticle(engine::GameObject* effect)
-{
+void SceneObjectUtils::PauseEffectParticle(engine::GameObject* effect) {
     if (effect == nullptr) {
         return;
     }
@@ -180,8 +169,7 @@ void SceneObjectUtils::PauseEffectParticle(engine::GameObject* effect)
     }
 }
 
-void SceneObjectUtils::ResumeEffectParticle(engine::GameObject* effect)
-{
+void SceneObjectUtils::ResumeEffectParticle(engine::GameObject* effect) {
     if (effect == nullptr) {
         return;
     }
@@ -190,15 +178,13 @@ void SceneObjectUtils::ResumeEffectParticle(engine::GameObject* effect)
     }
 }
 
-void SceneObjectUtils::SetUnscalTimePartical(engine::GameObject* effect)
-{
+void SceneObjectUtils::SetUnscalTimePartical(engine::GameObject* effect) {
     if (effect != nullptr && effect->GetComponent<UnscaleTimePartical>() == nullptr) {
         effect->AddComponent<UnscaleTimePartical>();
     }
 }
 
-std::string SceneObjectUtils::GetParentPath(engine::Transform* tr, engine::Transform* root)
-{
+std::string SceneObjectUtils::GetParentPath(engine::Transform* tr, engine::Transform* root) {
     if (tr == nullptr) {
         return {};
     }
@@ -218,16 +204,14 @@ std::string SceneObjectUtils::GetParentPath(engine::Transform* tr, engine::Trans
 }
 
 std::vector<std::string>& SceneObjectUtils::GetParentPathEX(engine::Transform* tr, std::vector<std::string>& path,
-                                                            engine::Transform* root)
-{
+                                                            engine::Transform* root) {
     for (engine::Transform* t = tr; t != nullptr && t != root; t = t->parent()) {
         path.push_back(t->name());
     }
     return path;
 }
 
-void SceneObjectUtils::SetParentNormalize(engine::Transform* tr, engine::Transform* parent)
-{
+void SceneObjectUtils::SetParentNormalize(engine::Transform* tr, engine::Transform* parent) {
     if (tr == nullptr) {
         return;
     }
@@ -235,22 +219,19 @@ void SceneObjectUtils::SetParentNormalize(engine::Transform* tr, engine::Transfo
     ResetTransform(tr);
 }
 
-void SceneObjectUtils::SetParentNormalize(engine::GameObject* go, engine::GameObject* parent)
-{
+void SceneObjectUtils::SetParentNormalize(engine::GameObject* go, engine::GameObject* parent) {
     if (go != nullptr && parent != nullptr) {
         SetParentNormalize(go->transform(), parent->transform());
     }
 }
 
-void SceneObjectUtils::SetParentNormalize(engine::GameObject* go, engine::Transform* parent)
-{
+void SceneObjectUtils::SetParentNormalize(engine::GameObject* go, engine::Transform* parent) {
     if (go != nullptr) {
         SetParentNormalize(go->transform(), parent);
     }
 }
 
-void SceneObjectUtils::ResetTransform(engine::Transform* tr)
-{
+void SceneObjectUtils::ResetTransform(engine::Transform* tr) {
     if (tr == nullptr) {
         return;
     }
@@ -259,15 +240,13 @@ void SceneObjectUtils::ResetTransform(engine::Transform* tr)
     tr->set_localScale(engine::Vector3::one());
 }
 
-void SceneObjectUtils::ResetTransform(engine::GameObject* go)
-{
+void SceneObjectUtils::ResetTransform(engine::GameObject* go) {
     if (go != nullptr) {
         ResetTransform(go->transform());
     }
 }
 
-engine::Transform* SceneObjectUtils::RecurisiveFindTransformChild(engine::Transform* t, std::string_view name)
-{
+engine::Transform* SceneObjectUtils::RecurisiveFindTransformChild(engine::Transform* t, std::string_view name) {
     if (t == nullptr) {
         return nullptr;
     }
@@ -277,8 +256,7 @@ engine::Transform* SceneObjectUtils::RecurisiveFindTransformChild(engine::Transf
     return PocHelper::SearchFirstInChildrenByName(t, name);
 }
 
-void SceneObjectUtils::DisplayMobileKeyboard(engine::InputField* input, bool display)
-{
+void SceneObjectUtils::DisplayMobileKeyboard(engine::InputField* input, bool display) {
     if (input == nullptr) {
         return;
     }
@@ -286,8 +264,7 @@ void SceneObjectUtils::DisplayMobileKeyboard(engine::InputField* input, bool dis
     input->ActivateInputField();
 }
 
-bool SceneObjectUtils::CheckBoundIsInCamera(const engine::Bounds& bound, const engine::Camera* camera)
-{
+bool SceneObjectUtils::CheckBoundIsInCamera(const engine::Bounds& bound, const engine::Camera* camera) {
     if (camera == nullptr) {
         return false;
     }
@@ -311,8 +288,7 @@ bool SceneObjectUtils::CheckBoundIsInCamera(const engine::Bounds& bound, const e
     return code == 0;
 }
 
-engine::GameObject* SceneObjectUtils::Instantiate(engine::GameObject* obj)
-{
+engine::GameObject* SceneObjectUtils::Instantiate(engine::GameObject* obj) {
     return obj != nullptr ? engine::Object::Instantiate(obj) : nullptr;
 }
 

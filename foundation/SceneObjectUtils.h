@@ -82,8 +82,7 @@ public:
     [[nodiscard]] static engine::GameObject* Instantiate(engine::GameObject* obj);
 };
 
-template <class T> T* SceneObjectUtils::GetOrAddComponent(engine::Component* child)
-{
+template <class T> T* SceneObjectUtils::GetOrAddComponent(engine::Component* child) {
     if (child == nullptr || child->gameObject() == nullptr) {
         return nullptr;
     }
@@ -92,8 +91,7 @@ template <class T> T* SceneObjectUtils::GetOrAddComponent(engine::Component* chi
     return found != nullptr ? found : go->AddComponent<T>();
 }
 
-template <class T> T* SceneObjectUtils::GetComponent(engine::GameObject* go, bool create)
-{
+template <class T> T* SceneObjectUtils::GetComponent(engine::GameObject* go, bool create) {
     if (go == nullptr) {
         return nullptr;
     }
@@ -104,8 +102,7 @@ template <class T> T* SceneObjectUtils::GetComponent(engine::GameObject* go, boo
     return found;
 }
 
-template <class T> T* SceneObjectUtils::GetComponent(engine::Component* component, bool create)
-{
+template <class T> T* SceneObjectUtils::GetComponent(engine::Component* component, bool create) {
     return component != nullptr ? GetComponent<T>(component->gameObject(), create) : nullptr;
 }
 

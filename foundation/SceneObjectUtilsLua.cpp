@@ -12,8 +12,7 @@
 
 namespace rpg {
 
-void RegisterSceneObjectUtilsLua(luabind::State& state)
-{
+void RegisterSceneObjectUtilsLua(luabind::State& state) {
     using engine::GameObject;
     using engine::Transform;
     using S = SceneObjectUtils;

@@ -6,22 +6,19 @@
 namespace rpg::internal {
 namespace {
 
-std::mutex& RegistryLock()
-{
+std::mutex& RegistryLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::vector<void (*)()>& Registry()
-{
+std::vector<void (*)()>& Registry() {
     static std::vector<void (*)()> destroyers;
     return destroyers;
 }
 
 } // namespace
 
-void RegisterSingletonDestroyer(void (*destroy)())
-{
+void RegisterSingletonDestroyer(void (*destroy)()) {
     std::lock_guard lock(RegistryLock());
     auto& destroyers = Registry();
     if (std::find(destroyers.begin(), destroyers.end(), destroy) == destroyers.end()) {
@@ -29,8 +26,7 @@ void RegisterSingletonDestroyer(void (*destroy)())
     }
 }
 
-void DestroyAllSingletons()
-{
+void DestroyAllSingletons() {
     std::vector<void (*)()> destroyers;
     {
         std::lock_guard lock(RegistryLock());

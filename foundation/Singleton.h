@@ -22,8 +22,7 @@ void DestroyAllSingletons();
 // Creation is safe from any thread: the first caller creates and initialises the
 // object under a per-type lock while others wait. The object is stored before
 // Init runs, so Instance() inside Init (on the creating thread) returns it.
-template <class T>
-class Singleton {
+template <class T> class Singleton {
 public:
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -35,15 +34,13 @@ public:
 
     // The instance as a shared handle, for holders that may outlive DestroyInstance
     // (another thread, the Lua side).
-    [[nodiscard]] static std::shared_ptr<T> SharedInstance()
-    {
+    [[nodiscard]] static std::shared_ptr<T> SharedInstance() {
         std::lock_guard lock(s_lock);
         Create();
         return s_instance;
     }
 
-    [[nodiscard]] static bool HasInstance()
-    {
+    [[nodiscard]] static bool HasInstance() {
         std::lock_guard lock(s_lock);
         return s_instance != nullptr;
     }
@@ -51,8 +48,7 @@ public:
     static void CreateInstance() { Acquire(); }
 
     // Calls UnInit on the instance, then forgets it. A later Instance() creates a fresh one.
-    static void DestroyInstance()
-    {
+    static void DestroyInstance() {
         std::lock_guard lock(s_lock);
         if (!s_instance) {
             return;
@@ -73,8 +69,7 @@ protected:
     Singleton() = default;
 
 private:
-    static T* Acquire()
-    {
+    static T* Acquire() {
         if (T* ready = s_ready.load(std::memory_order_acquire)) {
             return ready;
         }
@@ -83,8 +78,7 @@ private:
     }
 
     // Caller holds s_lock.
-    static T* Create()
-    {
+    static T* Create() {
         static_assert(std::derived_from<T, Singleton<T>>, "T must derive from Singleton<T>");
         static_assert(std::default_initializable<T>, "T needs a public parameterless constructor");
         if (s_instance) {

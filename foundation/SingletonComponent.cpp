@@ -12,16 +12,14 @@ namespace rpg::internal {
 
 namespace {
 
-std::vector<void (*)()>& ForgetList()
-{
+std::vector<void (*)()>& ForgetList() {
     static std::vector<void (*)()> list;
     return list;
 }
 
 } // namespace
 
-std::string ShortTypeName(const char* mangled)
-{
+std::string ShortTypeName(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                           &std::free);
@@ -42,16 +40,14 @@ std::string ShortTypeName(const char* mangled)
     return full.substr(start);
 }
 
-void RegisterComponentSingletonForget(void (*forget)())
-{
+void RegisterComponentSingletonForget(void (*forget)()) {
     auto& list = ForgetList();
     if (std::find(list.begin(), list.end(), forget) == list.end()) {
         list.push_back(forget);
     }
 }
 
-void ForgetAllComponentSingletons()
-{
+void ForgetAllComponentSingletons() {
     for (auto forget : ForgetList()) {
         forget();
     }

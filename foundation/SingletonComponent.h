@@ -34,11 +34,9 @@ concept OwnsChildObject = requires {
 // component on the root object; without a root object it makes a new engine object
 // named after T (not kept across scene loads). InitMgr is never called by Instance:
 // the manager's owner calls it. Main thread only, as all components.
-template <class T>
-class SingletonComponent : public ComponentBase {
+template <class T> class SingletonComponent : public ComponentBase {
 public:
-    [[nodiscard]] static T* Instance()
-    {
+    [[nodiscard]] static T* Instance() {
         if (HasInstance()) {
             return s_instance.get();
         }
@@ -62,8 +60,7 @@ public:
     }
 
     // True while the stored component exists and its engine object has not been destroyed.
-    [[nodiscard]] static bool HasInstance()
-    {
+    [[nodiscard]] static bool HasInstance() {
         T* current = s_instance.get();
         return current != nullptr && current->gameObject() != nullptr;
     }
@@ -83,10 +80,8 @@ protected:
     static void set_instance(T* value) { Store(value); }
 
 private:
-    static void Store(T* value)
-    {
-        static const bool registered =
-            (internal::RegisterComponentSingletonForget([] { s_instance.reset(); }), true);
+    static void Store(T* value) {
+        static const bool registered = (internal::RegisterComponentSingletonForget([] { s_instance.reset(); }), true);
         (void)registered;
         s_instance = value;
     }

@@ -15,8 +15,7 @@ struct StreamWriterProxy::Writer {
 
     ~Writer() { Close_MT(); }
 
-    void Reset_MT(const std::string& path, bool createNew)
-    {
+    void Reset_MT(const std::string& path, bool createNew) {
         Close_MT();
         file = std::fopen(path.c_str(), createNew ? "wb" : "ab");
         if (file == nullptr) {
@@ -29,8 +28,7 @@ struct StreamWriterProxy::Writer {
         Publish(at < 0 ? 0 : at);
     }
 
-    void WriteLine_MT(const std::string& text)
-    {
+    void WriteLine_MT(const std::string& text) {
         if (file == nullptr) {
             return;
         }
@@ -41,23 +39,20 @@ struct StreamWriterProxy::Writer {
         }
     }
 
-    void Flush_MT()
-    {
+    void Flush_MT() {
         if (file != nullptr) {
             std::fflush(file);
         }
     }
 
-    void Close_MT()
-    {
+    void Close_MT() {
         if (file != nullptr) {
             std::fclose(file);
             file = nullptr;
         }
     }
 
-    void Publish(std::int64_t bytes)
-    {
+    void Publish(std::int64_t bytes) {
         if (size) {
             size->store(bytes);
         }
@@ -65,29 +60,24 @@ struct StreamWriterProxy::Writer {
 };
 
 StreamWriterProxy::StreamWriterProxy(const std::string& path, bool createNew, SizeCounter size)
-    : m_writer(std::make_shared<Writer>())
-    , m_worker(BackgroundWorker::SharedInstance())
-{
+    : m_writer(std::make_shared<Writer>()), m_worker(BackgroundWorker::SharedInstance()) {
     m_writer->size = std::move(size);
     m_worker->AddBackgroudOperation([w = m_writer, path, createNew] { w->Reset_MT(path, createNew); });
     bValid = true;
 }
 
-StreamWriterProxy::~StreamWriterProxy()
-{
+StreamWriterProxy::~StreamWriterProxy() {
     // The writer is closed by whichever side lets go of it last; queue that on the
     // worker so the file is never touched from here.
     m_worker->AddBackgroudOperation([w = std::move(m_writer)]() mutable { w.reset(); });
 }
 
-void StreamWriterProxy::WriteLine(std::string InText)
-{
+void StreamWriterProxy::WriteLine(std::string InText) {
     DebugHelper::Assert(bValid, "Should not WriteLine When the Proxy is not valid!");
     m_worker->AddBackgroudOperation([w = m_writer, text = std::move(InText)] { w->WriteLine_MT(text); });
 }
 
-void StreamWriterProxy::WriteLines(std::vector<std::string> InTexts)
-{
+void StreamWriterProxy::WriteLines(std::vector<std::string> InTexts) {
     DebugHelper::Assert(bValid, "Should not WriteLine When the Proxy is not valid!");
     m_worker->AddBackgroudOperation([w = m_writer, texts = std::move(InTexts)] {
         for (const auto& text : texts) {
@@ -96,18 +86,15 @@ void StreamWriterProxy::WriteLines(std::vector<std::string> InTexts)
     });
 }
 
-void StreamWriterProxy::Flush()
-{
+void StreamWriterProxy::Flush() {
     m_worker->AddBackgroudOperation([w = m_writer] { w->Flush_MT(); });
 }
 
-void StreamWriterProxy::Close()
-{
+void StreamWriterProxy::Close() {
     m_worker->AddBackgroudOperation([w = m_writer] { w->Close_MT(); });
 }
 
-void StreamWriterProxy::Dispose()
-{
+void StreamWriterProxy::Dispose() {
     m_worker->AddBackgroudOperation([w = m_writer] { w->Close_MT(); });
     bValid = false;
 }

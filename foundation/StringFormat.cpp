@@ -25,14 +25,12 @@ struct Number {
 
     [[nodiscard]] bool isZero() const noexcept { return digits.empty(); }
     // Digit i counted from the first significant digit, '0' beyond the stored ones.
-    [[nodiscard]] char at(int i) const noexcept
-    {
+    [[nodiscard]] char at(int i) const noexcept {
         return (i >= 0 && i < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(i)] : '0';
     }
 };
 
-void Normalise(Number& n)
-{
+void Normalise(Number& n) {
     const auto first = n.digits.find_first_not_of('0');
     if (first == std::string::npos) {
         n.digits.clear();
@@ -46,8 +44,7 @@ void Normalise(Number& n)
 }
 
 // Keeps `pos` significant digits; the dropped part rounds away from zero at a half.
-void RoundNumber(Number& n, int pos)
-{
+void RoundNumber(Number& n, int pos) {
     if (pos >= static_cast<int>(n.digits.size())) {
         return;
     }
@@ -74,8 +71,7 @@ void RoundNumber(Number& n, int pos)
     Normalise(n);
 }
 
-Number FromMagnitude(std::uint64_t magnitude, bool negative)
-{
+Number FromMagnitude(std::uint64_t magnitude, bool negative) {
     Number n;
     n.negative = negative;
     n.digits = std::to_string(magnitude);
@@ -85,8 +81,7 @@ Number FromMagnitude(std::uint64_t magnitude, bool negative)
 }
 
 // Digits from a "d.ddde±x" text of to_chars.
-Number FromScientific(std::string_view text, bool negative)
-{
+Number FromScientific(std::string_view text, bool negative) {
     Number n;
     n.negative = negative;
     const auto e = text.find('e');
@@ -103,38 +98,32 @@ Number FromScientific(std::string_view text, bool negative)
 }
 
 // The exact decimal expansion of a finite double (at most 767 significant digits).
-Number ExactDigits(double value)
-{
+Number ExactDigits(double value) {
     char buffer[800];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 767);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 767);
     return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), std::signbit(value));
 }
 
-template <typename F>
-Number ShortestDigits(F value)
-{
+template <typename F> Number ShortestDigits(F value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), std::signbit(value));
 }
 
-bool IsInteger(const FormatArg& arg)
-{
+bool IsInteger(const FormatArg& arg) {
     return arg.kind() == FormatArg::Kind::Signed || arg.kind() == FormatArg::Kind::Unsigned;
 }
 
-bool IsFloating(const FormatArg& arg)
-{
+bool IsFloating(const FormatArg& arg) {
     return arg.kind() == FormatArg::Kind::Float || arg.kind() == FormatArg::Kind::Double;
 }
 
-double FloatingValue(const FormatArg& arg)
-{
+double FloatingValue(const FormatArg& arg) {
     return arg.kind() == FormatArg::Kind::Float ? static_cast<double>(arg.floatValue()) : arg.doubleValue();
 }
 
-Number IntegerNumber(const FormatArg& arg)
-{
+Number IntegerNumber(const FormatArg& arg) {
     if (arg.kind() == FormatArg::Kind::Unsigned) {
         return FromMagnitude(arg.unsignedValue(), false);
     }
@@ -146,8 +135,7 @@ Number IntegerNumber(const FormatArg& arg)
 std::string GeneralText(Number n, int maxDigits, char letter);
 
 // The number a precision format rounds: the exact value of the argument (a float widens exactly).
-Number ArgumentNumber(const FormatArg& arg)
-{
+Number ArgumentNumber(const FormatArg& arg) {
     if (IsInteger(arg)) {
         return IntegerNumber(arg);
     }
@@ -156,16 +144,14 @@ Number ArgumentNumber(const FormatArg& arg)
 
 // The shortest text that reads back to the same value, in the general layout: plain up to
 // 15 digits for doubles and 7 for floats, or as many as the shortest text has.
-std::string ShortestText(const FormatArg& arg, char letter)
-{
+std::string ShortestText(const FormatArg& arg, char letter) {
     const bool isFloat = arg.kind() == FormatArg::Kind::Float;
     const Number n = isFloat ? ShortestDigits(arg.floatValue()) : ShortestDigits(arg.doubleValue());
     const int typeDigits = isFloat ? kFloatDigits : kDoubleDigits;
     return GeneralText(n, std::max(typeDigits, static_cast<int>(n.digits.size())), letter);
 }
 
-std::string IntegerPart(const Number& n, int minDigits, bool grouped)
-{
+std::string IntegerPart(const Number& n, int minDigits, bool grouped) {
     std::string digits;
     for (int i = 0; i < n.scale; ++i) {
         digits += n.at(i);
@@ -187,8 +173,7 @@ std::string IntegerPart(const Number& n, int minDigits, bool grouped)
 }
 
 // `count` digits after the point, zero-filled.
-std::string FractionPart(const Number& n, int count)
-{
+std::string FractionPart(const Number& n, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         out += n.at(n.scale + i);
@@ -196,10 +181,11 @@ std::string FractionPart(const Number& n, int count)
     return out;
 }
 
-std::string Sign(const Number& n) { return n.negative && !n.isZero() ? "-" : ""; }
+std::string Sign(const Number& n) {
+    return n.negative && !n.isZero() ? "-" : "";
+}
 
-std::string FixedText(Number n, int decimals, bool grouped)
-{
+std::string FixedText(Number n, int decimals, bool grouped) {
     RoundNumber(n, n.scale + decimals);
     std::string out = Sign(n) + IntegerPart(n, 1, grouped);
     if (decimals > 0) {
@@ -209,8 +195,7 @@ std::string FixedText(Number n, int decimals, bool grouped)
     return out;
 }
 
-std::string ExponentText(int exponent, char letter, int minDigits, bool plusSign)
-{
+std::string ExponentText(int exponent, char letter, int minDigits, bool plusSign) {
     std::string out(1, letter);
     if (exponent < 0) {
         out += '-';
@@ -224,8 +209,7 @@ std::string ExponentText(int exponent, char letter, int minDigits, bool plusSign
     return out + digits;
 }
 
-std::string ScientificText(Number n, int decimals, char letter)
-{
+std::string ScientificText(Number n, int decimals, char letter) {
     RoundNumber(n, decimals + 1);
     const int exponent = n.isZero() ? 0 : n.scale - 1;
     std::string out = Sign(n);
@@ -240,8 +224,7 @@ std::string ScientificText(Number n, int decimals, char letter)
 }
 
 // The general form: plain unless the exponent is beyond the digits shown or below -5.
-std::string GeneralText(Number n, int maxDigits, char letter)
-{
+std::string GeneralText(Number n, int maxDigits, char letter) {
     RoundNumber(n, maxDigits);
     std::string out = Sign(n);
     const int count = static_cast<int>(n.digits.size());
@@ -270,10 +253,9 @@ std::string GeneralText(Number n, int maxDigits, char letter)
     return out;
 }
 
-std::string HexText(const FormatArg& arg, int minDigits, bool upper)
-{
-    std::uint64_t bits = arg.kind() == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.signedValue())
-                                                                : arg.unsignedValue();
+std::string HexText(const FormatArg& arg, int minDigits, bool upper) {
+    std::uint64_t bits =
+        arg.kind() == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(arg.signedValue()) : arg.unsignedValue();
     if (arg.bits() < 64) {
         bits &= (std::uint64_t{1} << arg.bits()) - 1;
     }
@@ -299,8 +281,7 @@ struct Standard {
     int precision;
 };
 
-std::optional<Standard> ParseStandard(std::string_view format)
-{
+std::optional<Standard> ParseStandard(std::string_view format) {
     if (format.empty()) {
         return Standard{'G', -1};
     }
@@ -318,8 +299,7 @@ std::optional<Standard> ParseStandard(std::string_view format)
     return Standard{c, precision};
 }
 
-std::optional<std::string> StandardText(const FormatArg& arg, Standard spec)
-{
+std::optional<std::string> StandardText(const FormatArg& arg, Standard spec) {
     const char upper = static_cast<char>(spec.letter >= 'a' ? spec.letter - 'a' + 'A' : spec.letter);
     const bool integer = IsInteger(arg);
     const int p = spec.precision;
@@ -337,12 +317,9 @@ std::optional<std::string> StandardText(const FormatArg& arg, Standard spec)
             return std::nullopt;
         }
         return HexText(arg, p, spec.letter == 'X');
-    case 'F':
-        return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, false);
-    case 'N':
-        return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, true);
-    case 'E':
-        return ScientificText(ArgumentNumber(arg), p < 0 ? 6 : p, spec.letter);
+    case 'F': return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, false);
+    case 'N': return FixedText(ArgumentNumber(arg), p < 0 ? 2 : p, true);
+    case 'E': return ScientificText(ArgumentNumber(arg), p < 0 ? 6 : p, spec.letter);
     case 'G': {
         const char letter = spec.letter == 'g' ? 'e' : 'E';
         if (integer) {
@@ -374,16 +351,14 @@ std::optional<std::string> StandardText(const FormatArg& arg, Standard spec)
         RoundNumber(n, n.scale + (p < 0 ? 2 : p));
         return negative && !n.isZero() ? "(" + body + ")" : body;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
 // ---- Custom numeric formats ("#,##0.00;(#,##0.00);zero") ----
 
 // The section for a number: 0 positive, 1 negative, 2 zero; a missing or empty one falls back to 0.
-std::string_view FindSection(std::string_view format, int section)
-{
+std::string_view FindSection(std::string_view format, int section) {
     std::size_t start = 0;
     int current = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -407,8 +382,7 @@ std::string_view FindSection(std::string_view format, int section)
     return {};
 }
 
-std::size_t SectionCount(std::string_view format)
-{
+std::size_t SectionCount(std::string_view format) {
     std::size_t count = 1;
     for (std::size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
@@ -427,27 +401,24 @@ std::size_t SectionCount(std::string_view format)
 constexpr std::string_view kPerMille = "\xE2\x80\xB0";
 
 struct CustomLayout {
-    int digitCount = 0;      // '0' and '#' placeholders
-    int decimalPos = -1;     // placeholders before the point
-    int firstZero = -1;      // index of the first '0'
-    int lastZero = 0;        // one past the index of the last '0'
-    int scaleAdjust = 0;     // % and ‰ multiply, trailing commas divide
+    int digitCount = 0;  // '0' and '#' placeholders
+    int decimalPos = -1; // placeholders before the point
+    int firstZero = -1;  // index of the first '0'
+    int lastZero = 0;    // one past the index of the last '0'
+    int scaleAdjust = 0; // % and ‰ multiply, trailing commas divide
     bool grouped = false;
     bool scientific = false;
     int exponentDigits = 0;
 };
 
-CustomLayout ParseLayout(std::string_view section)
-{
+CustomLayout ParseLayout(std::string_view section) {
     CustomLayout layout;
     int thousandPos = -1;
     int thousandCount = 0;
     for (std::size_t i = 0; i < section.size(); ++i) {
         const char c = section[i];
         switch (c) {
-        case '#':
-            ++layout.digitCount;
-            break;
+        case '#': ++layout.digitCount; break;
         case '0':
             if (layout.firstZero < 0) {
                 layout.firstZero = layout.digitCount;
@@ -473,18 +444,14 @@ CustomLayout ParseLayout(std::string_view section)
                 thousandCount = 1;
             }
             break;
-        case '%':
-            layout.scaleAdjust += 2;
-            break;
+        case '%': layout.scaleAdjust += 2; break;
         case '\'':
         case '"': {
             const auto close = section.find(c, i + 1);
             i = close == std::string_view::npos ? section.size() : close;
             break;
         }
-        case '\\':
-            ++i;
-            break;
+        case '\\': ++i; break;
         case 'E':
         case 'e': {
             std::size_t j = i + 1;
@@ -522,12 +489,12 @@ CustomLayout ParseLayout(std::string_view section)
     return layout;
 }
 
-std::string CustomText(Number number, std::string_view format)
-{
+std::string CustomText(Number number, std::string_view format) {
     const std::size_t sections = SectionCount(format);
     int sectionIndex = number.isZero() ? 2 : (number.negative ? 1 : 0);
     auto pick = [&](int index) {
-        std::string_view s = static_cast<std::size_t>(index) < sections ? FindSection(format, index) : std::string_view();
+        std::string_view s =
+            static_cast<std::size_t>(index) < sections ? FindSection(format, index) : std::string_view();
         if (s.empty() && index != 0) {
             return std::pair{FindSection(format, 0), 0};
         }
@@ -561,9 +528,8 @@ std::string CustomText(Number number, std::string_view format)
     }
 
     // Integer digits to show (at least the '0' placeholders before the point) and fraction digits.
-    const int minInt = layout.firstZero >= 0 && layout.firstZero < layout.decimalPos
-                           ? layout.decimalPos - layout.firstZero
-                           : 0;
+    const int minInt =
+        layout.firstZero >= 0 && layout.firstZero < layout.decimalPos ? layout.decimalPos - layout.firstZero : 0;
     Number shown = number;
     if (shown.isZero()) {
         shown.scale = 0;
@@ -634,8 +600,7 @@ std::string CustomText(Number number, std::string_view format)
             }
             pointWritten = true;
             break;
-        case ',':
-            break;
+        case ',': break;
         case '\'':
         case '"': {
             const auto close = section.find(c, i + 1);
@@ -668,9 +633,7 @@ std::string CustomText(Number number, std::string_view format)
             }
             break;
         }
-        default:
-            out += c;
-            break;
+        default: out += c; break;
         }
     }
     return out;
@@ -678,17 +641,12 @@ std::string CustomText(Number number, std::string_view format)
 
 // ---- Arguments ----
 
-std::optional<std::string> ArgumentText(const FormatArg& arg, std::string_view format)
-{
+std::optional<std::string> ArgumentText(const FormatArg& arg, std::string_view format) {
     switch (arg.kind()) {
-    case FormatArg::Kind::Null:
-        return std::string();
-    case FormatArg::Kind::Text:
-        return std::string(arg.textValue());
-    case FormatArg::Kind::Bool:
-        return std::string(arg.boolValue() ? "True" : "False");
-    default:
-        break;
+    case FormatArg::Kind::Null: return std::string();
+    case FormatArg::Kind::Text: return std::string(arg.textValue());
+    case FormatArg::Kind::Bool: return std::string(arg.boolValue() ? "True" : "False");
+    default: break;
     }
     if (IsFloating(arg)) {
         const double v = FloatingValue(arg);
@@ -705,8 +663,7 @@ std::optional<std::string> ArgumentText(const FormatArg& arg, std::string_view f
     return CustomText(ArgumentNumber(arg), format);
 }
 
-std::size_t CodePoints(std::string_view text)
-{
+std::size_t CodePoints(std::string_view text) {
     std::size_t count = 0;
     for (unsigned char c : text) {
         if ((c & 0xC0) != 0x80) {
@@ -716,27 +673,24 @@ std::size_t CodePoints(std::string_view text)
     return count;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
-std::string_view FormatResult::Message() const noexcept
-{
+std::string_view FormatResult::Message() const noexcept {
     switch (error) {
-    case FormatError::None:
-        return {};
-    case FormatError::BadFormat:
-        return "Input string was not in a correct format.";
+    case FormatError::None: return {};
+    case FormatError::BadFormat: return "Input string was not in a correct format.";
     case FormatError::MissingArgument:
         return "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";
-    case FormatError::BadSpecifier:
-        return "Format specifier was invalid.";
+    case FormatError::BadSpecifier: return "Format specifier was invalid.";
     }
     return {};
 }
 
-FormatResult StringFormat::FormatValue(const FormatArg& value, std::string_view format)
-{
+FormatResult StringFormat::FormatValue(const FormatArg& value, std::string_view format) {
     auto text = ArgumentText(value, format);
     if (!text) {
         return {{}, FormatError::BadSpecifier};
@@ -744,8 +698,7 @@ FormatResult StringFormat::FormatValue(const FormatArg& value, std::string_view 
     return {std::move(*text)};
 }
 
-FormatResult StringFormat::FormatArgs(std::string_view format, std::span<const FormatArg> args)
-{
+FormatResult StringFormat::FormatArgs(std::string_view format, std::span<const FormatArg> args) {
     const auto fail = [](FormatError error) { return FormatResult{{}, error}; };
     std::string out;
     out.reserve(format.size() + 16 * args.size());
@@ -872,13 +825,11 @@ FormatResult StringFormat::FormatArgs(std::string_view format, std::span<const F
     return {std::move(out)};
 }
 
-std::string StringFormat::DefaultText(double value)
-{
+std::string StringFormat::DefaultText(double value) {
     return ArgumentText(FormatArg(value), {}).value_or(std::string());
 }
 
-std::string StringFormat::DefaultText(float value)
-{
+std::string StringFormat::DefaultText(float value) {
     return ArgumentText(FormatArg(value), {}).value_or(std::string());
 }
 

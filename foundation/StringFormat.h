@@ -36,8 +36,7 @@ public:
 
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    constexpr FormatArg(T value) noexcept : m_bits(static_cast<std::uint8_t>(sizeof(T) * 8))
-    {
+    constexpr FormatArg(T value) noexcept : m_bits(static_cast<std::uint8_t>(sizeof(T) * 8)) {
         if constexpr (std::is_signed_v<T>) {
             m_kind = Kind::Signed;
             m_signed = value;
@@ -90,9 +89,7 @@ class StringFormat {
 public:
     [[nodiscard]] static FormatResult FormatArgs(std::string_view format, std::span<const FormatArg> args);
 
-    template <typename... Args>
-    [[nodiscard]] static FormatResult Format(std::string_view format, const Args&... args)
-    {
+    template <typename... Args> [[nodiscard]] static FormatResult Format(std::string_view format, const Args&... args) {
         const FormatArg list[] = {FormatArg(args)..., FormatArg()};
         return FormatArgs(format, std::span<const FormatArg>(list, sizeof...(Args)));
     }

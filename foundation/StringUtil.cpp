@@ -14,15 +14,17 @@ namespace {
 constexpr char32_t kIdeographFirst = 0x4E00;
 constexpr char32_t kIdeographLast = 0x9FA5;
 
-constexpr bool IsIdeograph(char32_t c) noexcept { return c >= kIdeographFirst && c <= kIdeographLast; }
+constexpr bool IsIdeograph(char32_t c) noexcept {
+    return c >= kIdeographFirst && c <= kIdeographLast;
+}
 
 // Display units of one code point: UTF-16 units, an ideograph two.
-constexpr int DisplayUnits(char32_t c) noexcept { return IsIdeograph(c) ? 2 : utf8::Utf16Units(c); }
+constexpr int DisplayUnits(char32_t c) noexcept {
+    return IsIdeograph(c) ? 2 : utf8::Utf16Units(c);
+}
 
 // Calls part(view) for every part of str cut at sep.
-template <typename F>
-void ForEachPart(std::string_view str, char sep, F&& part)
-{
+template <typename F> void ForEachPart(std::string_view str, char sep, F&& part) {
     std::size_t start = 0;
     while (true) {
         const std::size_t at = str.find(sep, start);
@@ -35,8 +37,7 @@ void ForEachPart(std::string_view str, char sep, F&& part)
     }
 }
 
-std::size_t PartCount(std::string_view str, char sep)
-{
+std::size_t PartCount(std::string_view str, char sep) {
     std::size_t n = 1;
     for (char c : str) {
         n += c == sep ? 1 : 0;
@@ -44,18 +45,18 @@ std::size_t PartCount(std::string_view str, char sep)
     return n;
 }
 
-float FloatOrZero(std::string_view text) { return ParseFloat(text).value_or(0.0f); }
+float FloatOrZero(std::string_view text) {
+    return ParseFloat(text).value_or(0.0f);
+}
 
 // char.IsWhiteSpace: the Unicode white space characters.
-constexpr bool IsWhiteSpace(char32_t c) noexcept
-{
+constexpr bool IsWhiteSpace(char32_t c) noexcept {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Length in bytes of the white space that ends text (code points read backwards).
-std::size_t TrailingWhiteSpace(std::string_view text)
-{
+std::size_t TrailingWhiteSpace(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0) {
         std::size_t start = end - 1;
@@ -71,8 +72,7 @@ std::size_t TrailingWhiteSpace(std::string_view text)
     return text.size() - end;
 }
 
-float JsonItemAsFloat(const nlohmann::json& item)
-{
+float JsonItemAsFloat(const nlohmann::json& item) {
     if (item.is_number()) {
         return static_cast<float>(item.get<double>());
     }
@@ -82,8 +82,7 @@ float JsonItemAsFloat(const nlohmann::json& item)
     return 0.0f;
 }
 
-const nlohmann::json* JsonList(const nlohmann::json& obj, std::string_view name, std::size_t moreThan)
-{
+const nlohmann::json* JsonList(const nlohmann::json& obj, std::string_view name, std::size_t moreThan) {
     if (!obj.is_object()) {
         return nullptr;
     }
@@ -96,8 +95,7 @@ const nlohmann::json* JsonList(const nlohmann::json& obj, std::string_view name,
 
 } // namespace
 
-bool StringUtil::isIpString(std::string_view str)
-{
+bool StringUtil::isIpString(std::string_view str) {
     if (str.empty() || PartCount(str, '.') != 4) {
         return false;
     }
@@ -106,8 +104,7 @@ bool StringUtil::isIpString(std::string_view str)
     return ok;
 }
 
-std::vector<std::string> StringUtil::split(std::string_view str, char sperator)
-{
+std::vector<std::string> StringUtil::split(std::string_view str, char sperator) {
     std::vector<std::string> parts;
     if (str.empty()) {
         return parts;
@@ -117,8 +114,7 @@ std::vector<std::string> StringUtil::split(std::string_view str, char sperator)
     return parts;
 }
 
-std::vector<std::int32_t> StringUtil::split2Int(std::string_view str, char sperator)
-{
+std::vector<std::int32_t> StringUtil::split2Int(std::string_view str, char sperator) {
     std::vector<std::int32_t> values;
     if (str.empty()) {
         return values;
@@ -136,8 +132,7 @@ std::vector<std::int32_t> StringUtil::split2Int(std::string_view str, char spera
     return values;
 }
 
-std::vector<float> StringUtil::split2Float(std::string_view str, char sperator)
-{
+std::vector<float> StringUtil::split2Float(std::string_view str, char sperator) {
     std::vector<float> values;
     if (str.empty()) {
         return values;
@@ -147,8 +142,7 @@ std::vector<float> StringUtil::split2Float(std::string_view str, char sperator)
     return values;
 }
 
-std::vector<std::int32_t> StringUtil::convert2IntList(std::string_view str, char seperator)
-{
+std::vector<std::int32_t> StringUtil::convert2IntList(std::string_view str, char seperator) {
     std::vector<std::int32_t> values;
     if (str.empty()) {
         return values;
@@ -158,8 +152,7 @@ std::vector<std::int32_t> StringUtil::convert2IntList(std::string_view str, char
     return values;
 }
 
-engine::Vector3 StringUtil::convertVector3(std::string_view str)
-{
+engine::Vector3 StringUtil::convertVector3(std::string_view str) {
     if (str.empty() || PartCount(str, ';') != 3) {
         return engine::Vector3::zero();
     }
@@ -169,8 +162,7 @@ engine::Vector3 StringUtil::convertVector3(std::string_view str)
     return {v[0], v[1], v[2]};
 }
 
-engine::Vector2 StringUtil::convertVector2(std::string_view str)
-{
+engine::Vector2 StringUtil::convertVector2(std::string_view str) {
     if (str.empty() || PartCount(str, ';') != 2) {
         return engine::Vector2::zero();
     }
@@ -180,8 +172,7 @@ engine::Vector2 StringUtil::convertVector2(std::string_view str)
     return {v[0], v[1]};
 }
 
-std::string StringUtil::ConvertVector2Str(engine::Vector3 v)
-{
+std::string StringUtil::ConvertVector2Str(engine::Vector3 v) {
     std::string out = StringFormat::DefaultText(v.x);
     out += ';';
     out += StringFormat::DefaultText(v.y);
@@ -190,8 +181,7 @@ std::string StringUtil::ConvertVector2Str(engine::Vector3 v)
     return out;
 }
 
-engine::Vector3 StringUtil::GetVector3Field(const nlohmann::json& jsonObj, std::string_view name)
-{
+engine::Vector3 StringUtil::GetVector3Field(const nlohmann::json& jsonObj, std::string_view name) {
     const nlohmann::json* list = JsonList(jsonObj, name, 2);
     if (list == nullptr) {
         return engine::Vector3::zero();
@@ -199,8 +189,7 @@ engine::Vector3 StringUtil::GetVector3Field(const nlohmann::json& jsonObj, std::
     return {JsonItemAsFloat((*list)[0]), JsonItemAsFloat((*list)[1]), JsonItemAsFloat((*list)[2])};
 }
 
-engine::Vector2 StringUtil::GetVector2Field(const nlohmann::json& jsonObj, std::string_view name)
-{
+engine::Vector2 StringUtil::GetVector2Field(const nlohmann::json& jsonObj, std::string_view name) {
     const nlohmann::json* list = JsonList(jsonObj, name, 1);
     if (list == nullptr) {
         return engine::Vector2::zero();
@@ -208,11 +197,12 @@ engine::Vector2 StringUtil::GetVector2Field(const nlohmann::json& jsonObj, std::
     return {JsonItemAsFloat((*list)[0]), JsonItemAsFloat((*list)[1])};
 }
 
-std::string StringUtil::PrintLong(std::uint64_t uid) { return std::to_string(uid); }
+std::string StringUtil::PrintLong(std::uint64_t uid) {
+    return std::to_string(uid);
+}
 
 int StringUtil::GetTextLeng(engine::Font& font, int fontSize, engine::FontStyle fontStyle, std::string_view widgetText,
-                            std::string_view str)
-{
+                            std::string_view str) {
     const std::string_view text = str.empty() ? widgetText : str;
     font.RequestCharactersInTexture(text, fontSize, fontStyle);
     std::int64_t width = 0;
@@ -227,8 +217,7 @@ int StringUtil::GetTextLeng(engine::Font& font, int fontSize, engine::FontStyle 
     return TruncateToInt32(static_cast<double>(width));
 }
 
-std::string StringUtil::TrimEdgeSpace(std::string_view str)
-{
+std::string StringUtil::TrimEdgeSpace(std::string_view str) {
     const std::size_t first = str.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return {};
@@ -236,8 +225,7 @@ std::string StringUtil::TrimEdgeSpace(std::string_view str)
     return std::string(str.substr(first, str.find_last_not_of(' ') - first + 1));
 }
 
-std::string StringUtil::Trim(std::string_view str)
-{
+std::string StringUtil::Trim(std::string_view str) {
     std::size_t start = 0;
     while (start < str.size()) {
         const utf8::CodePoint cp = utf8::Decode(str, start);
@@ -251,8 +239,7 @@ std::string StringUtil::Trim(std::string_view str)
     return std::string(str);
 }
 
-std::string StringUtil::CutOutString(std::string_view _str, int _count)
-{
+std::string StringUtil::CutOutString(std::string_view _str, int _count) {
     if (_count >= GetStringByteLength(_str)) {
         return std::string(_str);
     }
@@ -266,8 +253,7 @@ std::string StringUtil::CutOutString(std::string_view _str, int _count)
     return std::string(_str.substr(0, pos));
 }
 
-int StringUtil::GetStringByteLength(std::string_view _str)
-{
+int StringUtil::GetStringByteLength(std::string_view _str) {
     std::int64_t length = 0;
     for (std::size_t pos = 0; pos < _str.size();) {
         const utf8::CodePoint cp = utf8::Decode(_str, pos);
@@ -277,8 +263,7 @@ int StringUtil::GetStringByteLength(std::string_view _str)
     return TruncateToInt32(static_cast<double>(length));
 }
 
-int StringUtil::JudgeCharType(char32_t _chr)
-{
+int StringUtil::JudgeCharType(char32_t _chr) {
     if (IsIdeograph(_chr)) {
         return 1;
     }
@@ -291,8 +276,7 @@ int StringUtil::JudgeCharType(char32_t _chr)
     return 0;
 }
 
-bool StringUtil::JudgeString_CN_EN_NUM(std::string_view _str)
-{
+bool StringUtil::JudgeString_CN_EN_NUM(std::string_view _str) {
     if (_str.empty()) {
         DebugHelper::LogError("null or empty string:{0}", _str);
         return false;
@@ -308,8 +292,7 @@ bool StringUtil::JudgeString_CN_EN_NUM(std::string_view _str)
     return true;
 }
 
-std::string StringUtil::FilterEmoji(std::string_view str)
-{
+std::string StringUtil::FilterEmoji(std::string_view str) {
     std::string out;
     out.reserve(str.size());
     for (std::size_t pos = 0; pos < str.size();) {
@@ -327,8 +310,7 @@ std::string StringUtil::FilterEmoji(std::string_view str)
     return out;
 }
 
-std::optional<std::string> StringUtil::FormatString(std::string_view format, std::span<const FormatArg> args)
-{
+std::optional<std::string> StringUtil::FormatString(std::string_view format, std::span<const FormatArg> args) {
     if (format.empty()) {
         return std::nullopt;
     }

@@ -30,14 +30,12 @@ struct LuaJson {
 
 } // namespace rpg
 
-template <>
-struct luabind::Stack<rpg::LuaJson> {
+template <> struct luabind::Stack<rpg::LuaJson> {
     using Stored = rpg::LuaJson;
     static constexpr int kMaxDepth = 8;
 
     static bool Is(lua_State* L, int idx) noexcept { return lua_isnoneornil(L, idx) || lua_istable(L, idx); }
-    static rpg::LuaJson Get(lua_State* L, int idx)
-    {
+    static rpg::LuaJson Get(lua_State* L, int idx) {
         if (!Is(L, idx)) {
             internal::ThrowArg(L, idx, "table");
         }
@@ -45,8 +43,7 @@ struct luabind::Stack<rpg::LuaJson> {
     }
 
 private:
-    static nlohmann::json Read(lua_State* L, int idx, int depth)
-    {
+    static nlohmann::json Read(lua_State* L, int idx, int depth) {
         switch (lua_type(L, idx)) {
         case LUA_TNUMBER: return lua_tonumber(L, idx);
         case LUA_TBOOLEAN: return lua_toboolean(L, idx) != 0;
@@ -88,8 +85,7 @@ private:
 namespace rpg {
 namespace {
 
-char Separator(const std::string& sep)
-{
+char Separator(const std::string& sep) {
     if (sep.size() != 1) {
         throw std::invalid_argument("a separator is one character");
     }
@@ -97,55 +93,55 @@ char Separator(const std::string& sep)
 }
 
 // nil for no list, as the parsers give none for a missing text.
-template <class T>
-std::optional<std::vector<T>> List(std::vector<T> values)
-{
+template <class T> std::optional<std::vector<T>> List(std::vector<T> values) {
     if (values.empty()) {
         return std::nullopt;
     }
     return values;
 }
 
-std::string_view Text(const std::optional<std::string>& s) { return s ? std::string_view(*s) : std::string_view(); }
+std::string_view Text(const std::optional<std::string>& s) {
+    return s ? std::string_view(*s) : std::string_view();
+}
 
 } // namespace
 
-void RegisterStringUtilLua(luabind::State& state)
-{
+void RegisterStringUtilLua(luabind::State& state) {
     using Maybe = std::optional<std::string>;
     luabind::Class<StringUtil>(state, "StringUtil")
         .Constructor<>()
         .Static("isIpString", [](const Maybe& str) { return StringUtil::isIpString(Text(str)); })
-        .Static("split", [](const Maybe& str, const std::string& sep) {
-            return List(StringUtil::split(Text(str), Separator(sep)));
-        })
-        .Static("split2Int", [](const Maybe& str, const std::string& sep) {
-            return List(StringUtil::split2Int(Text(str), Separator(sep)));
-        })
-        .Static("split2Float", [](const Maybe& str, const std::string& sep) {
-            return List(StringUtil::split2Float(Text(str), Separator(sep)));
-        })
-        .Static("convert2IntList", [](const Maybe& str, const std::string& sep) {
-            return List(StringUtil::convert2IntList(Text(str), Separator(sep)));
-        })
+        .Static("split", [](const Maybe& str,
+                            const std::string& sep) { return List(StringUtil::split(Text(str), Separator(sep))); })
+        .Static("split2Int",
+                [](const Maybe& str, const std::string& sep) {
+                    return List(StringUtil::split2Int(Text(str), Separator(sep)));
+                })
+        .Static("split2Float",
+                [](const Maybe& str, const std::string& sep) {
+                    return List(StringUtil::split2Float(Text(str), Separator(sep)));
+                })
+        .Static("convert2IntList",
+                [](const Maybe& str, const std::string& sep) {
+                    return List(StringUtil::convert2IntList(Text(str), Separator(sep)));
+                })
         .Static("convertVector3", [](const Maybe& str) { return StringUtil::convertVector3(Text(str)); })
         .Static("convertVector2", [](const Maybe& str) { return StringUtil::convertVector2(Text(str)); })
         .Static("ConvertVector2Str", [](const engine::Vector3& v) { return StringUtil::ConvertVector2Str(v); })
-        .Static("GetVector3Field", [](const LuaJson& obj, const std::string& name) {
-            return StringUtil::GetVector3Field(obj.value, name);
-        })
-        .Static("GetVector2Field", [](const LuaJson& obj, const std::string& name) {
-            return StringUtil::GetVector2Field(obj.value, name);
-        })
+        .Static("GetVector3Field", [](const LuaJson& obj,
+                                      const std::string& name) { return StringUtil::GetVector3Field(obj.value, name); })
+        .Static("GetVector2Field", [](const LuaJson& obj,
+                                      const std::string& name) { return StringUtil::GetVector2Field(obj.value, name); })
         .Static("PrintLong", [](std::uint64_t uid) { return StringUtil::PrintLong(uid); })
         .Static("TrimEdgeSpace", [](const std::string& str) { return StringUtil::TrimEdgeSpace(str); })
         .Static("Trim", [](const std::string& str) { return StringUtil::Trim(str); })
-        .Static("CutOutString", [](const Maybe& str, int count) -> Maybe {
-            if (!str) {
-                return std::nullopt;
-            }
-            return StringUtil::CutOutString(*str, count);
-        })
+        .Static("CutOutString",
+                [](const Maybe& str, int count) -> Maybe {
+                    if (!str) {
+                        return std::nullopt;
+                    }
+                    return StringUtil::CutOutString(*str, count);
+                })
         .Static("GetStringByteLength", [](const Maybe& str) { return StringUtil::GetStringByteLength(Text(str)); })
         .Static("JudgeCharType", [](char32_t chr) { return StringUtil::JudgeCharType(chr); })
         .Static("JudgeString_CN_EN_NUM", [](const Maybe& str) { return StringUtil::JudgeString_CN_EN_NUM(Text(str)); })

@@ -12,10 +12,11 @@
 namespace rpg {
 namespace {
 
-bool IsHex(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) noexcept {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-std::optional<char16_t> HexUnit(std::string_view digits) noexcept
-{
+std::optional<char16_t> HexUnit(std::string_view digits) noexcept {
     if (digits.empty() || digits.size() > 4) {
         return std::nullopt;
     }
@@ -28,8 +29,7 @@ std::optional<char16_t> HexUnit(std::string_view digits) noexcept
 }
 
 // A "\uXXXX" escape at pos.
-std::optional<char16_t> EscapeAt(std::string_view text, std::size_t pos) noexcept
-{
+std::optional<char16_t> EscapeAt(std::string_view text, std::size_t pos) noexcept {
     if (pos + 6 > text.size() || text[pos] != '\\' || (text[pos + 1] != 'u' && text[pos + 1] != 'U')) {
         return std::nullopt;
     }
@@ -43,8 +43,7 @@ std::optional<char16_t> EscapeAt(std::string_view text, std::size_t pos) noexcep
 
 } // namespace
 
-std::string SimpleNumericString::GetNumeric(int InValue)
-{
+std::string SimpleNumericString::GetNumeric(int InValue) {
     static const std::array<std::string, kCached> RawString = [] {
         std::array<std::string, kCached> texts;
         for (int i = 0; i < kCached; ++i) {
@@ -58,8 +57,7 @@ std::string SimpleNumericString::GetNumeric(int InValue)
     return std::to_string(InValue);
 }
 
-std::string UnicodeUtil::Convert(std::string_view unicodeString)
-{
+std::string UnicodeUtil::Convert(std::string_view unicodeString) {
     std::string out;
     out.reserve(unicodeString.size());
     for (std::size_t i = 0; i < unicodeString.size();) {
@@ -81,16 +79,18 @@ std::string UnicodeUtil::Convert(std::string_view unicodeString)
     return out;
 }
 
-char16_t UnicodeUtil::ConverUnicodeStringToChar(std::string_view str)
-{
+char16_t UnicodeUtil::ConverUnicodeStringToChar(std::string_view str) {
     return str.size() > 2 ? HexUnit(str.substr(2)).value_or(0) : 0;
 }
 
-float Tmath::floatRemoveTail(float f) noexcept { return std::nearbyint(f * 1000.0f) / 1000.0f; }
-float Tmath::floatChangeTail(float f) noexcept { return std::nearbyint(f * 100.0f) / 100.0f; }
+float Tmath::floatRemoveTail(float f) noexcept {
+    return std::nearbyint(f * 1000.0f) / 1000.0f;
+}
+float Tmath::floatChangeTail(float f) noexcept {
+    return std::nearbyint(f * 100.0f) / 100.0f;
+}
 
-bool Ticker::Count(float time) noexcept
-{
+bool Ticker::Count(float time) noexcept {
     mTime += engine::Time::deltaTime();
     if (mTime >= time) {
         mTime = 0.0f;

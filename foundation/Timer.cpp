@@ -10,26 +10,21 @@
 namespace rpg {
 namespace {
 
-void LogCallbackFailure(int sequence, const char* what)
-{
+void LogCallbackFailure(int sequence, const char* what) {
     DebugHelper::LogException("Timer " + std::to_string(sequence) + " callback failed: " + what);
 }
 
 } // namespace
 
 Timer::Timer(int totalTime, int loop, int sequence, OnTimeUpHandler handler)
-    : m_timeUpHandler(std::move(handler)), m_loop(loop), m_totalTime(totalTime), m_sequence(sequence)
-{
-}
+    : m_timeUpHandler(std::move(handler)), m_loop(loop), m_totalTime(totalTime), m_sequence(sequence) {}
 
 Timer::Timer(int totalTime, int loop, int sequence, OnTimeUpWithParamsHandler handler, stTimerParams params)
     : m_timeUpWithParamsHandler(std::move(handler)),
       m_loop(loop),
       m_totalTime(totalTime),
       m_sequence(sequence),
-      m_timerParams(params)
-{
-}
+      m_timerParams(params) {}
 
 Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaTable luaTable, luabind::LuaFunction luaTimeUpFunction,
              luabind::LuaTable luaParams)
@@ -38,9 +33,7 @@ Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaTable luaTable, 
       m_luaParams(std::move(luaParams)),
       m_loop(loop),
       m_totalTime(totalTime),
-      m_sequence(sequence)
-{
-}
+      m_sequence(sequence) {}
 
 Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaFunction luaTimeUpFunction, stTimerParams params)
     : m_luaTimeUpFunction(std::move(luaTimeUpFunction)),
@@ -48,17 +41,13 @@ Timer::Timer(int totalTime, int loop, int sequence, luabind::LuaFunction luaTime
       m_totalTime(totalTime),
       m_sequence(sequence),
       m_timerParams(params),
-      m_luaGetsRecord(true)
-{
-}
+      m_luaGetsRecord(true) {}
 
-int Timer::GetLeftTime() const noexcept
-{
+int Timer::GetLeftTime() const noexcept {
     return WrapSub(m_totalTime, m_currentTime);
 }
 
-void Timer::ResetTotalTime(int totalTime) noexcept
-{
+void Timer::ResetTotalTime(int totalTime) noexcept {
     if (totalTime == m_totalTime) {
         return;
     }
@@ -66,23 +55,19 @@ void Timer::ResetTotalTime(int totalTime) noexcept
     m_currentTime = 0;
 }
 
-bool Timer::IsDelegateMatched(const OnTimeUpHandler& handler) const noexcept
-{
+bool Timer::IsDelegateMatched(const OnTimeUpHandler& handler) const noexcept {
     return m_timeUpHandler && m_timeUpHandler == handler;
 }
 
-bool Timer::IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler) const noexcept
-{
+bool Timer::IsDelegateWithParamsMatched(const OnTimeUpWithParamsHandler& handler) const noexcept {
     return m_timeUpWithParamsHandler && m_timeUpWithParamsHandler == handler;
 }
 
-bool Timer::IsLuaFunctionMatched(const luabind::LuaFunction& function) const noexcept
-{
+bool Timer::IsLuaFunctionMatched(const luabind::LuaFunction& function) const noexcept {
     return m_luaTimeUpFunction.cell() != nullptr && m_luaTimeUpFunction == function;
 }
 
-bool Timer::Update(int delta)
-{
+bool Timer::Update(int delta) {
     if (m_isFinished || !m_isRunning) {
         return true;
     }
@@ -105,8 +90,7 @@ bool Timer::Update(int delta)
     return ok;
 }
 
-bool Timer::Fire()
-{
+bool Timer::Fire() {
     try {
         if (m_timeUpHandler) {
             m_timeUpHandler(m_sequence);

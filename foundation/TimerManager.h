@@ -104,12 +104,10 @@ private:
     [[nodiscard]] Timer* Find(int sequence) const;
     void UpdateTimer(int delta, enTimerType timerType);
     [[nodiscard]] TimerList& ListOf(bool useFrameSync) noexcept { return m_timers->lists[useFrameSync ? 1 : 0]; }
-    [[nodiscard]] const TimerList& ListOf(bool useFrameSync) const noexcept
-    {
+    [[nodiscard]] const TimerList& ListOf(bool useFrameSync) const noexcept {
         return m_timers->lists[useFrameSync ? 1 : 0];
     }
-    template <class Match>
-    void FinishMatching(bool useFrameSync, Match match);
+    template <class Match> void FinishMatching(bool useFrameSync, Match match);
 
     std::shared_ptr<Lists> m_timers;
     int m_timerSequence = 0;

@@ -29,8 +29,7 @@ using ServerTimeChangeEvent = MulticastDelegate<int>;
 // a function whose state has closed is skipped.
 struct LuaServerTimeChange {
     LuaFunction fn;
-    void operator()(int seconds) const
-    {
+    void operator()(int seconds) const {
         if (fn.IsValid() && !fn.Call(seconds).ok()) {
             throw CallbackFailed("EvtChangeTime listener failed");
         }
@@ -38,23 +37,20 @@ struct LuaServerTimeChange {
 };
 
 bool SameLuaFunction(const TimerManager::ServerTimeChangeFuc::Function& a,
-                     const TimerManager::ServerTimeChangeFuc::Function& b)
-{
+                     const TimerManager::ServerTimeChangeFuc::Function& b) {
     const auto* x = a.target<LuaServerTimeChange>();
     const auto* y = b.target<LuaServerTimeChange>();
     return x != nullptr && y != nullptr && x->fn == y->fn;
 }
 
-TimerManager::ServerTimeChangeFuc ServerTimeChangeFromLua(const LuaFunction& fn)
-{
+TimerManager::ServerTimeChangeFuc ServerTimeChangeFromLua(const LuaFunction& fn) {
     if (!fn.IsValid()) {
         return {};
     }
     return TimerManager::ServerTimeChangeFuc::Compared(LuaServerTimeChange{fn}, &SameLuaFunction);
 }
 
-void RegisterTimer(luabind::State& state)
-{
+void RegisterTimer(luabind::State& state) {
     luabind::Class<stTimerParams>(state, "stTimerParams")
         .Constructor<>()
         .Field("commonUInt64", &stTimerParams::commonUInt64);
@@ -76,8 +72,7 @@ void RegisterTimer(luabind::State& state)
         .Method("GetTimerParams", &Timer::GetTimerParams);
 }
 
-void RegisterServerTimeChange(luabind::State& state)
-{
+void RegisterServerTimeChange(luabind::State& state) {
     // The delegate type of EvtChangeTime: TimerManager.ServerTimeChangeFuc(fn).
     luabind::Class<TimerManager::ServerTimeChangeFuc>(state, "TimerManager.ServerTimeChangeFuc")
         .Static("New",
@@ -102,48 +97,35 @@ void RegisterServerTimeChange(luabind::State& state)
 
 } // namespace
 
-void RegisterTimerManagerLua(luabind::State& state)
-{
+void RegisterTimerManagerLua(luabind::State& state) {
     RegisterTimer(state);
 
     luabind::Class<TimerManager> cls(state, "TimerManager");
     AddSingletonAccessors(cls)
         .Enum<TimerManager::enTimerType>("enTimerType", {{"Normal", TimerManager::enTimerType::Normal},
-                                                          {"FrameSync", TimerManager::enTimerType::FrameSync}})
+                                                         {"FrameSync", TimerManager::enTimerType::FrameSync}})
         .Method("Update", &TimerManager::Update)
         .Method("UpdateLogic", &TimerManager::UpdateLogic)
         // Overloads are tried in this order; nil passes where a function or a table is taken.
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, const LuaFunction& fn) {
-                    return self.AddTimer(time, loop, false, fn, LuaTable{});
-                })
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, const LuaFunction& fn, bool useFrameSync) {
-                    return self.AddTimer(time, loop, useFrameSync, fn, LuaTable{});
-                })
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, const LuaFunction& fn, const stTimerParams& params) {
-                    return self.AddTimer(time, loop, fn, false, params);
-                })
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, const LuaFunction& fn, const LuaTable& params) {
-                    return self.AddTimer(time, loop, fn, params);
-                })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop,
+                               const LuaFunction& fn) { return self.AddTimer(time, loop, false, fn, LuaTable{}); })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop, const LuaFunction& fn,
+                               bool useFrameSync) { return self.AddTimer(time, loop, useFrameSync, fn, LuaTable{}); })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop, const LuaFunction& fn,
+                               const stTimerParams& params) { return self.AddTimer(time, loop, fn, false, params); })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop, const LuaFunction& fn,
+                               const LuaTable& params) { return self.AddTimer(time, loop, fn, params); })
         .Method("AddTimer",
                 [](TimerManager& self, int time, int loop, const LuaFunction& fn, bool useFrameSync,
-                   const stTimerParams& params) {
-                    return self.AddTimer(time, loop, fn, useFrameSync, params);
-                })
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, bool useFrameSync, const LuaFunction& fn,
-                   const LuaTable& params) { return self.AddTimer(time, loop, useFrameSync, fn, params); })
-        .Method("AddTimer",
-                [](TimerManager& self, int time, int loop, const LuaTable& luaTable, const LuaFunction& fn,
-                   const LuaTable& params) { return self.AddTimer(time, loop, luaTable, fn, params); })
+                   const stTimerParams& params) { return self.AddTimer(time, loop, fn, useFrameSync, params); })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop, bool useFrameSync, const LuaFunction& fn,
+                               const LuaTable& params) { return self.AddTimer(time, loop, useFrameSync, fn, params); })
+        .Method("AddTimer", [](TimerManager& self, int time, int loop, const LuaTable& luaTable, const LuaFunction& fn,
+                               const LuaTable& params) { return self.AddTimer(time, loop, luaTable, fn, params); })
         .Method("RemoveTimer", [](TimerManager& self, int sequence) { self.RemoveTimer(sequence); })
         .Method("RemoveTimer", [](TimerManager& self, const LuaFunction& fn) { self.RemoveTimer(fn, false); })
-        .Method("RemoveTimer",
-                [](TimerManager& self, const LuaFunction& fn, bool useFrameSync) { self.RemoveTimer(fn, useFrameSync); })
+        .Method("RemoveTimer", [](TimerManager& self, const LuaFunction& fn,
+                                  bool useFrameSync) { self.RemoveTimer(fn, useFrameSync); })
         // The sequence comes back as the result: seq = tm:RemoveTimerSafely(seq).
         .Method("RemoveTimerSafely", &TimerManager::RemoveTimerSafely)
         .Method("RemoveAllTimer", [](TimerManager& self) { self.RemoveAllTimer(); })

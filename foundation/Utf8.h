@@ -20,8 +20,7 @@ struct CodePoint {
 
 // The code point at pos (pos < text.size()). Overlong forms, surrogates and values beyond
 // U+10FFFF are broken sequences.
-[[nodiscard]] constexpr CodePoint Decode(std::string_view text, std::size_t pos) noexcept
-{
+[[nodiscard]] constexpr CodePoint Decode(std::string_view text, std::size_t pos) noexcept {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byte(pos);
     if (b0 < 0x80) {
@@ -62,10 +61,11 @@ struct CodePoint {
 }
 
 // UTF-16 code units of one code point.
-[[nodiscard]] constexpr int Utf16Units(char32_t c) noexcept { return c > 0xFFFF ? 2 : 1; }
+[[nodiscard]] constexpr int Utf16Units(char32_t c) noexcept {
+    return c > 0xFFFF ? 2 : 1;
+}
 
-inline void Append(std::string& out, char32_t c)
-{
+inline void Append(std::string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         c = kReplacement;
     }

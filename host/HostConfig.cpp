@@ -22,7 +22,9 @@ struct ConfigError {
     std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& key, const std::string& what) { throw ConfigError{"\"" + key + "\": " + what}; }
+[[noreturn]] void Fail(const std::string& key, const std::string& what) {
+    throw ConfigError{"\"" + key + "\": " + what};
+}
 
 void CheckKeys(const Json& object, const std::string& where, const std::set<std::string>& allowed) {
     for (const auto& [key, value] : object.items())
@@ -82,7 +84,8 @@ void ReadScreen(const Json& screen, HostConfig& config) {
     if (!screen.is_object()) Fail("screen", "expected an object");
     CheckKeys(screen, "screen", {"width", "height", "dpi", "orientation", "safeArea"});
     if (auto* v = Find(screen, "width")) config.screenWidth = static_cast<int>(Integer(*v, "screen.width", 1, 16384));
-    if (auto* v = Find(screen, "height")) config.screenHeight = static_cast<int>(Integer(*v, "screen.height", 1, 16384));
+    if (auto* v = Find(screen, "height"))
+        config.screenHeight = static_cast<int>(Integer(*v, "screen.height", 1, 16384));
     if (auto* v = Find(screen, "dpi")) config.screenDpi = static_cast<float>(Number(*v, "screen.dpi", 1, 2000));
     if (auto* v = Find(screen, "orientation")) config.orientation = Orientation(*v, "screen.orientation");
     if (auto* v = Find(screen, "safeArea")) {
@@ -95,15 +98,18 @@ void ReadScreen(const Json& screen, HostConfig& config) {
 
 void ReadDevice(const Json& device, HostConfig& config) {
     if (!device.is_object()) Fail("device", "expected an object");
-    CheckKeys(device, "device",
-              {"model", "name", "uniqueIdentifier", "operatingSystem", "memorySize", "processorCount", "graphicsDeviceName"});
+    CheckKeys(
+        device, "device",
+        {"model", "name", "uniqueIdentifier", "operatingSystem", "memorySize", "processorCount", "graphicsDeviceName"});
     auto& d = config.device;
     if (auto* v = Find(device, "model")) d.deviceModel = Text(*v, "device.model");
     if (auto* v = Find(device, "name")) d.deviceName = Text(*v, "device.name");
     if (auto* v = Find(device, "uniqueIdentifier")) d.deviceUniqueIdentifier = Text(*v, "device.uniqueIdentifier");
     if (auto* v = Find(device, "operatingSystem")) d.operatingSystem = Text(*v, "device.operatingSystem");
-    if (auto* v = Find(device, "memorySize")) d.systemMemorySize = static_cast<int>(Integer(*v, "device.memorySize", 1, 1 << 24));
-    if (auto* v = Find(device, "processorCount")) d.processorCount = static_cast<int>(Integer(*v, "device.processorCount", 1, 1024));
+    if (auto* v = Find(device, "memorySize"))
+        d.systemMemorySize = static_cast<int>(Integer(*v, "device.memorySize", 1, 1 << 24));
+    if (auto* v = Find(device, "processorCount"))
+        d.processorCount = static_cast<int>(Integer(*v, "device.processorCount", 1, 1024));
     if (auto* v = Find(device, "graphicsDeviceName")) d.graphicsDeviceName = Text(*v, "device.graphicsDeviceName");
 }
 
@@ -152,8 +158,9 @@ std::vector<fs::path> DefaultScenes(const fs::path& content) {
 
 HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
-    CheckKeys(j, "", {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-                      "device", "scenes", "firstScene", "randomSeed", "logLevel", "network", "preferences"});
+    CheckKeys(j, "",
+              {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
+               "device", "scenes", "firstScene", "randomSeed", "logLevel", "network", "preferences"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");

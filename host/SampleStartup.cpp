@@ -38,15 +38,17 @@ namespace {
 using IntListener = rpg::EventMgr::CoreEventDelegate<int>;
 using SceneListener = rpg::EventMgr::CoreEventDelegate<std::string>;
 
-IntListener ConfigListener(SampleStartup* self) { return IntListener::Bind<&SampleStartup::OnConfigMgrInited>(self); }
-IntListener CameraListener(SampleStartup* self) { return IntListener::Bind<&SampleStartup::OnCameraMgrInited>(self); }
-SceneListener SceneLoadedListener(SampleStartup* self)
-{
+IntListener ConfigListener(SampleStartup* self) {
+    return IntListener::Bind<&SampleStartup::OnConfigMgrInited>(self);
+}
+IntListener CameraListener(SampleStartup* self) {
+    return IntListener::Bind<&SampleStartup::OnCameraMgrInited>(self);
+}
+SceneListener SceneLoadedListener(SampleStartup* self) {
     return SceneListener::Bind<&SampleStartup::OnSceneLoaded>(self);
 }
 
-std::vector<std::string> SplitNames(const std::string& names)
-{
+std::vector<std::string> SplitNames(const std::string& names) {
     std::vector<std::string> out;
     std::stringstream in(names);
     for (std::string name; std::getline(in, name, ',');) {
@@ -56,15 +58,13 @@ std::vector<std::string> SplitNames(const std::string& names)
     return out;
 }
 
-std::string Counted(std::size_t count, const char* one, const char* many)
-{
+std::string Counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // What a normal battle's scene does once loaded: a tree over the scene root's area with every
 // decoration below it, then one culling pass with the scene's camera.
-std::string CullScene(const std::string& sceneName)
-{
+std::string CullScene(const std::string& sceneName) {
     const engine::Scene scene = engine::SceneManager::GetSceneByName(sceneName);
     rpg::SceneRoot* root = nullptr;
     engine::Camera* camera = nullptr;
@@ -105,8 +105,7 @@ std::string CullScene(const std::string& sceneName)
            std::to_string(shown) + " placed and shown";
 }
 
-std::string PlaceTile(const std::string& tilePath, const std::string& tileName)
-{
+std::string PlaceTile(const std::string& tilePath, const std::string& tileName) {
     if (tileName.empty()) {
         return "no runway tile";
     }
@@ -126,8 +125,7 @@ std::string PlaceTile(const std::string& tilePath, const std::string& tileName)
 
 } // namespace
 
-void SampleStartup::Register()
-{
+void SampleStartup::Register() {
     engine::ComponentRegistry::Register<SampleStartup>("SampleStartup")
         .Field("sceneName", &SampleStartup::sceneName)
         .Field("tilePath", &SampleStartup::tilePath)
@@ -140,8 +138,7 @@ void SampleStartup::Register()
         .Field("musicVolume", &SampleStartup::musicVolume);
 }
 
-void SampleStartup::Start()
-{
+void SampleStartup::Start() {
     m_sounds = SplitNames(fightSounds);
     rpg::LaunchThread::CreateInstance();
     rpg::MusicMgr::Instance()->InitMgr();
@@ -151,8 +148,7 @@ void SampleStartup::Start()
     });
 }
 
-void SampleStartup::OnDependenciesInited(bool ok)
-{
+void SampleStartup::OnDependenciesInited(bool ok) {
     if (!ok) {
         engine::Debug::LogError("Init Dependencies Fail");
         return;
@@ -164,8 +160,7 @@ void SampleStartup::OnDependenciesInited(bool ok)
     });
 }
 
-void SampleStartup::OnResidentAssetBundleListCompleted(bool ok)
-{
+void SampleStartup::OnResidentAssetBundleListCompleted(bool ok) {
     if (!ok) {
         engine::Debug::LogError("加载shader文件出错,请check!!!");
         return;
@@ -176,8 +171,7 @@ void SampleStartup::OnResidentAssetBundleListCompleted(bool ok)
     rpg::ConfigMgr::CreateInstance();
 }
 
-void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e)
-{
+void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
     rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
     m_listeningConfig = false;
     if (e.Data() != 1) {
@@ -189,16 +183,15 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e)
 
     rpg::ResourceMgr& cache = rpg::ResourceMgr::Instance();
     cache.ReadResidentResCfg();
-    engine::Debug::Log("resident resource list read: " +
-                       Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
-                       Counted(cache.ResidentResList().size(), "asset", "assets"));
+    engine::Debug::Log(
+        "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
+        Counted(cache.ResidentResList().size(), "asset", "assets"));
 
     m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
     rpg::CameraMgr::Instance()->InitMgr();
 }
 
-void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e)
-{
+void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e) {
     rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
     m_listeningCamera = false;
     if (e.Data() != 1) {
@@ -212,18 +205,17 @@ void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e)
 }
 
 // The launch is over: its worker goes, and the game's first scene change follows.
-void SampleStartup::FinishLaunch()
-{
+void SampleStartup::FinishLaunch() {
     rpg::LaunchThread::DestroyInstance();
     if (sceneName.empty()) {
         return;
     }
-    m_listeningScene = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
+    m_listeningScene =
+        rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
     rpg::SceneMgr::Instance().AsyncLoadMainScene(sceneName);
 }
 
-void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e)
-{
+void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e) {
     if (e.Data() != sceneName) {
         return;
     }
@@ -235,16 +227,14 @@ void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e)
 }
 
 // One frame later, when the scene's components have started and placed their events.
-engine::Routine SampleStartup::ReportScene()
-{
+engine::Routine SampleStartup::ReportScene() {
     co_yield nullptr;
     std::printf("rpg-host: scene %s loaded from its bundle; %s; %s\n", sceneName.c_str(), CullScene(sceneName).c_str(),
                 PlaceTile(tilePath, tileName).c_str());
     std::fflush(stdout);
 }
 
-void SampleStartup::StartMusic()
-{
+void SampleStartup::StartMusic() {
     if (music.empty() || !rpg::MusicMgr::HasInstance()) {
         return;
     }
@@ -262,8 +252,7 @@ void SampleStartup::StartMusic()
 // Simulated frames cost nothing here, so without a wait the run could end before the worker
 // has parsed the tables; a device's real frames give it that time. Bounded, so a stuck job
 // only delays the sample.
-void SampleStartup::WaitForLaunchWorker()
-{
+void SampleStartup::WaitForLaunchWorker() {
     if (!m_listeningConfig || !rpg::LaunchThread::HasInstance()) return;
     const rpg::LaunchThread& worker = rpg::LaunchThread::Instance();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -273,8 +262,7 @@ void SampleStartup::WaitForLaunchWorker()
 }
 
 // The battle states' part: bursts of identical hits every second, then the next music.
-void SampleStartup::Update()
-{
+void SampleStartup::Update() {
     WaitForLaunchWorker();
     if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
@@ -292,8 +280,7 @@ void SampleStartup::Update()
     }
 }
 
-void SampleStartup::StopListening()
-{
+void SampleStartup::StopListening() {
     if (m_listeningConfig) {
         rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
         m_listeningConfig = false;
@@ -308,22 +295,24 @@ void SampleStartup::StopListening()
     }
 }
 
-void SampleStartup::OnDestroy() { StopListening(); }
+void SampleStartup::OnDestroy() {
+    StopListening();
+}
 
 // As the root object will: the settings are saved when the application quits.
-void SampleStartup::OnApplicationQuit()
-{
+void SampleStartup::OnApplicationQuit() {
     if (!rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const rpg::GameSettings& settings = rpg::GameSettings::Instance();
     const bool changed = settings.SettingChanged();
     mgr.SaveSetting();
-    std::printf("rpg-host: music %s; settings %s (music %s %.2f, sounds %s %.2f, graphics level %d, quality level %d)\n",
-                mgr.CurrentMusicName().empty() ? "none" : mgr.CurrentMusicName().c_str(),
-                changed ? (settings.SettingChanged() ? "not saved" : "saved") : "unchanged",
-                settings.MusicMute() ? "muted" : "on", static_cast<double>(settings.MusicVolume()),
-                settings.SoundMute() ? "muted" : "on", static_cast<double>(settings.SoundVolume()),
-                settings.GraphicLevel(), engine::QualitySettings::GetQualityLevel());
+    std::printf(
+        "rpg-host: music %s; settings %s (music %s %.2f, sounds %s %.2f, graphics level %d, quality level %d)\n",
+        mgr.CurrentMusicName().empty() ? "none" : mgr.CurrentMusicName().c_str(),
+        changed ? (settings.SettingChanged() ? "not saved" : "saved") : "unchanged",
+        settings.MusicMute() ? "muted" : "on", static_cast<double>(settings.MusicVolume()),
+        settings.SoundMute() ? "muted" : "on", static_cast<double>(settings.SoundVolume()), settings.GraphicLevel(),
+        engine::QualitySettings::GetQualityLevel());
     std::fflush(stdout);
 }
 

@@ -19,11 +19,11 @@ namespace host {
 
 class SampleStartup : public engine::Component {
 public:
-    std::string sceneName;  // the battle scene loaded once the launch is done
+    std::string sceneName; // the battle scene loaded once the launch is done
     std::string tilePath = "Assets/Content/Prefabs";
-    std::string tileName;   // a prefab with PrefabLightmapData; none when empty
-    std::string music;      // the battle music
-    std::string nextMusic;  // played switchAfter seconds later; none when empty
+    std::string tileName;  // a prefab with PrefabLightmapData; none when empty
+    std::string music;     // the battle music
+    std::string nextMusic; // played switchAfter seconds later; none when empty
     float switchAfter = 2.0f;
     std::string fightSounds;   // names separated by ","; the first is played in bursts
     int burst = 5;             // identical calls per second

@@ -38,6 +38,8 @@ void SampleTicker::Update() {
         engine::Application::Quit();
 }
 
-void SampleTicker::OnApplicationQuit() { engine::Debug::Log(message + ": application quit after " + std::to_string(m_ticks) + " lines"); }
+void SampleTicker::OnApplicationQuit() {
+    engine::Debug::Log(message + ": application quit after " + std::to_string(m_ticks) + " lines");
+}
 
 } // namespace host

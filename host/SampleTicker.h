@@ -9,7 +9,7 @@ namespace host {
 
 class SampleTicker : public engine::Component {
 public:
-    float interval = 1.0f;        // seconds of scaled time between lines
+    float interval = 1.0f; // seconds of scaled time between lines
     std::string message = "tick";
     float quitAfterSeconds = 0.0f; // asks the application to quit then; 0 never
 

@@ -5,8 +5,12 @@
 namespace rpg {
 
 // Looked up on each read: the host may rename layers after start-up.
-int BattleCamera::hideLayer() { return engine::LayerMask::NameToLayer("Hide"); }
+int BattleCamera::hideLayer() {
+    return engine::LayerMask::NameToLayer("Hide");
+}
 
-int BattleCamera::defalutLayer() { return engine::LayerMask::NameToLayer("Default"); }
+int BattleCamera::defalutLayer() {
+    return engine::LayerMask::NameToLayer("Default");
+}
 
 } // namespace rpg

@@ -4,6 +4,8 @@
 
 namespace rpg {
 
-void CameraImageMirror::OnEnable() { m_camera = gameObject()->GetComponent<engine::Camera>(); }
+void CameraImageMirror::OnEnable() {
+    m_camera = gameObject()->GetComponent<engine::Camera>();
+}
 
 } // namespace rpg

@@ -5,10 +5,11 @@
 
 namespace rpg {
 
-void UnscaleTimePartical::Start() { m_particle = gameObject()->GetComponent<engine::ParticleSystem>(); }
+void UnscaleTimePartical::Start() {
+    m_particle = gameObject()->GetComponent<engine::ParticleSystem>();
+}
 
-void UnscaleTimePartical::Update()
-{
+void UnscaleTimePartical::Update() {
     if (engine::ParticleSystem* particle = m_particle.get()) {
         particle->Simulate(engine::Time::unscaledDeltaTime(), true, false);
     }

@@ -15,8 +15,7 @@ struct AssetKey {
     friend bool operator==(const AssetKey&, const AssetKey&) = default;
 
     // The path's text hash times 397, exclusive-or the name's; an empty text gives 0.
-    [[nodiscard]] std::size_t GetHashCode() const noexcept
-    {
+    [[nodiscard]] std::size_t GetHashCode() const noexcept {
         const std::hash<std::string> text;
         const std::size_t path = Path.empty() ? 0 : text(Path);
         const std::size_t name = Name.empty() ? 0 : text(Name);
@@ -26,7 +25,6 @@ struct AssetKey {
 
 } // namespace rpg
 
-template <>
-struct std::hash<rpg::AssetKey> {
+template <> struct std::hash<rpg::AssetKey> {
     std::size_t operator()(const rpg::AssetKey& key) const noexcept { return key.GetHashCode(); }
 };

@@ -4,8 +4,7 @@
 
 namespace rpg {
 
-std::string AssetType::Name() const
-{
+std::string AssetType::Name() const {
     if (element == nullptr) {
         return "none";
     }

@@ -27,20 +27,17 @@ struct AssetType {
     bool isList = false;
 
     // T is a request's result type: engine::Ref<K> or std::vector<engine::Ref<K>>.
-    template <class T> [[nodiscard]] static AssetType Of()
-    {
+    template <class T> [[nodiscard]] static AssetType Of() {
         return {&typeid(typename AssetRequestTraits<T>::Element), AssetRequestTraits<T>::isList};
     }
     template <class K> [[nodiscard]] static AssetType Single() { return {&typeid(K), false}; }
     template <class K> [[nodiscard]] static AssetType List() { return {&typeid(K), true}; }
 
     template <class K> [[nodiscard]] bool Is() const noexcept { return element != nullptr && *element == typeid(K); }
-    [[nodiscard]] bool SameElement(const AssetType& other) const noexcept
-    {
+    [[nodiscard]] bool SameElement(const AssetType& other) const noexcept {
         return element != nullptr && other.element != nullptr && *element == *other.element;
     }
-    friend bool operator==(const AssetType& a, const AssetType& b) noexcept
-    {
+    friend bool operator==(const AssetType& a, const AssetType& b) noexcept {
         return a.isList == b.isList && (a.element == b.element || a.SameElement(b));
     }
     // For log lines: "list of Sprite", "Texture2D".

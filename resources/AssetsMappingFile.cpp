@@ -8,8 +8,7 @@
 
 namespace rpg {
 
-void AssetsMappingFile::Reorder(std::span<char> bytes) noexcept
-{
+void AssetsMappingFile::Reorder(std::span<char> bytes) noexcept {
     const std::size_t n = bytes.size();
     if (n < 2) {
         return;
@@ -22,8 +21,7 @@ void AssetsMappingFile::Reorder(std::span<char> bytes) noexcept
     }
 }
 
-std::size_t AssetsMappingFile::Parse(std::string_view text, std::unordered_map<std::string, std::string>& mapping)
-{
+std::size_t AssetsMappingFile::Parse(std::string_view text, std::unordered_map<std::string, std::string>& mapping) {
     std::size_t skipped = 0;
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
@@ -49,8 +47,7 @@ std::size_t AssetsMappingFile::Parse(std::string_view text, std::unordered_map<s
     return skipped;
 }
 
-void AssetsMappingFile::AppendLine(std::string& builder, std::string_view assetPath, std::string_view bundleFileName)
-{
+void AssetsMappingFile::AppendLine(std::string& builder, std::string_view assetPath, std::string_view bundleFileName) {
     builder.append(assetPath).append(",").append(bundleFileName).append("\r\n");
 }
 

@@ -21,32 +21,72 @@ namespace {
 
 // Calls fn.template operator()<K>() with the asset class K the type names; false when it names
 // none of the classes the loader knows.
-template <class F> bool VisitElement(const AssetType& type, F&& fn)
-{
+template <class F> bool VisitElement(const AssetType& type, F&& fn) {
     if (type.element == nullptr) return false;
     const std::type_info& t = *type.element;
-    if (t == typeid(engine::GameObject)) { fn.template operator()<engine::GameObject>(); return true; }
-    if (t == typeid(engine::TextAsset)) { fn.template operator()<engine::TextAsset>(); return true; }
-    if (t == typeid(engine::AudioClip)) { fn.template operator()<engine::AudioClip>(); return true; }
-    if (t == typeid(engine::VideoClip)) { fn.template operator()<engine::VideoClip>(); return true; }
-    if (t == typeid(engine::Texture2D)) { fn.template operator()<engine::Texture2D>(); return true; }
-    if (t == typeid(engine::PlayableAsset)) { fn.template operator()<engine::PlayableAsset>(); return true; }
-    if (t == typeid(engine::Material)) { fn.template operator()<engine::Material>(); return true; }
-    if (t == typeid(engine::Sprite)) { fn.template operator()<engine::Sprite>(); return true; }
-    if (t == typeid(engine::RuntimeAnimatorController)) { fn.template operator()<engine::RuntimeAnimatorController>(); return true; }
-    if (t == typeid(engine::Shader)) { fn.template operator()<engine::Shader>(); return true; }
-    if (t == typeid(engine::AnimationClip)) { fn.template operator()<engine::AnimationClip>(); return true; }
-    if (t == typeid(engine::ScriptableObject)) { fn.template operator()<engine::ScriptableObject>(); return true; }
-    if (t == typeid(engine::AssetBundleManifest)) { fn.template operator()<engine::AssetBundleManifest>(); return true; }
-    if (t == typeid(engine::Object)) { fn.template operator()<engine::Object>(); return true; }
+    if (t == typeid(engine::GameObject)) {
+        fn.template operator()<engine::GameObject>();
+        return true;
+    }
+    if (t == typeid(engine::TextAsset)) {
+        fn.template operator()<engine::TextAsset>();
+        return true;
+    }
+    if (t == typeid(engine::AudioClip)) {
+        fn.template operator()<engine::AudioClip>();
+        return true;
+    }
+    if (t == typeid(engine::VideoClip)) {
+        fn.template operator()<engine::VideoClip>();
+        return true;
+    }
+    if (t == typeid(engine::Texture2D)) {
+        fn.template operator()<engine::Texture2D>();
+        return true;
+    }
+    if (t == typeid(engine::PlayableAsset)) {
+        fn.template operator()<engine::PlayableAsset>();
+        return true;
+    }
+    if (t == typeid(engine::Material)) {
+        fn.template operator()<engine::Material>();
+        return true;
+    }
+    if (t == typeid(engine::Sprite)) {
+        fn.template operator()<engine::Sprite>();
+        return true;
+    }
+    if (t == typeid(engine::RuntimeAnimatorController)) {
+        fn.template operator()<engine::RuntimeAnimatorController>();
+        return true;
+    }
+    if (t == typeid(engine::Shader)) {
+        fn.template operator()<engine::Shader>();
+        return true;
+    }
+    if (t == typeid(engine::AnimationClip)) {
+        fn.template operator()<engine::AnimationClip>();
+        return true;
+    }
+    if (t == typeid(engine::ScriptableObject)) {
+        fn.template operator()<engine::ScriptableObject>();
+        return true;
+    }
+    if (t == typeid(engine::AssetBundleManifest)) {
+        fn.template operator()<engine::AssetBundleManifest>();
+        return true;
+    }
+    if (t == typeid(engine::Object)) {
+        fn.template operator()<engine::Object>();
+        return true;
+    }
     return false;
 }
 
 enum class Routine { None, Multi, Single };
 
 // The dispatch table: which routine loads the requests of a task of that requested type.
-Routine RoutineFor(const AssetType& type)
-{
+Routine RoutineFor(const AssetType& type) {
     if (type.isList) {
         if (type.Is<engine::GameObject>() || type.Is<engine::TextAsset>() || type.Is<engine::AudioClip>() ||
             type.Is<engine::Texture2D>() || type.Is<engine::Sprite>() || type.Is<engine::PlayableAsset>() ||
@@ -63,16 +103,14 @@ Routine RoutineFor(const AssetType& type)
     return Routine::None;
 }
 
-engine::internal::KindFilter FilterFor(const AssetType& type)
-{
+engine::internal::KindFilter FilterFor(const AssetType& type) {
     engine::internal::KindFilter filter = &engine::internal::KindFits<engine::Object>;
     VisitElement(type, [&]<class K>() { filter = &engine::internal::KindFits<K>; });
     return filter;
 }
 
 std::shared_ptr<engine::AssetBundleRequest> LoadAsync(engine::AssetBundle& bundle, const AssetType& element,
-                                                      const std::string* name)
-{
+                                                      const std::string* name) {
     std::shared_ptr<engine::AssetBundleRequest> request;
     VisitElement(element, [&]<class K>() {
         request = name != nullptr ? bundle.LoadAssetAsync<K>(*name) : bundle.LoadAllAssetsAsync<K>();
@@ -80,25 +118,21 @@ std::shared_ptr<engine::AssetBundleRequest> LoadAsync(engine::AssetBundle& bundl
     return request;
 }
 
-engine::Object* TakeAs(const AssetType& element, engine::Object* object)
-{
+engine::Object* TakeAs(const AssetType& element, engine::Object* object) {
     engine::Object* out = nullptr;
     VisitElement(element, [&]<class K>() { out = dynamic_cast<K*>(object); });
     return out;
 }
 
-bool HasExtension(std::string_view path)
-{
+bool HasExtension(std::string_view path) {
     return path.find('.') != std::string_view::npos;
 }
 
-std::string JoinPath(const std::string& pathName, const std::string& name)
-{
+std::string JoinPath(const std::string& pathName, const std::string& name) {
     return pathName.empty() ? name : pathName + "/" + name;
 }
 
-std::string TrimBlanks(std::string_view text)
-{
+std::string TrimBlanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -108,8 +142,7 @@ std::string TrimBlanks(std::string_view text)
 // The names a multi-asset routine loads, in order: trimmed, blank ones skipped, the element
 // type's extension appended where there is none, each once.
 std::vector<std::string> EffectiveNames(const std::vector<std::string>& names, const AssetType& element,
-                                        std::vector<int>* slots)
-{
+                                        std::vector<int>* slots) {
     const std::string extension = AssetsMgr::GetFileTypeExtention(AssetType{element.element, false});
     std::vector<std::string> out;
     for (const std::string& raw : names) {
@@ -126,8 +159,7 @@ std::vector<std::string> EffectiveNames(const std::vector<std::string>& names, c
     return out;
 }
 
-AssetLoadResult Nothing(const AssetType& type, std::size_t listLength)
-{
+AssetLoadResult Nothing(const AssetType& type, std::size_t listLength) {
     AssetLoadResult result;
     result.isList = type.isList;
     result.assets.resize(type.isList ? listLength : 0);
@@ -138,13 +170,11 @@ AssetLoadResult Nothing(const AssetType& type, std::size_t listLength)
 
 // --- set-up ---
 
-void AssetsMgr::InitDependenciesAsync(std::function<void(bool)> completeCB)
-{
+void AssetsMgr::InitDependenciesAsync(std::function<void(bool)> completeCB) {
     StartCoroutine(ReadDependencies(std::move(completeCB)));
 }
 
-engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB)
-{
+engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB) {
     if (assetBundleManifest) {
         co_return;
     }
@@ -170,7 +200,8 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
     const std::optional<std::string> bundlePath = BundlePath(manifestName);
     engine::AssetBundle* bundle = nullptr;
     if (bundlePath) {
-        const auto open = engine::AssetBundle::LoadFromFileAsync(*bundlePath, 0, AssetsObscureUtil::GetABOffset(manifestName));
+        const auto open =
+            engine::AssetBundle::LoadFromFileAsync(*bundlePath, 0, AssetsObscureUtil::GetABOffset(manifestName));
         co_yield open;
         bundle = open->assetBundle();
     }
@@ -190,13 +221,11 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
     if (completeCB) completeCB(true);
 }
 
-void AssetsMgr::InitResidentAssetBundleList(std::function<void(bool)> completeCB)
-{
+void AssetsMgr::InitResidentAssetBundleList(std::function<void(bool)> completeCB) {
     StartCoroutine(ReadResidentBundles(std::move(completeCB)));
 }
 
-engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> completeCB)
-{
+engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> completeCB) {
     const std::string fileName = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::c_ShaderBundleName);
     mResidentAssetBundleList.clear();
     mResidentAssetBundleList.push_back(fileName);
@@ -210,7 +239,8 @@ engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> complet
             // this one instead of opening the file a second time.
             const auto task = std::make_shared<LoadTask>(fileName);
             mCurLoadingBundleDic.emplace(fileName, task);
-            const auto open = engine::AssetBundle::LoadFromFileAsync(*path, 0, AssetsObscureUtil::GetABOffset(fileName));
+            const auto open =
+                engine::AssetBundle::LoadFromFileAsync(*path, 0, AssetsObscureUtil::GetABOffset(fileName));
             co_yield open;
             if (engine::AssetBundle* bundle = open->assetBundle()) {
                 EnterDependencyOpened(fileName, task, bundle);
@@ -227,13 +257,14 @@ engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> complet
     if (completeCB) completeCB(true);
 }
 
-void AssetsMgr::AddResidentAsset(std::string assetName) { mResidentAssetBundleList.push_back(std::move(assetName)); }
+void AssetsMgr::AddResidentAsset(std::string assetName) {
+    mResidentAssetBundleList.push_back(std::move(assetName));
+}
 
 // --- filing requests ---
 
 int AssetsMgr::LoadFromAssetbundle(AssetType type, AssetReport callback, ELoadType loadType, std::int64_t seqId,
-                                   const std::string& pathName, const std::vector<std::string>& assetName)
-{
+                                   const std::string& pathName, const std::vector<std::string>& assetName) {
     if (assetName.empty()) {
         const std::string fileName = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::GetDirectoryABName(pathName));
         AddLoadTask(type, seqId, fileName, pathName, std::move(callback), loadType, assetName);
@@ -247,7 +278,8 @@ int AssetsMgr::LoadFromAssetbundle(AssetType type, AssetReport callback, ELoadTy
             DebugHelper::LogError("{0} 没有打入ab包中", fullPath);
             continue;
         }
-        auto it = std::find_if(byBundle.begin(), byBundle.end(), [&](const auto& entry) { return entry.first == bundle; });
+        auto it =
+            std::find_if(byBundle.begin(), byBundle.end(), [&](const auto& entry) { return entry.first == bundle; });
         if (it == byBundle.end()) {
             it = byBundle.insert(byBundle.end(), {bundle, {}});
         }
@@ -260,8 +292,7 @@ int AssetsMgr::LoadFromAssetbundle(AssetType type, AssetReport callback, ELoadTy
 }
 
 void AssetsMgr::AddLoadTask(AssetType type, std::int64_t seqId, const std::string& abName, const std::string& pathName,
-                            AssetReport callback, ELoadType loadType, const std::vector<std::string>& assetName)
-{
+                            AssetReport callback, ELoadType loadType, const std::vector<std::string>& assetName) {
     if (mDisposed) {
         return;
     }
@@ -286,8 +317,7 @@ void AssetsMgr::AddLoadTask(AssetType type, std::int64_t seqId, const std::strin
     mLoadTasks.push_back(std::move(task));
 }
 
-void AssetsMgr::CancelLoadAsset(std::int64_t seqId)
-{
+void AssetsMgr::CancelLoadAsset(std::int64_t seqId) {
     for (auto it = mBundlesLoading.begin(); it != mBundlesLoading.end(); ++it) {
         const std::shared_ptr<LoadTask> task = it->second;
         if (!task->IsExist(seqId)) {
@@ -307,8 +337,7 @@ void AssetsMgr::CancelLoadAsset(std::int64_t seqId)
     }
 }
 
-std::vector<int> AssetsMgr::ListResultSlots(const std::vector<std::string>& assetName, AssetType type)
-{
+std::vector<int> AssetsMgr::ListResultSlots(const std::vector<std::string>& assetName, AssetType type) {
     std::vector<int> slots;
     EffectiveNames(assetName, type, &slots);
     return slots;
@@ -316,8 +345,7 @@ std::vector<int> AssetsMgr::ListResultSlots(const std::vector<std::string>& asse
 
 // --- the per-frame work ---
 
-void AssetsMgr::Update()
-{
+void AssetsMgr::Update() {
     if (mDisposed) {
         return;
     }
@@ -344,20 +372,17 @@ void AssetsMgr::Update()
     }
 }
 
-std::shared_ptr<LoadTask> AssetsMgr::FindLoading(const std::string& bundleName) const
-{
+std::shared_ptr<LoadTask> AssetsMgr::FindLoading(const std::string& bundleName) const {
     const auto it = std::find_if(mBundlesLoading.begin(), mBundlesLoading.end(),
                                  [&](const auto& entry) { return entry.first == bundleName; });
     return it == mBundlesLoading.end() ? nullptr : it->second;
 }
 
-void AssetsMgr::EraseLoading(const std::string& bundleName)
-{
+void AssetsMgr::EraseLoading(const std::string& bundleName) {
     std::erase_if(mBundlesLoading, [&](const auto& entry) { return entry.first == bundleName; });
 }
 
-void AssetsMgr::LoadAssetTask(const std::shared_ptr<LoadTask>& task)
-{
+void AssetsMgr::LoadAssetTask(const std::shared_ptr<LoadTask>& task) {
     ++mLoadingCoroutineCount;
     task->mStarted = true;
     if (CheckDependencyPackageInfo(task)) {
@@ -365,8 +390,7 @@ void AssetsMgr::LoadAssetTask(const std::shared_ptr<LoadTask>& task)
     }
 }
 
-bool AssetsMgr::CheckDependencyPackageInfo(const std::shared_ptr<LoadTask>& task)
-{
+bool AssetsMgr::CheckDependencyPackageInfo(const std::shared_ptr<LoadTask>& task) {
     const std::vector<std::string> dependencies = GetDependenciesAssetBundle(task->mBundleName);
     if (!dependencies.empty()) {
         task->isDependencyDone = true;
@@ -398,8 +422,7 @@ bool AssetsMgr::CheckDependencyPackageInfo(const std::shared_ptr<LoadTask>& task
     return true;
 }
 
-void AssetsMgr::NotifyLoadAssetbundle(const std::string& bundleName, std::shared_ptr<LoadTask> task)
-{
+void AssetsMgr::NotifyLoadAssetbundle(const std::string& bundleName, std::shared_ptr<LoadTask> task) {
     if (mBundlesLoaded.contains(bundleName) || mCurLoadingBundleDic.contains(bundleName)) {
         return;
     }
@@ -408,8 +431,7 @@ void AssetsMgr::NotifyLoadAssetbundle(const std::string& bundleName, std::shared
     mAssetbundleLoadTasks.push_back(std::make_shared<LoadAssetbundleTask>(std::move(loader)));
 }
 
-void AssetsMgr::CheckDependencyOnAssetbundleLoaded(LoadTask& task)
-{
+void AssetsMgr::CheckDependencyOnAssetbundleLoaded(LoadTask& task) {
     task.isDependencyDone = true;
     for (const std::string& dependency : GetDependenciesAssetBundle(task.mBundleName)) {
         if (mBundlesLoaded.contains(dependency)) {
@@ -423,8 +445,7 @@ void AssetsMgr::CheckDependencyOnAssetbundleLoaded(LoadTask& task)
 }
 
 void AssetsMgr::NotifyAssetbundleLoaded(const std::shared_ptr<LoadTask>& task, LoadAssetbundleTask* abTask,
-                                        engine::Ref<engine::AssetBundle> bundle)
-{
+                                        engine::Ref<engine::AssetBundle> bundle) {
     const std::string bundleName = task->mBundleName;
     std::erase_if(mAssetbundleLoadTasks, [&](const auto& opening) { return opening.get() == abTask; });
     mCurLoadingBundleDic.erase(bundleName);
@@ -438,7 +459,8 @@ void AssetsMgr::NotifyAssetbundleLoaded(const std::shared_ptr<LoadTask>& task, L
     }
 
     if (task->IsDependencyOnly()) {
-        if (const std::shared_ptr<LoadTask> waiting = FindLoading(bundleName); waiting && AllDependenciesOpen(bundleName)) {
+        if (const std::shared_ptr<LoadTask> waiting = FindLoading(bundleName);
+            waiting && AllDependenciesOpen(bundleName)) {
             waiting->mBundle = bundle;
             std::erase(mLoadTasks, waiting); // it may not have been started yet
             LoadAssetTaskFinish(waiting);
@@ -450,8 +472,7 @@ void AssetsMgr::NotifyAssetbundleLoaded(const std::shared_ptr<LoadTask>& task, L
     RecheckWaitingTasks();
 }
 
-void AssetsMgr::RecheckWaitingTasks()
-{
+void AssetsMgr::RecheckWaitingTasks() {
     std::vector<std::string> temp;
     const auto loading = mBundlesLoading;
     for (const auto& [name, waiting] : loading) {
@@ -464,8 +485,7 @@ void AssetsMgr::RecheckWaitingTasks()
     }
 }
 
-void AssetsMgr::LoadAssetTaskFinish(const std::shared_ptr<LoadTask>& task)
-{
+void AssetsMgr::LoadAssetTaskFinish(const std::shared_ptr<LoadTask>& task) {
     if (task->mStarted) {
         task->mStarted = false;
         --mLoadingCoroutineCount;
@@ -474,15 +494,13 @@ void AssetsMgr::LoadAssetTaskFinish(const std::shared_ptr<LoadTask>& task)
     EraseLoading(task->mBundleName);
 }
 
-bool AssetsMgr::AllDependenciesOpen(const std::string& bundleName) const
-{
+bool AssetsMgr::AllDependenciesOpen(const std::string& bundleName) const {
     const std::vector<std::string> dependencies = GetDependenciesAssetBundle(bundleName);
     return std::all_of(dependencies.begin(), dependencies.end(),
                        [&](const std::string& dependency) { return mBundlesLoaded.contains(dependency); });
 }
 
-void AssetsMgr::AsyncLoad(const std::shared_ptr<LoadTask>& task)
-{
+void AssetsMgr::AsyncLoad(const std::shared_ptr<LoadTask>& task) {
     const auto found = mBundlesLoaded.find(task->mBundleName);
     const engine::Ref<engine::AssetBundle> handle = found != mBundlesLoaded.end() ? found->second.mAsset : nullptr;
     const AssetType type = task->mDelegateType;
@@ -509,9 +527,8 @@ void AssetsMgr::AsyncLoad(const std::shared_ptr<LoadTask>& task)
     }
 }
 
-engine::Routine AssetsMgr::AsyncMultiAssetFromAB(AssetType element,
-                                                 engine::Ref<engine::AssetBundle> bundle, LoadAssetsTask request)
-{
+engine::Routine AssetsMgr::AsyncMultiAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
+                                                 LoadAssetsTask request) {
     const std::vector<std::string> names = EffectiveNames(request.mAssetName, element, nullptr);
     if (!bundle) {
         // The bundle failed to open: a list of nothing, one place per name.
@@ -545,9 +562,8 @@ engine::Routine AssetsMgr::AsyncMultiAssetFromAB(AssetType element,
     request.Invoke(result);
 }
 
-engine::Routine AssetsMgr::AsyncSingleAssetFromAB(AssetType element,
-                                                  engine::Ref<engine::AssetBundle> bundle, LoadAssetsTask request)
-{
+engine::Routine AssetsMgr::AsyncSingleAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
+                                                  LoadAssetsTask request) {
     if (!bundle || request.mAssetName.empty() || request.mAssetName.front().empty()) {
         // A bundle that failed to open, or no name: answered with nothing.
         request.Invoke(Nothing(element, 0));
@@ -567,13 +583,11 @@ engine::Routine AssetsMgr::AsyncSingleAssetFromAB(AssetType element,
 
 // --- opening files ---
 
-bool AssetsMgr::IsStillDownloading(const std::string& bundleName) const
-{
+bool AssetsMgr::IsStillDownloading(const std::string& bundleName) const {
     return StepDownloadHelper::IsDownloading(bundleName);
 }
 
-std::optional<std::string> AssetsMgr::BundlePath(const std::string& bundleName) const
-{
+std::optional<std::string> AssetsMgr::BundlePath(const std::string& bundleName) const {
     const std::optional<std::string> downloaded = FileSystem::SafeJoin(FileSystem::LocalDocumentPath(), bundleName);
     if (!downloaded) {
         DebugHelper::LogError("Load AB: refused bundle file name " + bundleName);
@@ -585,8 +599,7 @@ std::optional<std::string> AssetsMgr::BundlePath(const std::string& bundleName) 
     return FileSystem::SafeJoin(FileSystem::LocalPackagePathForAB(), bundleName);
 }
 
-std::shared_ptr<engine::AssetBundleCreateRequest> AssetsMgr::CreatePackageLoader(const std::string& bundleName)
-{
+std::shared_ptr<engine::AssetBundleCreateRequest> AssetsMgr::CreatePackageLoader(const std::string& bundleName) {
     try {
         const std::optional<std::string> path = BundlePath(bundleName);
         if (!path) {
@@ -599,8 +612,7 @@ std::shared_ptr<engine::AssetBundleCreateRequest> AssetsMgr::CreatePackageLoader
     }
 }
 
-void AssetsMgr::OpenBundleSync(const std::string& bundleName)
-{
+void AssetsMgr::OpenBundleSync(const std::string& bundleName) {
     if (mBundlesLoaded.contains(bundleName)) {
         return;
     }
@@ -612,8 +624,7 @@ void AssetsMgr::OpenBundleSync(const std::string& bundleName)
     OpenOneSync(bundleName);
 }
 
-void AssetsMgr::OpenOneSync(const std::string& bundleName)
-{
+void AssetsMgr::OpenOneSync(const std::string& bundleName) {
     const auto opening = std::find_if(mAssetbundleLoadTasks.begin(), mAssetbundleLoadTasks.end(), [&](const auto& o) {
         return o->mLoader && o->mLoader->mBundleName == bundleName;
     });
@@ -640,8 +651,7 @@ void AssetsMgr::OpenOneSync(const std::string& bundleName)
 
 // --- synchronous loading ---
 
-engine::Object* AssetsMgr::LoadAssetSync(AssetType type, const std::string& pathName, const std::string& assetName)
-{
+engine::Object* AssetsMgr::LoadAssetSync(AssetType type, const std::string& pathName, const std::string& assetName) {
     if (assetName.empty()) {
         return nullptr;
     }
@@ -661,8 +671,7 @@ engine::Object* AssetsMgr::LoadAssetSync(AssetType type, const std::string& path
 }
 
 std::vector<engine::Ref<engine::Object>> AssetsMgr::LoadABSync(const std::string& pathName,
-                                                                const std::vector<std::string>& assetName)
-{
+                                                               const std::vector<std::string>& assetName) {
     const std::string bundleName = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::GetDirectoryABName(pathName));
     OpenBundleSync(bundleName);
     const auto found = mBundlesLoaded.find(bundleName);
@@ -680,8 +689,7 @@ std::vector<engine::Ref<engine::Object>> AssetsMgr::LoadABSync(const std::string
     return out;
 }
 
-engine::Ref<engine::Shader> AssetsMgr::FindShader(const std::string&, const std::string& shaderPath)
-{
+engine::Ref<engine::Shader> AssetsMgr::FindShader(const std::string&, const std::string& shaderPath) {
     const std::string fileName = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::c_ShaderBundleName);
     const auto found = mBundlesLoaded.find(fileName);
     if (found == mBundlesLoaded.end() || !found->second.mAsset) {
@@ -690,15 +698,14 @@ engine::Ref<engine::Shader> AssetsMgr::FindShader(const std::string&, const std:
     return found->second.mAsset->LoadAsset<engine::Shader>(shaderPath + ".shader");
 }
 
-engine::Object* AssetsMgr::GetAssetFromResource(const std::string& assetName)
-{
+engine::Object* AssetsMgr::GetAssetFromResource(const std::string& assetName) {
     return engine::Resources::Load(assetName);
 }
 
 // --- queries ---
 
-void AssetsMgr::GetAssetBundleManifest(const std::string& fileName, engine::Ref<engine::AssetBundleManifest>& maniFest)
-{
+void AssetsMgr::GetAssetBundleManifest(const std::string& fileName,
+                                       engine::Ref<engine::AssetBundleManifest>& maniFest) {
     if (assetBundleManifest) {
         return;
     }
@@ -712,15 +719,13 @@ void AssetsMgr::GetAssetBundleManifest(const std::string& fileName, engine::Ref<
     bundle->Unload(false);
 }
 
-std::string AssetsMgr::GetABName(const std::string& assetName, AssetType type) const
-{
+std::string AssetsMgr::GetABName(const std::string& assetName, AssetType type) const {
     const std::string path = HasExtension(assetName) ? assetName : assetName + GetFileTypeExtention(type);
     const auto found = mAssetsMappingDict.find(internal::ToLowerAscii(path));
     return found != mAssetsMappingDict.end() ? found->second : std::string();
 }
 
-std::string AssetsMgr::GetFileTypeExtention(AssetType type)
-{
+std::string AssetsMgr::GetFileTypeExtention(AssetType type) {
     if (type.Is<engine::GameObject>()) return ".prefab";
     if (type.isList && type.Is<engine::TextAsset>()) return ".bytes";
     if (type.Is<engine::AudioClip>()) return ".ogg";
@@ -733,14 +738,12 @@ std::string AssetsMgr::GetFileTypeExtention(AssetType type)
     return {};
 }
 
-std::vector<std::string> AssetsMgr::GetDependenciesAssetBundle(const std::string& abName) const
-{
+std::vector<std::string> AssetsMgr::GetDependenciesAssetBundle(const std::string& abName) const {
     const engine::AssetBundleManifest* manifest = assetBundleManifest.get();
     return manifest != nullptr ? manifest->GetAllDependencies(abName) : std::vector<std::string>{};
 }
 
-void AssetsMgr::Dispose()
-{
+void AssetsMgr::Dispose() {
     for (auto& [name, bundle] : mBundlesLoaded) {
         bundle.Unload();
     }

@@ -53,14 +53,12 @@ public:
     // inside the call. With no names the request is for the whole directory bundle (result 1).
     template <class T>
     int GetAsset(AssetCallbackWithParams<T> callback, ELoadType type, std::int64_t seqId, const std::string& pathName,
-                 const std::vector<std::string>& assetName)
-    {
+                 const std::vector<std::string>& assetName) {
         return LoadFromAssetbundle<T>(std::move(callback), type, seqId, pathName, assetName);
     }
     template <class T>
     int LoadFromAssetbundle(AssetCallbackWithParams<T> callback, ELoadType loadType, std::int64_t seqId,
-                            const std::string& pathName, const std::vector<std::string>& assetName)
-    {
+                            const std::string& pathName, const std::vector<std::string>& assetName) {
         return LoadFromAssetbundle(AssetType::Of<T>(), MakeAssetReport<T>(std::move(callback)), loadType, seqId,
                                    pathName, assetName);
     }
@@ -74,8 +72,7 @@ public:
     // Kept for callers of the local-data route; the routine ends at once and answers nothing.
     template <class T>
     engine::Routine LoadFromLocalAssetData(AssetCallbackWithParams<T> /*callback*/, std::int64_t /*seqId*/,
-                                           std::string /*pathName*/, std::vector<std::string> /*assetName*/)
-    {
+                                           std::string /*pathName*/, std::vector<std::string> /*assetName*/) {
         co_return;
     }
 
@@ -88,20 +85,18 @@ public:
     // --- synchronous loading ---
 
     // One named asset of a directory, opening its bundle and dependencies on the spot.
-    template <class K> engine::Ref<K> LoadAssetSync(const std::string& pathName, const std::string& assetName)
-    {
+    template <class K> engine::Ref<K> LoadAssetSync(const std::string& pathName, const std::string& assetName) {
         return engine::Ref<engine::Object>(LoadAssetSync(AssetType::Single<K>(), pathName, assetName)).template As<K>();
     }
     engine::Object* LoadAssetSync(AssetType type, const std::string& pathName, const std::string& assetName);
     // Named assets (or every asset, with no names) of a directory bundle, opened on the spot.
     std::vector<engine::Ref<engine::Object>> LoadABSync(const std::string& pathName,
-                                                         const std::vector<std::string>& assetName);
+                                                        const std::vector<std::string>& assetName);
     // A shader of the resident shader bundle, by shaderPath + ".shader"; shaderName is not used.
     engine::Ref<engine::Shader> FindShader(const std::string& shaderName, const std::string& shaderPath);
 
     // From the engine's built-in resources, by name.
-    template <class K> engine::Ref<K> GetAssetFromResources(const std::string& assetName)
-    {
+    template <class K> engine::Ref<K> GetAssetFromResources(const std::string& assetName) {
         return engine::Ref<engine::Object>(GetAssetFromResource(assetName)).template As<K>();
     }
     engine::Object* GetAssetFromResource(const std::string& assetName);

@@ -14,13 +14,11 @@
 namespace rpg {
 namespace {
 
-engine::LoadSceneMode ModeOf(bool single)
-{
+engine::LoadSceneMode ModeOf(bool single) {
     return single ? engine::LoadSceneMode::Single : engine::LoadSceneMode::Additive;
 }
 
-void Fail(const AssetsMgr::SceneLoadFailed& onFailed, const std::string& levelName, const std::string& why)
-{
+void Fail(const AssetsMgr::SceneLoadFailed& onFailed, const std::string& levelName, const std::string& why) {
     DebugHelper::LogError(why);
     if (onFailed) {
         onFailed(levelName);
@@ -36,29 +34,24 @@ struct DependencyOpening {
 
 } // namespace
 
-engine::Routine AssetsMgr::LoadSceneAssetbundle(std::string levelName, SceneLoadFailed onFailed)
-{
+engine::Routine AssetsMgr::LoadSceneAssetbundle(std::string levelName, SceneLoadFailed onFailed) {
     return LoadSceneFromBundle(std::move(levelName), true, true, std::move(onFailed));
 }
 
-engine::Routine AssetsMgr::LoadSubSceneFromAssetBundle(std::string levelName, SceneLoadFailed onFailed)
-{
+engine::Routine AssetsMgr::LoadSubSceneFromAssetBundle(std::string levelName, SceneLoadFailed onFailed) {
     return LoadSceneFromBundle(std::move(levelName), false, false, std::move(onFailed));
 }
 
-engine::Routine AssetsMgr::LoadSubSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed)
-{
+engine::Routine AssetsMgr::LoadSubSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed) {
     return LoadLocalScene(std::move(levelName), false, std::move(onFailed));
 }
 
-engine::Routine AssetsMgr::LoadSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed)
-{
+engine::Routine AssetsMgr::LoadSceneLocalAssetData(std::string levelName, SceneLoadFailed onFailed) {
     return LoadLocalScene(std::move(levelName), true, std::move(onFailed));
 }
 
 engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,
-                                               SceneLoadFailed onFailed)
-{
+                                               SceneLoadFailed onFailed) {
     // The routine runs on the root object; the loader may be disposed while it waits.
     const engine::Ref<AssetsMgr> self(this);
     const auto gone = [&] { return !self || mDisposed; };
@@ -110,7 +103,8 @@ engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool singl
                 awaited.push_back(dependency);
                 continue;
             }
-            DependencyOpening opening{dependency, std::make_shared<LoadTask>(dependency), CreatePackageLoader(dependency)};
+            DependencyOpening opening{dependency, std::make_shared<LoadTask>(dependency),
+                                      CreatePackageLoader(dependency)};
             mCurLoadingBundleDic.emplace(dependency, opening.task);
             openings.push_back(std::move(opening));
         }
@@ -146,8 +140,8 @@ engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool singl
         engine::AssetBundle* bundle = request ? request->assetBundle() : nullptr;
         if (bundle == nullptr) {
             // Not entered, so that a later load opens the file again.
-            Fail(onFailed, levelName, "[LoadSceneAssetbundle] scene bundle " + sceneFile + " of " + levelName +
-                                          " could not be opened");
+            Fail(onFailed, levelName,
+                 "[LoadSceneAssetbundle] scene bundle " + sceneFile + " of " + levelName + " could not be opened");
             co_return;
         }
         mBundlesLoaded.insert_or_assign(levelName, Bundle(levelName, bundle));
@@ -167,8 +161,7 @@ engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool singl
 }
 
 void AssetsMgr::EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
-                                      engine::AssetBundle* bundle)
-{
+                                      engine::AssetBundle* bundle) {
     if (const auto open = mBundlesLoaded.find(fileName); open != mBundlesLoaded.end() && open->second.mAsset) {
         // A synchronous load opened it meanwhile; that handle stays.
         if (const auto entry = mCurLoadingBundleDic.find(fileName);
@@ -184,8 +177,7 @@ void AssetsMgr::EnterDependencyOpened(const std::string& fileName, const std::sh
     NotifyAssetbundleLoaded(task, nullptr, bundle);
 }
 
-engine::Routine AssetsMgr::LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed)
-{
+engine::Routine AssetsMgr::LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed) {
     const auto load = engine::SceneManager::LoadSceneAsync(levelName, ModeOf(single));
     if (!load) {
         Fail(onFailed, levelName, "Load Scene " + levelName + " Failed");

@@ -12,8 +12,7 @@
 namespace rpg {
 
 namespace internal {
-std::string ToLowerAscii(std::string_view text)
-{
+std::string ToLowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') {
@@ -28,14 +27,12 @@ namespace {
 
 constexpr std::size_t kObscuredNameLength = 32;
 
-AssetsObscureConfig& Global()
-{
+AssetsObscureConfig& Global() {
     static AssetsObscureConfig config;
     return config;
 }
 
-std::string Md5Hex(std::string_view text)
-{
+std::string Md5Hex(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) {
@@ -51,8 +48,7 @@ std::string Md5Hex(std::string_view text)
     return out;
 }
 
-std::string_view TrimBlanks(std::string_view text)
-{
+std::string_view TrimBlanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -60,8 +56,7 @@ std::string_view TrimBlanks(std::string_view text)
 }
 
 // Decimal number with optional blanks around it and an optional sign, in the range of T.
-template <class T> bool ParseDecimal(std::string_view text, T& out)
-{
+template <class T> bool ParseDecimal(std::string_view text, T& out) {
     text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -73,7 +68,10 @@ template <class T> bool ParseDecimal(std::string_view text, T& out)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     if (negative) {
-        if (magnitude == 0) { out = 0; return true; }
+        if (magnitude == 0) {
+            out = 0;
+            return true;
+        }
         if constexpr (std::numeric_limits<T>::is_signed) {
             if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) + 1) return false;
             out = static_cast<T>(-static_cast<std::int64_t>(magnitude));
@@ -88,8 +86,7 @@ template <class T> bool ParseDecimal(std::string_view text, T& out)
 
 } // namespace
 
-std::string AssetsObscureConfig::GetABFileName(std::string_view abName) const
-{
+std::string AssetsObscureConfig::GetABFileName(std::string_view abName) const {
     if (!IsObscure()) {
         return std::string(abName);
     }
@@ -103,8 +100,7 @@ std::string AssetsObscureConfig::GetABFileName(std::string_view abName) const
     }
 }
 
-std::uint64_t AssetsObscureConfig::GetABOffset(std::string_view abFileName) const
-{
+std::uint64_t AssetsObscureConfig::GetABOffset(std::string_view abFileName) const {
     if (!IsObscure() || abFileName.size() != kObscuredNameLength || offsetValues.empty()) {
         return 0;
     }
@@ -113,11 +109,12 @@ std::uint64_t AssetsObscureConfig::GetABOffset(std::string_view abFileName) cons
         const std::int32_t position = offsetValues[i];
         if (position < 0 || static_cast<std::size_t>(position) >= abFileName.size()) {
             DebugHelper::LogException("GetABOffset: position " + std::to_string(position) +
-                                        " is outside the bundle file name " + std::string(abFileName),
-                                        {});
+                                          " is outside the bundle file name " + std::string(abFileName),
+                                      {});
             return 0;
         }
-        const std::uint64_t digit = static_cast<std::uint64_t>(AssetsObscureUtil::ConvertHexDigit(abFileName[static_cast<std::size_t>(position)]));
+        const std::uint64_t digit = static_cast<std::uint64_t>(
+            AssetsObscureUtil::ConvertHexDigit(abFileName[static_cast<std::size_t>(position)]));
         std::uint64_t term = 0;
         if (digit != 0) {
             // 16^8 already exceeds 32 bits: such terms are limited to the largest 32-bit value.
@@ -129,8 +126,7 @@ std::uint64_t AssetsObscureConfig::GetABOffset(std::string_view abFileName) cons
     return sum > offsetMin ? sum : sum + offsetMin;
 }
 
-void AssetsObscureConfig::WriteInfoData(std::string* builder) const
-{
+void AssetsObscureConfig::WriteInfoData(std::string* builder) const {
     if (builder == nullptr) {
         return;
     }
@@ -138,7 +134,10 @@ void AssetsObscureConfig::WriteInfoData(std::string* builder) const
         builder->append(AssetsObscureUtil::c_ObscureKey).append(",").append(key).append("\r\n");
     }
     if (offsetMin != 0) {
-        builder->append(AssetsObscureUtil::c_ObscureOffsetMin).append(",").append(std::to_string(offsetMin)).append("\r\n");
+        builder->append(AssetsObscureUtil::c_ObscureOffsetMin)
+            .append(",")
+            .append(std::to_string(offsetMin))
+            .append("\r\n");
     }
     if (!offsetValues.empty()) {
         builder->append(AssetsObscureUtil::c_ObscureOffsetValues).append(",");
@@ -150,8 +149,7 @@ void AssetsObscureConfig::WriteInfoData(std::string* builder) const
     }
 }
 
-std::string AssetsObscureConfig::GetUniqueValue() const
-{
+std::string AssetsObscureConfig::GetUniqueValue() const {
     if (!IsObscure()) {
         return {};
     }
@@ -162,8 +160,7 @@ std::string AssetsObscureConfig::GetUniqueValue() const
     return out;
 }
 
-void AssetsObscureUtil::InitAssetsObscureConfig(std::unordered_map<std::string, std::string>& mapping)
-{
+void AssetsObscureUtil::InitAssetsObscureConfig(std::unordered_map<std::string, std::string>& mapping) {
     AssetsObscureConfig& config = Global();
     if (const auto it = mapping.find(internal::ToLowerAscii(c_ObscureKey)); it != mapping.end()) {
         config.key = it->second;
@@ -193,37 +190,50 @@ void AssetsObscureUtil::InitAssetsObscureConfig(std::unordered_map<std::string, 
     }
 }
 
-bool AssetsObscureUtil::IsObscure() { return Global().IsObscure(); }
+bool AssetsObscureUtil::IsObscure() {
+    return Global().IsObscure();
+}
 
-std::string AssetsObscureUtil::GetABFileName(std::string_view abName) { return Global().GetABFileName(abName); }
+std::string AssetsObscureUtil::GetABFileName(std::string_view abName) {
+    return Global().GetABFileName(abName);
+}
 
-std::uint64_t AssetsObscureUtil::GetABOffset(std::string_view abFileName) { return Global().GetABOffset(abFileName); }
+std::uint64_t AssetsObscureUtil::GetABOffset(std::string_view abFileName) {
+    return Global().GetABOffset(abFileName);
+}
 
-int AssetsObscureUtil::ConvertHexDigit(char c) noexcept
-{
+int AssetsObscureUtil::ConvertHexDigit(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 0;
 }
 
-const std::string& AssetsObscureUtil::GetObscureKey() { return Global().key; }
+const std::string& AssetsObscureUtil::GetObscureKey() {
+    return Global().key;
+}
 
-std::uint32_t AssetsObscureUtil::GetObscureOffsetMin() { return Global().offsetMin; }
+std::uint32_t AssetsObscureUtil::GetObscureOffsetMin() {
+    return Global().offsetMin;
+}
 
-const std::vector<std::int32_t>& AssetsObscureUtil::GetObscureOffsetValues() { return Global().offsetValues; }
+const std::vector<std::int32_t>& AssetsObscureUtil::GetObscureOffsetValues() {
+    return Global().offsetValues;
+}
 
-void AssetsObscureUtil::WriteInfoData(std::string* builder) { Global().WriteInfoData(builder); }
+void AssetsObscureUtil::WriteInfoData(std::string* builder) {
+    Global().WriteInfoData(builder);
+}
 
-std::string AssetsObscureUtil::GetUniqueValue() { return Global().GetUniqueValue(); }
+std::string AssetsObscureUtil::GetUniqueValue() {
+    return Global().GetUniqueValue();
+}
 
-std::string AssetsObscureUtil::GetSceneABName(std::string_view sceneName)
-{
+std::string AssetsObscureUtil::GetSceneABName(std::string_view sceneName) {
     return internal::ToLowerAscii(sceneName) + std::string(c_BundleExtension);
 }
 
-std::string AssetsObscureUtil::GetDirectoryABName(std::string_view directoryPath)
-{
+std::string AssetsObscureUtil::GetDirectoryABName(std::string_view directoryPath) {
     static constexpr std::string_view kContentRoot = "Assets/Content/";
     std::string name(directoryPath);
     for (std::size_t at = name.find(kContentRoot); at != std::string::npos; at = name.find(kContentRoot, at)) {
@@ -237,8 +247,12 @@ std::string AssetsObscureUtil::GetDirectoryABName(std::string_view directoryPath
     return name;
 }
 
-const AssetsObscureConfig& AssetsObscureUtil::Config() { return Global(); }
+const AssetsObscureConfig& AssetsObscureUtil::Config() {
+    return Global();
+}
 
-void AssetsObscureUtil::ResetConfig() { Global() = AssetsObscureConfig{}; }
+void AssetsObscureUtil::ResetConfig() {
+    Global() = AssetsObscureConfig{};
+}
 
 } // namespace rpg

@@ -18,7 +18,7 @@ namespace internal {
 // One set of obscuring settings. The process-wide set lives in AssetsObscureUtil; the
 // content packer computes names and offsets from the plan's set without touching it.
 struct AssetsObscureConfig {
-    std::string key;                 // empty: obscuring is off
+    std::string key; // empty: obscuring is off
     std::uint32_t offsetMin = 0;
     std::vector<std::int32_t> offsetValues; // positions in the 32-character file name
 

@@ -9,8 +9,7 @@
 
 namespace rpg {
 
-void AudioAttach::Register()
-{
+void AudioAttach::Register() {
     engine::ComponentRegistry::Register<AudioAttach>("AudioAttach")
         .Field("clipName", &AudioAttach::clipName)
         .Field("clipPackageName", &AudioAttach::clipPackageName)
@@ -23,8 +22,7 @@ void AudioAttach::Register()
         .Field("continuePlayAfterDestroy", &AudioAttach::continuePlayAfterDestroy);
 }
 
-void AudioAttach::Awake()
-{
+void AudioAttach::Awake() {
     if (clipName.empty()) {
         set_enabled(false);
         return;
@@ -36,17 +34,17 @@ void AudioAttach::Awake()
     }
 }
 
-void AudioAttach::OnEnable()
-{
+void AudioAttach::OnEnable() {
     timeFromEnable = 0.0f;
     nextInterval = 0.0f;
     playCount = 0;
 }
 
-void AudioAttach::Update() { Check(); }
+void AudioAttach::Update() {
+    Check();
+}
 
-void AudioAttach::Check()
-{
+void AudioAttach::Check() {
     if (clipName.empty()) {
         return;
     }
@@ -72,20 +70,22 @@ void AudioAttach::Check()
     }
 }
 
-void AudioAttach::Request()
-{
+void AudioAttach::Request() {
     mClipOrder = AudioProxy::Instance().Add(clipName, clipPackageName, repeat && !MultiPlay());
 }
 
-void AudioAttach::CancelUnlessContinuing()
-{
+void AudioAttach::CancelUnlessContinuing() {
     if (!continuePlayAfterDestroy) {
         AudioProxy::Instance().Cancel(clipName);
     }
 }
 
-void AudioAttach::OnDisable() { CancelUnlessContinuing(); }
+void AudioAttach::OnDisable() {
+    CancelUnlessContinuing();
+}
 
-void AudioAttach::OnDestroy() { CancelUnlessContinuing(); }
+void AudioAttach::OnDestroy() {
+    CancelUnlessContinuing();
+}
 
 } // namespace rpg

@@ -20,15 +20,18 @@ constexpr const char* kGraphicLevel = "graphicLevel";
 
 constexpr std::int32_t kDefaultVolume = 60;
 
-std::int32_t Hundredths(float value) noexcept { return TruncateToInt32(value * 100.0f); }
+std::int32_t Hundredths(float value) noexcept {
+    return TruncateToInt32(value * 100.0f);
+}
 
 // A volume from an older or edited store may lie outside 0..100.
-std::int32_t ReadVolume(const char* key) { return std::clamp(engine::PlayerPrefs::GetInt(key, kDefaultVolume), 0, 100); }
+std::int32_t ReadVolume(const char* key) {
+    return std::clamp(engine::PlayerPrefs::GetInt(key, kDefaultVolume), 0, 100);
+}
 
 } // namespace
 
-void GameSettings::set_MusicMute(bool value) noexcept
-{
+void GameSettings::set_MusicMute(bool value) noexcept {
     if (mbMusicMute == value) {
         return;
     }
@@ -36,8 +39,7 @@ void GameSettings::set_MusicMute(bool value) noexcept
     mbSettingChanged = true;
 }
 
-void GameSettings::set_SoundMute(bool value) noexcept
-{
+void GameSettings::set_SoundMute(bool value) noexcept {
     if (mbSoundMute == value) {
         return;
     }
@@ -45,8 +47,7 @@ void GameSettings::set_SoundMute(bool value) noexcept
     mbSettingChanged = true;
 }
 
-void GameSettings::set_MusicVolume(float value) noexcept
-{
+void GameSettings::set_MusicVolume(float value) noexcept {
     const std::int32_t hundredths = Hundredths(value);
     if (mMusicVolume == hundredths) {
         return;
@@ -55,8 +56,7 @@ void GameSettings::set_MusicVolume(float value) noexcept
     mbSettingChanged = true;
 }
 
-void GameSettings::set_SoundVolume(float value) noexcept
-{
+void GameSettings::set_SoundVolume(float value) noexcept {
     const std::int32_t hundredths = Hundredths(value);
     if (mSoundVolume == hundredths) {
         return;
@@ -65,30 +65,21 @@ void GameSettings::set_SoundVolume(float value) noexcept
     mbSettingChanged = true;
 }
 
-void GameSettings::set_GraphicLevel(std::int32_t value)
-{
+void GameSettings::set_GraphicLevel(std::int32_t value) {
     if (mGraphicLevel == value) {
         return;
     }
     mGraphicLevel = value;
     mbSettingChanged = true;
     switch (value) {
-    case GraphicLevelLow:
-        engine::QualitySettings::SetQualityLevel(2, true);
-        break;
-    case GraphicLevelMiddle:
-        engine::QualitySettings::SetQualityLevel(3, true);
-        break;
-    case GraphicLevelHigh:
-        engine::QualitySettings::SetQualityLevel(4, true);
-        break;
-    default:
-        break;
+    case GraphicLevelLow: engine::QualitySettings::SetQualityLevel(2, true); break;
+    case GraphicLevelMiddle: engine::QualitySettings::SetQualityLevel(3, true); break;
+    case GraphicLevelHigh: engine::QualitySettings::SetQualityLevel(4, true); break;
+    default: break;
     }
 }
 
-void GameSettings::Load()
-{
+void GameSettings::Load() {
     if (mbLoaded) {
         return;
     }
@@ -103,8 +94,7 @@ void GameSettings::Load()
     mbLoaded = true;
 }
 
-void GameSettings::Save()
-{
+void GameSettings::Save() {
     if (!mbSettingChanged) {
         return;
     }

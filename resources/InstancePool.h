@@ -13,14 +13,12 @@ namespace rpg {
 // Last in, first out. A recycle pushes while the stack holds no more than the limit, so a
 // pool keeps at most limit + 1 objects. An object destroyed while pooled has left the stack:
 // it is neither handed out nor counted, and it takes no place. Main thread only.
-template <class T>
-class InstancePool {
+template <class T> class InstancePool {
 public:
     static constexpr std::int32_t kDefaultMaxRecycledItem = 5;
 
     // The pooled objects that are still alive.
-    [[nodiscard]] int Count() const noexcept
-    {
+    [[nodiscard]] int Count() const noexcept {
         return static_cast<int>(std::count_if(m_GOStack.begin(), m_GOStack.end(),
                                               [](const engine::Ref<T>& obj) { return obj != nullptr; }));
     }
@@ -29,8 +27,7 @@ public:
     [[nodiscard]] std::int32_t MaxCacheNum() const noexcept { return m_iMaxRecycledItem; }
 
     // The most recently recycled live object, taken out of the pool; null when there is none.
-    [[nodiscard]] engine::Ref<T> Spawn()
-    {
+    [[nodiscard]] engine::Ref<T> Spawn() {
         while (!m_GOStack.empty()) {
             const engine::Ref<T> top = m_GOStack.back();
             m_GOStack.pop_back();
@@ -43,8 +40,7 @@ public:
 
     // Pushes obj, or destroys it when the pool is full. An object already in the pool stays
     // there once: pushing it again would hand the same object to two takers.
-    void Recycle(T* obj)
-    {
+    void Recycle(T* obj) {
         if (obj == nullptr || Contains(obj)) {
             return;
         }
@@ -56,14 +52,12 @@ public:
         m_GOStack.emplace_back(obj);
     }
 
-    [[nodiscard]] bool Contains(const T* obj) const noexcept
-    {
+    [[nodiscard]] bool Contains(const T* obj) const noexcept {
         return obj != nullptr && std::find(m_GOStack.begin(), m_GOStack.end(), obj) != m_GOStack.end();
     }
 
     // Destroys every pooled object.
-    void Dispose()
-    {
+    void Dispose() {
         while (!m_GOStack.empty()) {
             const engine::Ref<T> top = m_GOStack.back();
             m_GOStack.pop_back();

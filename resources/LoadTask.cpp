@@ -11,20 +11,16 @@
 namespace rpg {
 
 Bundle::Bundle(std::string bundleName, engine::Ref<engine::AssetBundle> asset)
-    : mAsset(asset), mBundleName(std::move(bundleName))
-{
-}
+    : mAsset(asset), mBundleName(std::move(bundleName)) {}
 
-void Bundle::Unload()
-{
+void Bundle::Unload() {
     if (engine::AssetBundle* bundle = mAsset.get()) {
         bundle->Unload(false);
     }
     mAsset.reset();
 }
 
-void LoadAssetsTask::Invoke(const AssetLoadResult& result) const
-{
+void LoadAssetsTask::Invoke(const AssetLoadResult& result) const {
     if (!mCallback) {
         return;
     }
@@ -40,16 +36,15 @@ void LoadAssetsTask::Invoke(const AssetLoadResult& result) const
 
 LoadTask::LoadTask(std::string bundleName) : mBundleName(std::move(bundleName)), mLoadType(ELoadType::AssetBundle) {}
 
-LoadTask::LoadTask(std::int64_t seqId, std::string bundleName, std::string assetPath, std::vector<std::string> assetName,
-                   AssetReport callback, bool callbackWithParam, AssetType type, ELoadType loadType)
-    : mBundleName(std::move(bundleName)), mDelegateType(type), mLoadType(loadType)
-{
+LoadTask::LoadTask(std::int64_t seqId, std::string bundleName, std::string assetPath,
+                   std::vector<std::string> assetName, AssetReport callback, bool callbackWithParam, AssetType type,
+                   ELoadType loadType)
+    : mBundleName(std::move(bundleName)), mDelegateType(type), mLoadType(loadType) {
     mAssetsTask.push_back({seqId, std::move(assetPath), std::move(assetName), std::move(callback), callbackWithParam});
 }
 
 void LoadTask::ChangeTask(std::int64_t seqId, std::string, std::string assetPath, std::vector<std::string> assetName,
-                          AssetReport callback, bool callbackWithParam, AssetType type, ELoadType loadType)
-{
+                          AssetReport callback, bool callbackWithParam, AssetType type, ELoadType loadType) {
     if (IsDependencyOnly()) {
         return;
     }
@@ -58,15 +53,13 @@ void LoadTask::ChangeTask(std::int64_t seqId, std::string, std::string assetPath
     mLoadType = loadType;
 }
 
-const LoadAssetsTask* LoadTask::FindTask(std::int64_t seqId) const
-{
+const LoadAssetsTask* LoadTask::FindTask(std::int64_t seqId) const {
     const auto it = std::find_if(mAssetsTask.begin(), mAssetsTask.end(),
                                  [&](const LoadAssetsTask& t) { return t.mLoadingSeqId == seqId; });
     return it == mAssetsTask.end() ? nullptr : &*it;
 }
 
-void LoadTask::RemoveTask(std::int64_t seqId)
-{
+void LoadTask::RemoveTask(std::int64_t seqId) {
     const auto it = std::find_if(mAssetsTask.begin(), mAssetsTask.end(),
                                  [&](const LoadAssetsTask& t) { return t.mLoadingSeqId == seqId; });
     if (it != mAssetsTask.end()) {
@@ -76,8 +69,7 @@ void LoadTask::RemoveTask(std::int64_t seqId)
 
 LoadAssetbundleTask::LoadAssetbundleTask(std::shared_ptr<LoadTask> loader) : mLoader(std::move(loader)) {}
 
-void LoadAssetbundleTask::Update(AssetsMgr& mgr)
-{
+void LoadAssetbundleTask::Update(AssetsMgr& mgr) {
     if (mbIsDone || !mLoader) {
         return;
     }
@@ -97,8 +89,7 @@ void LoadAssetbundleTask::Update(AssetsMgr& mgr)
     }
 }
 
-void LoadAssetbundleTask::Ending(AssetsMgr& mgr, engine::Ref<engine::AssetBundle> bundle)
-{
+void LoadAssetbundleTask::Ending(AssetsMgr& mgr, engine::Ref<engine::AssetBundle> bundle) {
     if (mbNotified || !mLoader) {
         return;
     }

@@ -37,8 +37,7 @@ using AssetReport = std::function<void(const AssetLoadResult& result, std::int64
 // Wraps a typed callback: each asset is handed over as the callback's asset class (null when it
 // is of another class); a result of the other shape (one asset for a list, or the reverse)
 // arrives as nothing. A null callback gives a null report.
-template <class T> AssetReport MakeAssetReport(AssetCallbackWithParams<T> callback)
-{
+template <class T> AssetReport MakeAssetReport(AssetCallbackWithParams<T> callback) {
     if (!callback) {
         return {};
     }
@@ -103,8 +102,9 @@ public:
     [[nodiscard]] int AssetsTaskCnt() const noexcept { return static_cast<int>(mAssetsTask.size()); }
 
     // Appends a request and takes its type and load type; does nothing on a dependency-only task.
-    void ChangeTask(std::int64_t seqId, std::string bundleName, std::string assetPath, std::vector<std::string> assetName,
-                    AssetReport callback, bool callbackWithParam, AssetType type, ELoadType loadType);
+    void ChangeTask(std::int64_t seqId, std::string bundleName, std::string assetPath,
+                    std::vector<std::string> assetName, AssetReport callback, bool callbackWithParam, AssetType type,
+                    ELoadType loadType);
     [[nodiscard]] const LoadAssetsTask* FindTask(std::int64_t seqId) const;
     void RemoveTask(std::int64_t seqId);
     [[nodiscard]] bool IsExist(std::int64_t seqId) const { return FindTask(seqId) != nullptr; }

@@ -20,16 +20,14 @@ namespace {
 constexpr float kAudibleVolume = 0.01f;
 constexpr float kSweepInterval = 1.0f;
 
-bool IsNoneName(const std::string& name)
-{
+bool IsNoneName(const std::string& name) {
     return name.size() == 4 && std::equal(name.begin(), name.end(), "none", [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == b;
            });
 }
 
 // A child of parent with that name, made when missing, so that a second set-up adds nothing.
-engine::GameObject* ChildObject(engine::Transform* parent, const char* name)
-{
+engine::GameObject* ChildObject(engine::Transform* parent, const char* name) {
     if (engine::Transform* found = parent->Find(name)) {
         return found->gameObject();
     }
@@ -38,8 +36,7 @@ engine::GameObject* ChildObject(engine::Transform* parent, const char* name)
     return child;
 }
 
-std::vector<engine::AudioSource*> Live(const std::vector<engine::Ref<engine::AudioSource>>& list)
-{
+std::vector<engine::AudioSource*> Live(const std::vector<engine::Ref<engine::AudioSource>>& list) {
     std::vector<engine::AudioSource*> out;
     for (const auto& source : list) {
         if (source != nullptr) {
@@ -53,8 +50,7 @@ std::vector<engine::AudioSource*> Live(const std::vector<engine::Ref<engine::Aud
 
 // --- set-up and tear-down ---
 
-void MusicMgr::InitMgr()
-{
+void MusicMgr::InitMgr() {
     SingletonComponent<MusicMgr>::InitMgr();
     mBgMusic = engine::Ref<engine::GameObject>(ChildObject(transform(), "MusicMgr_BgMusic"));
     mSound = engine::Ref<engine::GameObject>(ChildObject(transform(), "MusicMgr_Sound"));
@@ -73,19 +69,19 @@ void MusicMgr::InitMgr()
     mMusicVolume = settings.MusicVolume();
 }
 
-void MusicMgr::Dispose()
-{
+void MusicMgr::Dispose() {
     SingletonComponent<MusicMgr>::Dispose();
     Clean();
     SaveSetting();
 }
 
-void MusicMgr::SaveSetting() { GameSettings::Instance().Save(); }
+void MusicMgr::SaveSetting() {
+    GameSettings::Instance().Save();
+}
 
 // --- sounds ---
 
-void MusicMgr::PlaySound(const std::string& path, const std::string& audioName, bool repeat)
-{
+void MusicMgr::PlaySound(const std::string& path, const std::string& audioName, bool repeat) {
     if (audioName.empty() || IsNoneName(audioName) || mLatestPlaySoundSet.contains(audioName)) {
         return;
     }
@@ -101,8 +97,7 @@ void MusicMgr::PlaySound(const std::string& path, const std::string& audioName, 
     RequestSound(path, audioName);
 }
 
-void MusicMgr::PlayUISound(const std::string& name, bool removeall, bool noclear)
-{
+void MusicMgr::PlayUISound(const std::string& name, bool removeall, bool noclear) {
     if (name.empty()) {
         return;
     }
@@ -116,8 +111,7 @@ void MusicMgr::PlayUISound(const std::string& name, bool removeall, bool noclear
     RequestSound(kUISoundPath, name);
 }
 
-void MusicMgr::RequestSound(const std::string& path, const std::string& name)
-{
+void MusicMgr::RequestSound(const std::string& path, const std::string& name) {
     const engine::Ref<MusicMgr> self(this);
     ResourceMgr::Instance().LoadAsset<ClipRef>(
         [self](const ClipRef& clip, const std::string&, const std::vector<std::string>& names) {
@@ -128,8 +122,7 @@ void MusicMgr::RequestSound(const std::string& path, const std::string& name)
         path, {name});
 }
 
-void MusicMgr::OnSoundArrived(const ClipRef& clip, const std::vector<std::string>& names)
-{
+void MusicMgr::OnSoundArrived(const ClipRef& clip, const std::vector<std::string>& names) {
     const std::string& name = names.front();
     if (clip == nullptr) {
         mLoadingFightSounds.erase(name);
@@ -146,8 +139,7 @@ void MusicMgr::OnSoundArrived(const ClipRef& clip, const std::vector<std::string
     mLoadingFightSounds.erase(name);
 }
 
-void MusicMgr::PlaySound(engine::AudioClip* clip, bool removeall, bool repeat, bool noclear)
-{
+void MusicMgr::PlaySound(engine::AudioClip* clip, bool removeall, bool repeat, bool noclear) {
     if (clip == nullptr || mSound == nullptr) {
         return;
     }
@@ -168,8 +160,7 @@ void MusicMgr::PlaySound(engine::AudioClip* clip, bool removeall, bool repeat, b
     (noclear ? mNoClearSoundList : mSoundList).emplace_back(source);
 }
 
-std::int64_t MusicMgr::PreloadFightSound(const std::vector<std::string>& sounds)
-{
+std::int64_t MusicMgr::PreloadFightSound(const std::vector<std::string>& sounds) {
     std::vector<std::string> names;
     for (const std::string& name : sounds) {
         if (name.empty() || mAudioClipList.contains(name) || mLoadingFightSounds.contains(name) || name == "none") {
@@ -191,8 +182,7 @@ std::int64_t MusicMgr::PreloadFightSound(const std::vector<std::string>& sounds)
         kFightSoundPath, names);
 }
 
-void MusicMgr::PreloadUISound(const std::vector<std::string>& resAssets)
-{
+void MusicMgr::PreloadUISound(const std::vector<std::string>& resAssets) {
     // The cache refuses a whole request with a blank name and pairs names with clips only
     // when they are distinct, so those are left out.
     std::vector<std::string> names;
@@ -215,8 +205,7 @@ void MusicMgr::PreloadUISound(const std::vector<std::string>& resAssets)
         kUISoundPath, names);
 }
 
-void MusicMgr::OnSoundsPreloaded(const std::vector<ClipRef>& clips, const std::vector<std::string>& names)
-{
+void MusicMgr::OnSoundsPreloaded(const std::vector<ClipRef>& clips, const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         const ClipRef clip = i < clips.size() ? clips[i] : ClipRef();
@@ -228,8 +217,7 @@ void MusicMgr::OnSoundsPreloaded(const std::vector<ClipRef>& clips, const std::v
     }
 }
 
-void MusicMgr::RemoveAllSound()
-{
+void MusicMgr::RemoveAllSound() {
     for (auto it = mSoundList.rbegin(); it != mSoundList.rend(); ++it) {
         if (*it != nullptr) {
             engine::Object::Destroy(*it);
@@ -238,8 +226,7 @@ void MusicMgr::RemoveAllSound()
     mSoundList.clear();
 }
 
-void MusicMgr::RemoveSound(const std::string& name)
-{
+void MusicMgr::RemoveSound(const std::string& name) {
     for (std::vector<SourceRef>* list : {&mSoundList, &mNoClearSoundList}) {
         const auto found = std::find_if(list->begin(), list->end(), [&](const SourceRef& source) {
             return source != nullptr && source->clip != nullptr && source->clip->name() == name;
@@ -253,8 +240,7 @@ void MusicMgr::RemoveSound(const std::string& name)
     }
 }
 
-void MusicMgr::SweepList(std::vector<SourceRef>& list)
-{
+void MusicMgr::SweepList(std::vector<SourceRef>& list) {
     for (std::size_t i = list.size(); i-- > 0;) {
         const SourceRef& source = list[i];
         if (source == nullptr) {
@@ -266,8 +252,7 @@ void MusicMgr::SweepList(std::vector<SourceRef>& list)
     }
 }
 
-void MusicMgr::Update()
-{
+void MusicMgr::Update() {
     const float now = engine::Time::realtimeSinceStartup();
     if (now - m_UpdateCD <= kSweepInterval) {
         return;
@@ -277,12 +262,13 @@ void MusicMgr::Update()
     SweepList(mNoClearSoundList);
 }
 
-void MusicMgr::FixedUpdate() { mLatestPlaySoundSet.clear(); }
+void MusicMgr::FixedUpdate() {
+    mLatestPlaySoundSet.clear();
+}
 
 // --- music ---
 
-void MusicMgr::PlayBGMusicWithLoop(const std::string& resName, bool isLoop)
-{
+void MusicMgr::PlayBGMusicWithLoop(const std::string& resName, bool isLoop) {
     if (mBgMusic == nullptr || resName.empty() || IsNoneName(resName)) {
         return;
     }
@@ -314,8 +300,7 @@ void MusicMgr::PlayBGMusicWithLoop(const std::string& resName, bool isLoop)
         kMusicPath, {resName});
 }
 
-void MusicMgr::OnMusicArrived(const ClipRef& clip, const std::string& requested)
-{
+void MusicMgr::OnMusicArrived(const ClipRef& clip, const std::string& requested) {
     const auto loading = mLoadingAudioLoopInfo.find(requested);
     const bool isLoop = loading == mLoadingAudioLoopInfo.end() || loading->second;
     if (loading != mLoadingAudioLoopInfo.end()) {
@@ -335,8 +320,7 @@ void MusicMgr::OnMusicArrived(const ClipRef& clip, const std::string& requested)
     StartSwitch(requested, mMusicClipList[requested], isLoop);
 }
 
-void MusicMgr::StartSwitch(const std::string& key, const ClipRef& clip, bool isLoop)
-{
+void MusicMgr::StartSwitch(const std::string& key, const ClipRef& clip, bool isLoop) {
     if (mCurrMusicPlayer) {
         StopCoroutine(mCurrMusicPlayer);
     }
@@ -344,8 +328,7 @@ void MusicMgr::StartSwitch(const std::string& key, const ClipRef& clip, bool isL
     mCurrMusicPlayer = StartCoroutine(SwitchMusic(key, clip, isLoop));
 }
 
-engine::Routine MusicMgr::SwitchMusic(std::string key, ClipRef clip, bool isLoop)
-{
+engine::Routine MusicMgr::SwitchMusic(std::string key, ClipRef clip, bool isLoop) {
     if (clip == nullptr) {
         co_yield nullptr;
         mCurrMusicPlayer = engine::Coroutine();
@@ -386,8 +369,7 @@ engine::Routine MusicMgr::SwitchMusic(std::string key, ClipRef clip, bool isLoop
     mCurrMusicPlayer = engine::Coroutine();
 }
 
-engine::Routine MusicMgr::StopMusic(std::string key, SourceRef source, float fadeTime)
-{
+engine::Routine MusicMgr::StopMusic(std::string key, SourceRef source, float fadeTime) {
     if (source == nullptr) {
         co_return;
     }
@@ -402,8 +384,7 @@ engine::Routine MusicMgr::StopMusic(std::string key, SourceRef source, float fad
     }
 }
 
-bool MusicMgr::MusicClipInUse(const std::string& key, const engine::AudioClip* clip) const
-{
+bool MusicMgr::MusicClipInUse(const std::string& key, const engine::AudioClip* clip) const {
     if (key == mCurrentMusicName || mSwitchClip.get() == clip) {
         return true;
     }
@@ -412,8 +393,7 @@ bool MusicMgr::MusicClipInUse(const std::string& key, const engine::AudioClip* c
     });
 }
 
-engine::Routine MusicMgr::FadeOutMusic(float fadeTime, SourceRef source)
-{
+engine::Routine MusicMgr::FadeOutMusic(float fadeTime, SourceRef source) {
     // The volume tween is reused for the fade-out, which a volume write must not turn around.
     mFadeInTween.reset();
     const engine::Ref<TweenVolume> tween(TweenVolume::Begin(mBgMusic.get(), fadeTime, 0.0f));
@@ -431,8 +411,7 @@ engine::Routine MusicMgr::FadeOutMusic(float fadeTime, SourceRef source)
     engine::Object::Destroy(source);
 }
 
-engine::Routine MusicMgr::FadeInMusic(float fadeTime, SourceRef source)
-{
+engine::Routine MusicMgr::FadeInMusic(float fadeTime, SourceRef source) {
     if (source == nullptr) {
         co_return;
     }
@@ -448,8 +427,7 @@ engine::Routine MusicMgr::FadeInMusic(float fadeTime, SourceRef source)
     }
 }
 
-void MusicMgr::StopAllMusic()
-{
+void MusicMgr::StopAllMusic() {
     if (mBgMusic != nullptr) {
         if (TweenVolume* tween = mBgMusic->GetComponent<TweenVolume>()) {
             engine::Object::Destroy(tween);
@@ -466,14 +444,12 @@ void MusicMgr::StopAllMusic()
 
 // --- clearing ---
 
-void MusicMgr::Clean()
-{
+void MusicMgr::Clean() {
     mAudioClipList.clear();
     mMusicClipList.clear();
 }
 
-void MusicMgr::CleanBGMusic()
-{
+void MusicMgr::CleanBGMusic() {
     for (const auto& [name, clip] : mMusicClipList) {
         if (clip != nullptr) {
             clip->UnloadAudioData();
@@ -482,8 +458,7 @@ void MusicMgr::CleanBGMusic()
     mMusicClipList.clear();
 }
 
-void MusicMgr::CleanFightSound()
-{
+void MusicMgr::CleanFightSound() {
     if (AudioProxy::HasInstance()) {
         AudioProxy::Instance().Clear();
     }
@@ -509,16 +484,14 @@ void MusicMgr::CleanFightSound()
     }
 }
 
-void MusicMgr::CleanBeforeChangeScene()
-{
+void MusicMgr::CleanBeforeChangeScene() {
     CleanFightSound();
     CleanBGMusic();
 }
 
 // --- mute and volume ---
 
-void MusicMgr::ApplyMusicMute()
-{
+void MusicMgr::ApplyMusicMute() {
     for (const auto& [name, source] : mMusicList) {
         if (source != nullptr) {
             source->mute = !mIsPlayBgMusic || mInternalMuteMusic;
@@ -526,8 +499,7 @@ void MusicMgr::ApplyMusicMute()
     }
 }
 
-void MusicMgr::set_MuteMusic(bool value)
-{
+void MusicMgr::set_MuteMusic(bool value) {
     if (value == !mIsPlayBgMusic) {
         return;
     }
@@ -536,8 +508,7 @@ void MusicMgr::set_MuteMusic(bool value)
     GameSettings::Instance().set_MusicMute(value);
 }
 
-void MusicMgr::set_InternalMuteMusic(bool value)
-{
+void MusicMgr::set_InternalMuteMusic(bool value) {
     if (value == mInternalMuteMusic) {
         return;
     }
@@ -545,8 +516,7 @@ void MusicMgr::set_InternalMuteMusic(bool value)
     ApplyMusicMute();
 }
 
-void MusicMgr::set_MuteSound(bool value)
-{
+void MusicMgr::set_MuteSound(bool value) {
     if (value == !mIsPlaySoundEffect) {
         return;
     }
@@ -561,8 +531,7 @@ void MusicMgr::set_MuteSound(bool value)
     GameSettings::Instance().set_SoundMute(value);
 }
 
-void MusicMgr::set_SoundVolume(float value)
-{
+void MusicMgr::set_SoundVolume(float value) {
     if (std::isnan(value) || value == mSoundVolume) {
         return;
     }
@@ -578,8 +547,7 @@ void MusicMgr::set_SoundVolume(float value)
     GameSettings::Instance().set_SoundVolume(mSoundVolume);
 }
 
-void MusicMgr::set_MusicVolume(float value)
-{
+void MusicMgr::set_MusicVolume(float value) {
     if (std::isnan(value) || value == mMusicVolume) {
         return;
     }
@@ -598,26 +566,27 @@ void MusicMgr::set_MusicVolume(float value)
 
 // --- lookups ---
 
-engine::AudioSource* MusicMgr::MusicSource(const std::string& name) const
-{
+engine::AudioSource* MusicMgr::MusicSource(const std::string& name) const {
     const auto found = mMusicList.find(name);
     return found != mMusicList.end() ? found->second.get() : nullptr;
 }
 
-engine::AudioClip* MusicMgr::CachedMusicClip(const std::string& name) const
-{
+engine::AudioClip* MusicMgr::CachedMusicClip(const std::string& name) const {
     const auto found = mMusicClipList.find(name);
     return found != mMusicClipList.end() ? found->second.get() : nullptr;
 }
 
-engine::AudioClip* MusicMgr::CachedSoundClip(const std::string& name) const
-{
+engine::AudioClip* MusicMgr::CachedSoundClip(const std::string& name) const {
     const auto found = mAudioClipList.find(name);
     return found != mAudioClipList.end() ? found->second.get() : nullptr;
 }
 
-std::vector<engine::AudioSource*> MusicMgr::SoundSources() const { return Live(mSoundList); }
+std::vector<engine::AudioSource*> MusicMgr::SoundSources() const {
+    return Live(mSoundList);
+}
 
-std::vector<engine::AudioSource*> MusicMgr::NoClearSoundSources() const { return Live(mNoClearSoundList); }
+std::vector<engine::AudioSource*> MusicMgr::NoClearSoundSources() const {
+    return Live(mNoClearSoundList);
+}
 
 } // namespace rpg

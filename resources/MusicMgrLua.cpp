@@ -26,8 +26,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The engine's audio classes that the manager hands to Lua and takes back.
-void RegisterAudioClasses(luabind::State& state)
-{
+void RegisterAudioClasses(luabind::State& state) {
     luabind::Class<engine::AudioClip>(state, "AudioClip")
         .Base<engine::Asset>()
         .Property("length", [](const engine::AudioClip& c) { return c.length; });
@@ -40,8 +39,7 @@ void RegisterAudioClasses(luabind::State& state)
 
 } // namespace
 
-void RegisterMusicMgrLua(luabind::State& state)
-{
+void RegisterMusicMgrLua(luabind::State& state) {
     RegisterAudioClasses(state);
 
     luabind::Class<MusicMgr> cls(state, "MusicMgr");
@@ -54,14 +52,10 @@ void RegisterMusicMgrLua(luabind::State& state)
         .Method("PlayBGMusicWithLoop", &MusicMgr::PlayBGMusicWithLoop)
         .Method("StopAllMusic", &MusicMgr::StopAllMusic)
         .Method("PlayFightSound", &MusicMgr::PlayFightSound)
-        .Method("PlaySound",
-                [](MusicMgr& self, const std::string& path, const std::string& audioName, bool repeat) {
-                    self.PlaySound(path, audioName, repeat);
-                })
-        .Method("PlaySound",
-                [](MusicMgr& self, engine::AudioClip* clip, bool removeall, bool repeat, bool noclear) {
-                    self.PlaySound(clip, removeall, repeat, noclear);
-                })
+        .Method("PlaySound", [](MusicMgr& self, const std::string& path, const std::string& audioName,
+                                bool repeat) { self.PlaySound(path, audioName, repeat); })
+        .Method("PlaySound", [](MusicMgr& self, engine::AudioClip* clip, bool removeall, bool repeat,
+                                bool noclear) { self.PlaySound(clip, removeall, repeat, noclear); })
         .Method("PlayUISound",
                 [](MusicMgr& self, const std::string& name, bool removeall) { self.PlayUISound(name, removeall); })
         .Method("PlayUISound", [](MusicMgr& self, const std::string& name, bool removeall,

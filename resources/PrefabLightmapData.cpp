@@ -8,8 +8,7 @@
 
 namespace rpg {
 
-void PrefabLightmapData::SetUpLightmap()
-{
+void PrefabLightmapData::SetUpLightmap() {
     const std::size_t n = std::max(lightmapColor.size(), lightmapDir.size());
     lightmapDataList.assign(n, engine::LightmapData{});
     for (std::size_t i = 0; i < n; ++i) {
@@ -25,8 +24,7 @@ void PrefabLightmapData::SetUpLightmap()
     LoadLightmap();
 }
 
-void PrefabLightmapData::LoadLightmap()
-{
+void PrefabLightmapData::LoadLightmap() {
     for (const RendererInfo& info : m_RendererInfo) {
         engine::Renderer* renderer = info.renderer.get();
         if (renderer == nullptr) {
@@ -46,8 +44,7 @@ void PrefabLightmapData::LoadLightmap()
     }
 }
 
-void PrefabLightmapData::SaveLightmapData()
-{
+void PrefabLightmapData::SaveLightmapData() {
     lightmapColor.clear();
     lightmapDir.clear();
     for (const engine::LightmapData& data : engine::LightmapSettings::lightmaps()) {

@@ -12,18 +12,13 @@ namespace rpg {
 
 // A request's result type T: one asset, engine::Ref<K>, or a list of one kind,
 // std::vector<engine::Ref<K>>.
-template <class T>
-struct ResultKind {
-    static constexpr bool kValid = false;
-};
-template <class K>
-struct ResultKind<engine::Ref<K>> {
+template <class T> struct ResultKind { static constexpr bool kValid = false; };
+template <class K> struct ResultKind<engine::Ref<K>> {
     static constexpr bool kValid = true;
     static constexpr bool kList = false;
     using Element = K;
 };
-template <class K>
-struct ResultKind<std::vector<engine::Ref<K>>> {
+template <class K> struct ResultKind<std::vector<engine::Ref<K>>> {
     static constexpr bool kValid = true;
     static constexpr bool kList = true;
     using Element = K;
@@ -38,20 +33,16 @@ namespace internal {
 template <class K>
 inline constexpr bool kAnswersList = std::is_same_v<K, engine::GameObject> || std::is_same_v<K, engine::Texture2D> ||
                                      std::is_same_v<K, engine::Sprite> || std::is_same_v<K, engine::TextAsset> ||
-                                     std::is_same_v<K, engine::PlayableAsset> ||
-                                     std::is_same_v<K, engine::AudioClip> ||
+                                     std::is_same_v<K, engine::PlayableAsset> || std::is_same_v<K, engine::AudioClip> ||
                                      std::is_same_v<K, engine::RuntimeAnimatorController>;
 template <class K>
-inline constexpr bool kAnswersSingle = std::is_same_v<K, engine::GameObject> ||
-                                       std::is_same_v<K, engine::Texture2D> || std::is_same_v<K, engine::Sprite> ||
-                                       std::is_same_v<K, engine::PlayableAsset> ||
-                                       std::is_same_v<K, engine::AudioClip> ||
-                                       std::is_same_v<K, engine::RuntimeAnimatorController> ||
-                                       std::is_same_v<K, engine::Material>;
+inline constexpr bool kAnswersSingle =
+    std::is_same_v<K, engine::GameObject> || std::is_same_v<K, engine::Texture2D> ||
+    std::is_same_v<K, engine::Sprite> || std::is_same_v<K, engine::PlayableAsset> ||
+    std::is_same_v<K, engine::AudioClip> || std::is_same_v<K, engine::RuntimeAnimatorController> ||
+    std::is_same_v<K, engine::Material>;
 
-template <class T>
-consteval bool IsCacheRequest()
-{
+template <class T> consteval bool IsCacheRequest() {
     if constexpr (!ResultKind<T>::kValid) {
         return false;
     } else if constexpr (ResultKind<T>::kList) {

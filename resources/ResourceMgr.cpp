@@ -16,8 +16,7 @@ namespace {
 
 // A fresh instance of a template taken from a load: at the origin of its parent, unscaled,
 // named after the asset.
-engine::Ref<engine::GameObject> NewInstance(const engine::Ref<engine::GameObject>& templ, const std::string& name)
-{
+engine::Ref<engine::GameObject> NewInstance(const engine::Ref<engine::GameObject>& templ, const std::string& name) {
     if (templ == nullptr) {
         return {};
     }
@@ -31,8 +30,7 @@ engine::Ref<engine::GameObject> NewInstance(const engine::Ref<engine::GameObject
     return instance;
 }
 
-void AppendUnique(std::vector<std::string>& list, const std::string& item)
-{
+void AppendUnique(std::vector<std::string>& list, const std::string& item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) {
         list.push_back(item);
     }
@@ -41,61 +39,51 @@ void AppendUnique(std::vector<std::string>& list, const std::string& item)
 } // namespace
 
 void ResourceMgr::LoadLuaAsset(ResourceLoadCallback<std::vector<engine::Ref<engine::TextAsset>>> cb,
-                               const std::string& pathName)
-{
+                               const std::string& pathName) {
     RequestDirectory<std::vector<engine::Ref<engine::TextAsset>>>(std::move(cb), pathName, ELoadType::OTHER);
 }
 
 std::vector<engine::Ref<engine::Object>> ResourceMgr::LoadABSync(const std::string& pathName,
-                                                                 const std::vector<std::string>& assetNames)
-{
+                                                                 const std::vector<std::string>& assetNames) {
     return AssetsMgr::Instance()->LoadABSync(pathName, assetNames);
 }
 
 engine::Ref<engine::Object> ResourceMgr::FindAssetByPathAndName(const std::string& pathName,
-                                                                const std::string& assetName) const
-{
+                                                                const std::string& assetName) const {
     const auto entry = loadedResourceDict.find(AssetKey{pathName, assetName});
     return entry == loadedResourceDict.end() ? engine::Ref<engine::Object>() : loadedResources[entry->second].asset;
 }
 
 engine::Ref<engine::Sprite> ResourceMgr::FindSpriteByPathAndName(const std::string& pathName,
-                                                                 const std::string& assetName) const
-{
+                                                                 const std::string& assetName) const {
     return FindAssetByPathAndName<engine::Sprite>(pathName, assetName);
 }
 
-engine::Ref<engine::Object> ResourceMgr::GetAsset(const std::string& assetPath, const std::string& assetName) const
-{
+engine::Ref<engine::Object> ResourceMgr::GetAsset(const std::string& assetPath, const std::string& assetName) const {
     if (assetName.empty()) {
         return {};
     }
     return FindAssetByPathAndName(assetPath, assetName);
 }
 
-bool ResourceMgr::HasAsset(const std::string& path, const std::string& assetName) const
-{
+bool ResourceMgr::HasAsset(const std::string& path, const std::string& assetName) const {
     return !assetName.empty() && FindAssetByPathAndName(path, assetName) != nullptr;
 }
 
-bool ResourceMgr::ExistAssets(const std::string& path, const std::vector<std::string>& assetNames) const
-{
+bool ResourceMgr::ExistAssets(const std::string& path, const std::vector<std::string>& assetNames) const {
     if (assetNames.empty()) {
         return false;
     }
-    return std::all_of(assetNames.begin(), assetNames.end(), [&](const std::string& name) {
-        return FindAssetByPathAndName(path, name) != nullptr;
-    });
+    return std::all_of(assetNames.begin(), assetNames.end(),
+                       [&](const std::string& name) { return FindAssetByPathAndName(path, name) != nullptr; });
 }
 
-bool ResourceMgr::ExistAssetPath(const std::string& path) const
-{
+bool ResourceMgr::ExistAssetPath(const std::string& path) const {
     return !path.empty() && loadedPathCountDict.contains(path);
 }
 
 void ResourceMgr::AddLoadedResource(const std::string& path, const std::string& name,
-                                    engine::Ref<engine::Object> asset)
-{
+                                    engine::Ref<engine::Object> asset) {
     if (asset == nullptr) {
         DebugHelper::LogWarning("AddLoadedResource: asset is null for path=" + path + ", name=" + name);
         return;
@@ -116,16 +104,14 @@ void ResourceMgr::AddLoadedResource(const std::string& path, const std::string& 
     loadedResources.push_back(ResourceInfo{path, name, std::move(asset)});
 }
 
-void ResourceMgr::RemoveLoadedResource(const std::string& path, const std::string& assetName)
-{
+void ResourceMgr::RemoveLoadedResource(const std::string& path, const std::string& assetName) {
     const auto entry = loadedResourceDict.find(AssetKey{path, assetName});
     if (entry != loadedResourceDict.end()) {
         EraseEntry(entry->second);
     }
 }
 
-void ResourceMgr::EraseEntry(std::size_t index)
-{
+void ResourceMgr::EraseEntry(std::size_t index) {
     ResourceInfo& info = loadedResources[index];
     info.Dispose();
     loadedResourceDict.erase(AssetKey{info.path, info.name});
@@ -142,8 +128,7 @@ void ResourceMgr::EraseEntry(std::size_t index)
     loadedResources.pop_back();
 }
 
-void ResourceMgr::ClearNullResource()
-{
+void ResourceMgr::ClearNullResource() {
     // From the back, so that the entry moved into an emptied place has been looked at.
     for (std::size_t i = loadedResources.size(); i-- > 0;) {
         if (loadedResources[i].asset == nullptr) {
@@ -152,8 +137,7 @@ void ResourceMgr::ClearNullResource()
     }
 }
 
-void ResourceMgr::ClearAllResource()
-{
+void ResourceMgr::ClearAllResource() {
     for (std::size_t i = loadedResources.size(); i-- > 0;) {
         if (!IsResidentRes(loadedResources[i].path, loadedResources[i].name)) {
             EraseEntry(i);
@@ -162,8 +146,7 @@ void ResourceMgr::ClearAllResource()
     CleanGOPool();
 }
 
-void ResourceMgr::RemoveLoadingCb(std::int64_t seqId)
-{
+void ResourceMgr::RemoveLoadingCb(std::int64_t seqId) {
     const auto record = FindLoadingPlace(seqId);
     if (record == loadingResources.end()) {
         return;
@@ -176,39 +159,33 @@ void ResourceMgr::RemoveLoadingCb(std::int64_t seqId)
     info->Dispose();
 }
 
-const LoadingResourceInfo* ResourceMgr::FindLoadingResourceInfoBySeqId(std::int64_t seqId) const
-{
+const LoadingResourceInfo* ResourceMgr::FindLoadingResourceInfoBySeqId(std::int64_t seqId) const {
     return FindLoading(seqId).get();
 }
 
-std::shared_ptr<LoadingResourceInfo> ResourceMgr::FindLoading(std::int64_t seqId) const
-{
+std::shared_ptr<LoadingResourceInfo> ResourceMgr::FindLoading(std::int64_t seqId) const {
     const auto record = FindLoadingPlace(seqId);
     return record == loadingResources.end() ? nullptr : *record;
 }
 
-std::vector<std::shared_ptr<LoadingResourceInfo>>::const_iterator ResourceMgr::FindLoadingPlace(
-    std::int64_t seqId) const
-{
+std::vector<std::shared_ptr<LoadingResourceInfo>>::const_iterator
+ResourceMgr::FindLoadingPlace(std::int64_t seqId) const {
     const auto record = std::lower_bound(loadingResources.begin(), loadingResources.end(), seqId,
                                          [](const auto& info, std::int64_t id) { return info->mSeqId < id; });
     return record != loadingResources.end() && (*record)->mSeqId == seqId ? record : loadingResources.end();
 }
 
-std::int64_t ResourceMgr::AddLoading(LoadingResourceInfo info)
-{
+std::int64_t ResourceMgr::AddLoading(LoadingResourceInfo info) {
     info.mSeqId = ++loadingSeqId;
     loadingResources.push_back(std::make_shared<LoadingResourceInfo>(std::move(info)));
     return loadingResources.back()->mSeqId;
 }
 
-void ResourceMgr::LogCancelledReport(std::int64_t seqId, int loadingCnt)
-{
+void ResourceMgr::LogCancelledReport(std::int64_t seqId, int loadingCnt) {
     DebugHelper::Log("Load " + std::to_string(seqId) + " Failed LoadingCnt:" + std::to_string(loadingCnt));
 }
 
-void ResourceMgr::LogCallbackFailure(const std::exception* failure)
-{
+void ResourceMgr::LogCallbackFailure(const std::exception* failure) {
     if (failure != nullptr) {
         DebugHelper::LogException(*failure);
     } else {
@@ -216,8 +193,7 @@ void ResourceMgr::LogCallbackFailure(const std::exception* failure)
     }
 }
 
-std::vector<const ResourceInfo*> ResourceMgr::EntriesOfPath(const std::string& path) const
-{
+std::vector<const ResourceInfo*> ResourceMgr::EntriesOfPath(const std::string& path) const {
     std::vector<const ResourceInfo*> entries;
     for (const ResourceInfo& info : loadedResources) {
         if (info.path == path) {
@@ -229,13 +205,11 @@ std::vector<const ResourceInfo*> ResourceMgr::EntriesOfPath(const std::string& p
     return entries;
 }
 
-bool ResourceMgr::IsResidentRes(const std::string& assetPath, const std::string& assetName) const
-{
+bool ResourceMgr::IsResidentRes(const std::string& assetPath, const std::string& assetName) const {
     return IsResidentRes(assetPath + "/" + assetName);
 }
 
-bool ResourceMgr::IsResidentRes(const std::string& assetFullPath) const
-{
+bool ResourceMgr::IsResidentRes(const std::string& assetFullPath) const {
     if (std::find(mResidentResList.begin(), mResidentResList.end(), assetFullPath) != mResidentResList.end()) {
         return true;
     }
@@ -244,8 +218,7 @@ bool ResourceMgr::IsResidentRes(const std::string& assetFullPath) const
            std::find(mResidentDirList.begin(), mResidentDirList.end(), parent) != mResidentDirList.end();
 }
 
-void ResourceMgr::SetResidentResList(const std::vector<std::string>& dirs, const std::vector<std::string>& assets)
-{
+void ResourceMgr::SetResidentResList(const std::vector<std::string>& dirs, const std::vector<std::string>& assets) {
     mResidentDirList.clear();
     mResidentResList.clear();
     for (const std::string& dir : dirs) {
@@ -256,8 +229,7 @@ void ResourceMgr::SetResidentResList(const std::vector<std::string>& dirs, const
     }
 }
 
-void ResourceMgr::ReadResidentResCfg()
-{
+void ResourceMgr::ReadResidentResCfg() {
     mResidentDirList.clear();
     mResidentResList.clear();
     if (!ConfigMgr::HasInstance()) {
@@ -286,8 +258,7 @@ void ResourceMgr::ReadResidentResCfg()
     }
 }
 
-engine::Transform* ResourceMgr::PoolNode()
-{
+engine::Transform* ResourceMgr::PoolNode() {
     if (mPoolGo == nullptr) {
         engine::GameObject* root = engine::GameObject::Create("PoolRoot");
         if (engine::GameObject* owner = internal::RootGameObject()) {
@@ -300,8 +271,7 @@ engine::Transform* ResourceMgr::PoolNode()
 }
 
 std::int64_t ResourceMgr::GetGOFromPool(const std::string& assetsPath, const std::string& assetsName,
-                                        PoolAction action)
-{
+                                        PoolAction action) {
     if (!action || assetsName.empty()) {
         return 0;
     }
@@ -327,8 +297,7 @@ std::int64_t ResourceMgr::GetGOFromPool(const std::string& assetsPath, const std
 }
 
 std::int64_t ResourceMgr::GetGoesFromPool(const std::string& assetsPath, const std::vector<std::string>& assetsNames,
-                                          ResourceLoadCallback<Instances> cb)
-{
+                                          ResourceLoadCallback<Instances> cb) {
     if (!cb || assetsPath.empty() || assetsNames.empty()) {
         return 0;
     }
@@ -351,7 +320,8 @@ std::int64_t ResourceMgr::GetGoesFromPool(const std::string& assetsPath, const s
         }
     }
     return LoadAsset<Instances>(
-        [cb = std::move(cb)](const Instances& templates, const std::string& path, const std::vector<std::string>& names) {
+        [cb = std::move(cb)](const Instances& templates, const std::string& path,
+                             const std::vector<std::string>& names) {
             Instances instances;
             instances.reserve(templates.size());
             for (std::size_t i = 0; i < templates.size(); ++i) {
@@ -362,8 +332,7 @@ std::int64_t ResourceMgr::GetGoesFromPool(const std::string& assetsPath, const s
         assetsPath, assetsNames);
 }
 
-engine::Ref<engine::GameObject> ResourceMgr::GetGoFromPool(const std::string& assetPath, const std::string& assetName)
-{
+engine::Ref<engine::GameObject> ResourceMgr::GetGoFromPool(const std::string& assetPath, const std::string& assetName) {
     if (assetName.empty()) {
         return {};
     }
@@ -380,36 +349,31 @@ engine::Ref<engine::GameObject> ResourceMgr::GetGoFromPool(const std::string& as
 }
 
 engine::Ref<engine::GameObject> ResourceMgr::GetUIGoFromPool(const std::string& assetPath,
-                                                             const std::string& assetName)
-{
+                                                             const std::string& assetName) {
     if (assetPath.empty() || assetName.empty()) {
         return {};
     }
     return TakeFromPool(assetPath, assetName);
 }
 
-void ResourceMgr::SetGoPoolMaxCacheNum(const std::string& assetPath, const std::string& assetName, std::int32_t num)
-{
+void ResourceMgr::SetGoPoolMaxCacheNum(const std::string& assetPath, const std::string& assetName, std::int32_t num) {
     if (assetPath.empty() || assetName.empty()) {
         return;
     }
     PoolOf(assetPath, assetName).SetMaxCacheNum(num);
 }
 
-void ResourceMgr::RecycleGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go)
-{
+void ResourceMgr::RecycleGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go) {
     RecycleUnder(assetPath, assetName, go, nullptr, false);
 }
 
-void ResourceMgr::RecycleUIGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go)
-{
+void ResourceMgr::RecycleUIGO(const std::string& assetPath, const std::string& assetName, engine::GameObject* go) {
     engine::Transform* uiRoot = UIMgr::HasInstance() ? UIMgr::instance()->UIRootTrans() : nullptr;
     RecycleUnder(assetPath, assetName, go, uiRoot, true);
 }
 
 void ResourceMgr::RecycleUnder(const std::string& assetPath, const std::string& assetName, engine::GameObject* go,
-                               engine::Transform* parent, bool deactivate)
-{
+                               engine::Transform* parent, bool deactivate) {
     if (go == nullptr) {
         return;
     }
@@ -430,8 +394,7 @@ void ResourceMgr::RecycleUnder(const std::string& assetPath, const std::string& 
     pool.Recycle(go);
 }
 
-void ResourceMgr::CleanGOPool()
-{
+void ResourceMgr::CleanGOPool() {
     for (auto& [path, group] : assetsPool) {
         for (auto& [name, pool] : group) {
             pool.Dispose();
@@ -440,8 +403,7 @@ void ResourceMgr::CleanGOPool()
     assetsPool.clear();
 }
 
-engine::Ref<engine::GameObject> ResourceMgr::TakeFromPool(const std::string& path, const std::string& name)
-{
+engine::Ref<engine::GameObject> ResourceMgr::TakeFromPool(const std::string& path, const std::string& name) {
     const auto group = assetsPool.find(path);
     if (group == assetsPool.end()) {
         return {};
@@ -449,21 +411,18 @@ engine::Ref<engine::GameObject> ResourceMgr::TakeFromPool(const std::string& pat
     return group->second[name].Spawn();
 }
 
-bool ResourceMgr::IsPooled(const engine::GameObject* go) const
-{
+bool ResourceMgr::IsPooled(const engine::GameObject* go) const {
     return std::any_of(assetsPool.begin(), assetsPool.end(), [go](const auto& group) {
         return std::any_of(group.second.begin(), group.second.end(),
                            [go](const auto& named) { return named.second.Contains(go); });
     });
 }
 
-ResourceMgr::GameObjectPool& ResourceMgr::PoolOf(const std::string& path, const std::string& name)
-{
+ResourceMgr::GameObjectPool& ResourceMgr::PoolOf(const std::string& path, const std::string& name) {
     return assetsPool[path][name];
 }
 
-engine::Ref<engine::Shader> ResourceMgr::FindShader(const std::string& shaderName, const std::string& shaderPath)
-{
+engine::Ref<engine::Shader> ResourceMgr::FindShader(const std::string& shaderName, const std::string& shaderPath) {
     return AssetsMgr::Instance()->FindShader(shaderName, shaderPath);
 }
 

@@ -41,7 +41,7 @@ struct ResourceInfo {
 // One pending request.
 struct LoadingResourceInfo {
     std::type_index delegateType = typeid(void); // the request's result type T
-    std::any callback; // the caller's callback for result type T, in either form
+    std::any callback;                           // the caller's callback for result type T, in either form
     std::string assetPath;
     std::vector<std::string> assetNames; // empty for directory requests
     std::int64_t mSeqId = 0;
@@ -49,8 +49,7 @@ struct LoadingResourceInfo {
     std::int32_t mLoadNum = 0; // reports still expected from the loader
     UserDatas userDatas;
 
-    void Dispose() noexcept
-    {
+    void Dispose() noexcept {
         callback.reset();
         assetNames.clear();
     }
@@ -74,30 +73,26 @@ public:
 
     template <CacheRequest T>
     std::int64_t LoadAsset(ResourceLoadCallback<T> cb, const std::string& pathName,
-                           const std::vector<std::string>& assetNames)
-    {
+                           const std::vector<std::string>& assetNames) {
         return LoadAsset<T>(std::move(cb), pathName, ELoadType::OTHER, assetNames);
     }
 
     template <CacheRequest T>
     std::int64_t LoadAsset(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type,
-                           const std::vector<std::string>& assetNames)
-    {
+                           const std::vector<std::string>& assetNames) {
         return Request<T>(Callback<T>{std::move(cb), {}}, pathName, type, {}, assetNames);
     }
 
     template <CacheRequest T>
     std::int64_t LoadAsset(ResourceLoadCallbackWithSeqId<T> cb, const std::string& pathName, ELoadType type,
-                           UserDatas userDatas, const std::vector<std::string>& assetNames)
-    {
+                           UserDatas userDatas, const std::vector<std::string>& assetNames) {
         return Request<T>(Callback<T>{{}, std::move(cb), true}, pathName, type, std::move(userDatas), assetNames);
     }
 
     // Every asset of a content directory (T a list). Answered from the cache when any asset
     // of the path is cached; loaded results are handed on without being cached.
     template <CacheListRequest T>
-    void LoadDirAsset(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type)
-    {
+    void LoadDirAsset(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type) {
         if (pathName.empty()) {
             return;
         }
@@ -115,9 +110,7 @@ public:
     // --- synchronous ---
 
     // The cached asset as K, else loaded on the spot and cached; null when neither works.
-    template <class K>
-    engine::Ref<K> LoadAssetSync(const std::string& assetPath, const std::string& assetName)
-    {
+    template <class K> engine::Ref<K> LoadAssetSync(const std::string& assetPath, const std::string& assetName) {
         if (engine::Object* cached = FindAssetByPathAndName(assetPath, assetName).get()) {
             return engine::Ref<K>(dynamic_cast<K*>(cached));
         }
@@ -134,8 +127,7 @@ public:
 
     template <class K>
     [[nodiscard]] engine::Ref<K> FindAssetByPathAndName(const std::string& pathName,
-                                                        const std::string& assetName) const
-    {
+                                                        const std::string& assetName) const {
         return engine::Ref<K>(dynamic_cast<K*>(FindAssetByPathAndName(pathName, assetName).get()));
     }
     [[nodiscard]] engine::Ref<engine::Object> FindAssetByPathAndName(const std::string& pathName,
@@ -225,8 +217,7 @@ public:
     void UnInit() override { ClearAllResource(); }
 
 private:
-    template <class T>
-    struct Callback {
+    template <class T> struct Callback {
         ResourceLoadCallback<T> plain;
         ResourceLoadCallbackWithSeqId<T> withSeqId;
         bool returnSeqId = false; // the with-sequence form, even when its callable is empty
@@ -235,8 +226,7 @@ private:
     template <class T>
     std::int64_t Request(Callback<T> cb, const std::string& pathName, ELoadType type, UserDatas userDatas,
                          const std::vector<std::string>& assetNames);
-    template <class T>
-    void RequestDirectory(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type);
+    template <class T> void RequestDirectory(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type);
 
     template <class T>
     void OnArrival(const T& result, std::int64_t seqId, const std::string& assetPath,
@@ -255,13 +245,12 @@ private:
     template <class T>
     static void Answer(const Callback<T>& cb, const T& result, const std::string& path,
                        const std::vector<std::string>& names, std::int64_t seqId, const UserDatas& userDatas);
-    template <class T>
-    [[nodiscard]] static Callback<T> CallbackOf(const LoadingResourceInfo& info);
+    template <class T> [[nodiscard]] static Callback<T> CallbackOf(const LoadingResourceInfo& info);
 
     std::int64_t AddLoading(LoadingResourceInfo info);
     [[nodiscard]] std::shared_ptr<LoadingResourceInfo> FindLoading(std::int64_t seqId) const;
-    [[nodiscard]] std::vector<std::shared_ptr<LoadingResourceInfo>>::const_iterator FindLoadingPlace(
-        std::int64_t seqId) const;
+    [[nodiscard]] std::vector<std::shared_ptr<LoadingResourceInfo>>::const_iterator
+    FindLoadingPlace(std::int64_t seqId) const;
     static void LogCancelledReport(std::int64_t seqId, int loadingCnt);
     static void LogCallbackFailure(const std::exception* failure);
     // Spawns from the name's pool when the path has a pool group (creating the name's pool).
@@ -296,9 +285,8 @@ private:
 // --- template definitions ---
 
 template <class T>
-std::int64_t ResourceMgr::Request(Callback<T> cb, const std::string& pathName, ELoadType type,
-                                  UserDatas userDatas, const std::vector<std::string>& assetNames)
-{
+std::int64_t ResourceMgr::Request(Callback<T> cb, const std::string& pathName, ELoadType type, UserDatas userDatas,
+                                  const std::vector<std::string>& assetNames) {
     if (pathName.empty() && assetNames.empty()) {
         return 0;
     }
@@ -345,8 +333,7 @@ std::int64_t ResourceMgr::Request(Callback<T> cb, const std::string& pathName, E
 }
 
 template <class T>
-void ResourceMgr::RequestDirectory(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type)
-{
+void ResourceMgr::RequestDirectory(ResourceLoadCallback<T> cb, const std::string& pathName, ELoadType type) {
     LoadingResourceInfo info;
     info.delegateType = typeid(T);
     info.callback = Callback<T>{std::move(cb), {}};
@@ -372,8 +359,7 @@ void ResourceMgr::RequestDirectory(ResourceLoadCallback<T> cb, const std::string
 
 template <class T>
 void ResourceMgr::OnArrival(const T& result, std::int64_t seqId, const std::string& assetPath,
-                            const std::vector<std::string>& assetNames)
-{
+                            const std::vector<std::string>& assetNames) {
     StoreArrival<T>(result, assetPath, assetNames);
     const std::shared_ptr<LoadingResourceInfo> record = FindLoading(seqId);
     if (!record) {
@@ -389,8 +375,7 @@ void ResourceMgr::OnArrival(const T& result, std::int64_t seqId, const std::stri
 
 template <class T>
 void ResourceMgr::OnDirectoryArrival(const T& result, std::int64_t seqId, const std::string& /*assetPath*/,
-                                     const std::vector<std::string>& /*assetNames*/)
-{
+                                     const std::vector<std::string>& /*assetNames*/) {
     const std::shared_ptr<LoadingResourceInfo> record = FindLoading(seqId);
     if (!record) {
         LogCancelledReport(seqId, LoadingResourceCnt());
@@ -402,8 +387,7 @@ void ResourceMgr::OnDirectoryArrival(const T& result, std::int64_t seqId, const 
 
 template <class T>
 void ResourceMgr::StoreArrival(const T& result, const std::string& assetPath,
-                               const std::vector<std::string>& assetNames)
-{
+                               const std::vector<std::string>& assetNames) {
     if constexpr (ResultKind<T>::kList) {
         // The loader trims names, completes their extension and loads a repeated name once, so
         // its list can be shorter than the names: pair each name with its own place in it.
@@ -418,9 +402,7 @@ void ResourceMgr::StoreArrival(const T& result, const std::string& assetPath,
     }
 }
 
-template <class T>
-T ResourceMgr::BuildAnswer(const std::string& path, const std::vector<std::string>& names) const
-{
+template <class T> T ResourceMgr::BuildAnswer(const std::string& path, const std::vector<std::string>& names) const {
     using K = typename ResultKind<T>::Element;
     if constexpr (ResultKind<T>::kList) {
         T list;
@@ -442,16 +424,14 @@ T ResourceMgr::BuildAnswer(const std::string& path, const std::vector<std::strin
 
 template <class T>
 void ResourceMgr::Complete(const Callback<T>& cb, const std::string& path, const std::vector<std::string>& names,
-                           std::int64_t seqId, const UserDatas& userDatas)
-{
+                           std::int64_t seqId, const UserDatas& userDatas) {
     Answer<T>(cb, BuildAnswer<T>(path, names), path, names, seqId, userDatas);
     ClearNullResource();
 }
 
 template <class T>
 void ResourceMgr::Answer(const Callback<T>& cb, const T& result, const std::string& path,
-                         const std::vector<std::string>& names, std::int64_t seqId, const UserDatas& userDatas)
-{
+                         const std::vector<std::string>& names, std::int64_t seqId, const UserDatas& userDatas) {
     try {
         if (cb.returnSeqId) {
             if (cb.withSeqId) {
@@ -467,9 +447,7 @@ void ResourceMgr::Answer(const Callback<T>& cb, const T& result, const std::stri
     }
 }
 
-template <class T>
-ResourceMgr::Callback<T> ResourceMgr::CallbackOf(const LoadingResourceInfo& info)
-{
+template <class T> ResourceMgr::Callback<T> ResourceMgr::CallbackOf(const LoadingResourceInfo& info) {
     // A copy: the callback may cancel its own request, which disposes the record.
     if (const auto* cb = std::any_cast<Callback<T>>(&info.callback)) {
         return *cb;

@@ -27,15 +27,13 @@
 namespace rpg {
 namespace {
 
+using engine::Ref;
 using luabind::LuaFunction;
 using luabind::LuaTable;
-using engine::Ref;
 using Names = std::vector<std::string>;
 
 // rm:Name(pathName, type, cb, assetNames) and rm:NameWithUserData(pathName, type, userDatas, cb, assetNames).
-template <class T>
-void AddTyped(luabind::Class<ResourceMgr>& cls, const std::string& name, bool withUserData)
-{
+template <class T> void AddTyped(luabind::Class<ResourceMgr>& cls, const std::string& name, bool withUserData) {
     if (withUserData) {
         cls.Method(name, [](ResourceMgr& self, const std::string& pathName, ELoadType type, const LuaTable& userDatas,
                             const LuaFunction& cb, const Names& assetNames) {
@@ -49,24 +47,20 @@ void AddTyped(luabind::Class<ResourceMgr>& cls, const std::string& name, bool wi
     }
 }
 
-template <class T>
-void AddTypedPair(luabind::Class<ResourceMgr>& cls, const std::string& name)
-{
+template <class T> void AddTypedPair(luabind::Class<ResourceMgr>& cls, const std::string& name) {
     AddTyped<T>(cls, name, false);
     AddTyped<T>(cls, name + "WithUserData", true);
 }
 
 // fn(instance), where the instance is nil when no template could be loaded.
-ResourceMgr::PoolAction PoolActionFromLua(LuaFunction fn)
-{
+ResourceMgr::PoolAction PoolActionFromLua(LuaFunction fn) {
     if (!fn.IsValid()) {
         return {};
     }
     return [fn = std::move(fn)](const Ref<engine::GameObject>& go) { (void)fn.Call(go); };
 }
 
-void AddPoolMembers(luabind::Class<ResourceMgr>& cls)
-{
+void AddPoolMembers(luabind::Class<ResourceMgr>& cls) {
     using Instances = ResourceMgr::Instances;
     cls.Method("GetGOFromPool",
                [](ResourceMgr& self, const std::string& path, const std::string& name, const LuaFunction& action) {
@@ -91,8 +85,7 @@ void AddPoolMembers(luabind::Class<ResourceMgr>& cls)
 
 } // namespace
 
-void RegisterResourceMgrLua(luabind::State& state)
-{
+void RegisterResourceMgrLua(luabind::State& state) {
     luabind::Enum<ELoadType>(state, "ELoadType",
                              {{"OTHER", ELoadType::OTHER},
                               {"UI", ELoadType::UI},

@@ -18,9 +18,7 @@ namespace rpg {
 namespace internal {
 // What Lua receives for a result: the asset or nil; a list as an array, and nothing
 // (an empty list) as nil.
-template <class T>
-auto LuaResultOf(const T& result)
-{
+template <class T> auto LuaResultOf(const T& result) {
     if constexpr (ResultKind<T>::kList) {
         return result.empty() ? std::optional<T>() : std::optional<T>(result);
     } else {
@@ -30,9 +28,7 @@ auto LuaResultOf(const T& result)
 } // namespace internal
 
 // fn(result, assetPath, assetNames).
-template <class T>
-[[nodiscard]] ResourceLoadCallback<T> LoadCallbackFromLua(luabind::LuaFunction fn)
-{
+template <class T> [[nodiscard]] ResourceLoadCallback<T> LoadCallbackFromLua(luabind::LuaFunction fn) {
     if (!fn.IsValid()) {
         return {};
     }
@@ -45,8 +41,7 @@ template <class T>
 // as the same table.
 template <class T>
 [[nodiscard]] ResourceLoadCallbackWithSeqId<T> LoadCallbackWithSeqIdFromLua(luabind::LuaFunction fn,
-                                                                            luabind::LuaTable userDatas)
-{
+                                                                            luabind::LuaTable userDatas) {
     if (!fn.IsValid()) {
         return {};
     }

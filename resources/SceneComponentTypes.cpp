@@ -8,8 +8,7 @@
 
 namespace rpg {
 
-void RegisterSceneComponentTypes()
-{
+void RegisterSceneComponentTypes() {
     using engine::ComponentRegistry;
     using engine::RecordType;
     using engine::Vector3;

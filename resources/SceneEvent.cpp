@@ -12,13 +12,11 @@ namespace rpg {
 
 // --- SceneEvent ---
 
-void SceneEvent::Start()
-{
+void SceneEvent::Start() {
     targetAnimator = EventTarget ? EventTarget->gameObject()->GetComponent<engine::Animator>() : nullptr;
 }
 
-void SceneEvent::Show()
-{
+void SceneEvent::Show() {
     set_enabled(true);
     if (EventTarget) {
         EventTarget->gameObject()->SetActive(true);
@@ -26,16 +24,14 @@ void SceneEvent::Show()
     }
 }
 
-void SceneEvent::Hide()
-{
+void SceneEvent::Hide() {
     set_enabled(false);
     if (EventTarget) {
         EventTarget->gameObject()->SetActive(false);
     }
 }
 
-void SceneEvent::Update()
-{
+void SceneEvent::Update() {
     if (!EventTarget) {
         return;
     }
@@ -56,8 +52,7 @@ void SceneEvent::Update()
     }
 }
 
-void SceneEvent::MoveOnPath(float deltaTime)
-{
+void SceneEvent::MoveOnPath(float deltaTime) {
     if (!EventTarget) {
         return;
     }
@@ -73,7 +68,8 @@ void SceneEvent::MoveOnPath(float deltaTime)
         return;
     }
     const engine::Vector3 to = goal->position();
-    EventTarget->set_position(engine::Vector3::MoveTowards(EventTarget->position(), to, curMovePath.moveSpeed * deltaTime));
+    EventTarget->set_position(
+        engine::Vector3::MoveTowards(EventTarget->position(), to, curMovePath.moveSpeed * deltaTime));
     if (MathUtil::FEqual(EventTarget->position(), to, 1e-5f)) {
         pause = true;
         beginPauseTime = now;
@@ -81,8 +77,7 @@ void SceneEvent::MoveOnPath(float deltaTime)
     }
 }
 
-void SceneEvent::MoveNextPath()
-{
+void SceneEvent::MoveNextPath() {
     const int count = static_cast<int>(MovePaths.size());
     if (!EventTarget || count == 0) {
         return;
@@ -124,8 +119,7 @@ void SceneEvent::MoveNextPath()
     PlayState(c_RunState);
 }
 
-void SceneEvent::PlayState(const char* state)
-{
+void SceneEvent::PlayState(const char* state) {
     if (engine::Animator* animator = targetAnimator.get(); animator != nullptr && animator->currentState() != state) {
         animator->Play(state);
     }
@@ -133,14 +127,12 @@ void SceneEvent::PlayState(const char* state)
 
 // --- SceneEventCfg ---
 
-void SceneEventCfg::Start()
-{
+void SceneEventCfg::Start() {
     DisableAllEvents();
     SetSceneEvent();
 }
 
-void SceneEventCfg::DisableAllEvents()
-{
+void SceneEventCfg::DisableAllEvents() {
     for (const auto& event : sceneEvents) {
         if (!event) {
             continue;
@@ -152,8 +144,7 @@ void SceneEventCfg::DisableAllEvents()
     }
 }
 
-void SceneEventCfg::SetSceneEvent()
-{
+void SceneEventCfg::SetSceneEvent() {
     if (sceneEvents.empty() || sceneEventPoints.empty()) {
         return;
     }
@@ -195,8 +186,7 @@ void SceneEventCfg::SetSceneEvent()
     }
 }
 
-void SceneEventCfg::ResetData()
-{
+void SceneEventCfg::ResetData() {
     mArrangedPoints.clear();
     for (const auto& event : sceneEvents) {
         if (event) {
@@ -206,8 +196,7 @@ void SceneEventCfg::ResetData()
     }
 }
 
-SceneEvent* SceneEventCfg::GetEvent(int eventId) const
-{
+SceneEvent* SceneEventCfg::GetEvent(int eventId) const {
     for (const auto& event : sceneEvents) {
         if (event && event->EventId == eventId) {
             return event.get();
@@ -216,13 +205,11 @@ SceneEvent* SceneEventCfg::GetEvent(int eventId) const
     return nullptr;
 }
 
-bool SceneEventCfg::ExistIdlePoint() const
-{
+bool SceneEventCfg::ExistIdlePoint() const {
     return !sceneEventPoints.empty() && mArrangedPoints.size() < sceneEventPoints.size();
 }
 
-int SceneEventCfg::GetRandleIdlePoint(const std::vector<int>&)
-{
+int SceneEventCfg::GetRandleIdlePoint(const std::vector<int>&) {
     temp.clear();
     for (int i = 0; i < static_cast<int>(sceneEventPoints.size()); ++i) {
         if (!mArrangedPoints.contains(i)) {
@@ -235,8 +222,7 @@ int SceneEventCfg::GetRandleIdlePoint(const std::vector<int>&)
     return temp[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(temp.size())))];
 }
 
-void SceneEventCfg::PlaceAt(SceneEvent& event, const SceneEventPoint& point)
-{
+void SceneEventCfg::PlaceAt(SceneEvent& event, const SceneEventPoint& point) {
     if (!point.point) {
         return;
     }

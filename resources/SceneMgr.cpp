@@ -15,13 +15,11 @@
 namespace rpg {
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& name)
-{
+bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-void ReportFailure(const std::string& sceneName)
-{
+void ReportFailure(const std::string& sceneName) {
     if (SceneMgr::HasInstance()) {
         SceneMgr::Instance().OnSceneLoadFailed(sceneName);
     }
@@ -29,8 +27,7 @@ void ReportFailure(const std::string& sceneName)
 
 } // namespace
 
-void SceneMgr::Init()
-{
+void SceneMgr::Init() {
     Unsubscribe();
     const std::weak_ptr<SceneMgr*> target = mHookTarget;
     mLoadedHook = engine::SceneManager::sceneLoaded().Add([target](engine::Scene scene, engine::LoadSceneMode mode) {
@@ -43,31 +40,31 @@ void SceneMgr::Init()
             (*self)->OnSceneUnloaded(scene);
         }
     });
-    mActiveHook = engine::SceneManager::activeSceneChanged().Add([target](engine::Scene oldScene, engine::Scene newScene) {
-        if (const auto self = target.lock()) {
-            (*self)->OnActiveSceneChanged(oldScene, newScene);
-        }
-    });
+    mActiveHook =
+        engine::SceneManager::activeSceneChanged().Add([target](engine::Scene oldScene, engine::Scene newScene) {
+            if (const auto self = target.lock()) {
+                (*self)->OnActiveSceneChanged(oldScene, newScene);
+            }
+        });
 }
 
-void SceneMgr::UnInit()
-{
+void SceneMgr::UnInit() {
     Unsubscribe();
     OnSceneLoadedLua = {};
 }
 
-void SceneMgr::Unsubscribe()
-{
+void SceneMgr::Unsubscribe() {
     engine::SceneManager::sceneLoaded().Remove(mLoadedHook);
     engine::SceneManager::sceneUnloaded().Remove(mUnloadedHook);
     engine::SceneManager::activeSceneChanged().Remove(mActiveHook);
     mLoadedHook = mUnloadedHook = mActiveHook = 0;
 }
 
-void SceneMgr::SetOnSceneLoadedLuaFunc(luabind::LuaFunction func) { OnSceneLoadedLua = std::move(func); }
+void SceneMgr::SetOnSceneLoadedLuaFunc(luabind::LuaFunction func) {
+    OnSceneLoadedLua = std::move(func);
+}
 
-void SceneMgr::LoadMainScene(const std::string& mainSceneName)
-{
+void SceneMgr::LoadMainScene(const std::string& mainSceneName) {
     if (mainSceneName == mMainSceneName) {
         NotifySceneLoaded(mainSceneName);
         return;
@@ -89,8 +86,7 @@ void SceneMgr::LoadMainScene(const std::string& mainSceneName)
     }
 }
 
-void SceneMgr::AsyncLoadMainScene(const std::string& mainSceneName)
-{
+void SceneMgr::AsyncLoadMainScene(const std::string& mainSceneName) {
     ResourceMgr::Instance().UnInit();
     MemoryUtil::ReleaseMemory();
     if (mainSceneName == mMainSceneName) {
@@ -104,8 +100,7 @@ void SceneMgr::AsyncLoadMainScene(const std::string& mainSceneName)
     StartOnRoot(AssetsMgr::Instance()->LoadSceneAssetbundle(mainSceneName, &ReportFailure), mainSceneName);
 }
 
-void SceneMgr::AsyncLoadAdditiveScene(const std::string& sceneName)
-{
+void SceneMgr::AsyncLoadAdditiveScene(const std::string& sceneName) {
     if (IsLoadAdditiveScene(sceneName)) {
         NotifySceneLoaded(sceneName);
         return;
@@ -117,14 +112,12 @@ void SceneMgr::AsyncLoadAdditiveScene(const std::string& sceneName)
     StartOnRoot(AssetsMgr::Instance()->LoadSubSceneLocalAssetData(sceneName, &ReportFailure), sceneName);
 }
 
-void SceneMgr::StartLoading(const std::string& sceneName)
-{
+void SceneMgr::StartLoading(const std::string& sceneName) {
     mLoadingScenes.push_back(sceneName);
     isLoadingScene = true;
 }
 
-bool SceneMgr::StartOnRoot(engine::Routine routine, const std::string& sceneName)
-{
+bool SceneMgr::StartOnRoot(engine::Routine routine, const std::string& sceneName) {
     GameMgr* root = GameMgr::instance().get();
     if (root == nullptr || !root->StartCoroutine(std::move(routine))) {
         DebugHelper::LogError("[SceneMgr] no root object to load scene " + sceneName + " on");
@@ -134,8 +127,7 @@ bool SceneMgr::StartOnRoot(engine::Routine routine, const std::string& sceneName
     return true;
 }
 
-void SceneMgr::ActiveScene(const std::string& sceneName)
-{
+void SceneMgr::ActiveScene(const std::string& sceneName) {
     if (sceneName == mCurActiveSceneName) {
         return;
     }
@@ -149,8 +141,7 @@ void SceneMgr::ActiveScene(const std::string& sceneName)
     SetSceneRootVisible(scene, true);
 }
 
-void SceneMgr::RemoveAdditiveScene(const std::string& sceneName)
-{
+void SceneMgr::RemoveAdditiveScene(const std::string& sceneName) {
     if (!IsLoadAdditiveScene(sceneName)) {
         return;
     }
@@ -158,41 +149,42 @@ void SceneMgr::RemoveAdditiveScene(const std::string& sceneName)
     std::erase(mAddtivieScenes, sceneName);
 }
 
-void SceneMgr::RemoveAllAdditiveScene()
-{
+void SceneMgr::RemoveAllAdditiveScene() {
     const std::vector<std::string> scenes = std::exchange(mAddtivieScenes, {});
     for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
         UnloadScene(*it);
     }
 }
 
-void SceneMgr::NotifySceneLoaded(const std::string& sceneName)
-{
+void SceneMgr::NotifySceneLoaded(const std::string& sceneName) {
     EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_Scene_Loaded, sceneName));
 }
 
-bool SceneMgr::IsLoadingScene(const std::string& sceneName) const { return Contains(mLoadingScenes, sceneName); }
+bool SceneMgr::IsLoadingScene(const std::string& sceneName) const {
+    return Contains(mLoadingScenes, sceneName);
+}
 
-bool SceneMgr::IsLoadAdditiveScene(const std::string& sceneName) const { return Contains(mAddtivieScenes, sceneName); }
+bool SceneMgr::IsLoadAdditiveScene(const std::string& sceneName) const {
+    return Contains(mAddtivieScenes, sceneName);
+}
 
-void SceneMgr::AddAddtiveScene(const std::string& sceneName)
-{
+void SceneMgr::AddAddtiveScene(const std::string& sceneName) {
     if (!IsLoadAdditiveScene(sceneName)) {
         mAddtivieScenes.push_back(sceneName);
     }
 }
 
-void SceneMgr::UnloadScene(const std::string& sceneName) { engine::SceneManager::UnloadSceneAsync(sceneName); }
+void SceneMgr::UnloadScene(const std::string& sceneName) {
+    engine::SceneManager::UnloadSceneAsync(sceneName);
+}
 
-void SceneMgr::SetSceneRootVisible(engine::Scene scene, bool vis)
-{
+void SceneMgr::SetSceneRootVisible(engine::Scene scene, bool vis) {
     for (engine::GameObject* root : scene.GetRootGameObjects()) {
         root->SetActive(vis);
     }
 }
 
-void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode)
-{
+void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode) {
     const std::string name = scene.name();
     isLoadingScene = false;
     std::erase(mLoadingScenes, name);
@@ -211,18 +203,18 @@ void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode)
     }
 }
 
-void SceneMgr::OnSceneUnloaded(engine::Scene scene)
-{
+void SceneMgr::OnSceneUnloaded(engine::Scene scene) {
     const std::string name = scene.name();
     // An additive scene taken away by a main-scene load is no longer present.
     std::erase(mAddtivieScenes, name);
     EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_Scene_Unloaded, name));
 }
 
-void SceneMgr::OnActiveSceneChanged(engine::Scene, engine::Scene newScene) { mCurActiveSceneName = newScene.name(); }
+void SceneMgr::OnActiveSceneChanged(engine::Scene, engine::Scene newScene) {
+    mCurActiveSceneName = newScene.name();
+}
 
-void SceneMgr::OnSceneLoadFailed(const std::string& sceneName)
-{
+void SceneMgr::OnSceneLoadFailed(const std::string& sceneName) {
     DebugHelper::LogError("[SceneMgr] scene " + sceneName + " could not be loaded");
     std::erase(mLoadingScenes, sceneName);
     isLoadingScene = !mLoadingScenes.empty();

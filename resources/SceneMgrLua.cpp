@@ -11,8 +11,7 @@
 
 namespace rpg {
 
-void RegisterSceneMgrLua(luabind::State& state)
-{
+void RegisterSceneMgrLua(luabind::State& state) {
     luabind::Class<SceneMgr> cls(state, "SceneMgr");
     cls.Constructor<>()
         .Method("SetOnSceneLoadedLuaFunc", &SceneMgr::SetOnSceneLoadedLuaFunc)

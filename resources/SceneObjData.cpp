@@ -1,13 +1,11 @@
 #include "resources/SceneObjData.h"
 
-
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Renderer.h"
 
 namespace rpg {
 
-void SceneObjData::Awake()
-{
+void SceneObjData::Awake() {
     if (const auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>()) {
         mBounds = renderer->bounds();
     }

@@ -15,7 +15,7 @@ enum class SceneObjStatus { Old = 0, New = 1 };
 
 class SceneObjData : public engine::Component {
 public:
-    bool mbIsUsed = true; // false objects are never inserted into a tree
+    bool mbIsUsed = true;   // false objects are never inserted into a tree
     engine::Bounds mBounds; // world bounds of the object's mesh renderer, taken on wake
     SceneObjStatus mStatus = SceneObjStatus::Old;
 

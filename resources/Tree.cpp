@@ -11,12 +11,9 @@
 namespace rpg {
 
 Node::Node(const engine::Bounds& bound, int depth_, Tree* belongTree_)
-    : mBound(bound), id(Tree::nodeInstanceId++), depth(depth_), belongTree(belongTree_)
-{
-}
+    : mBound(bound), id(Tree::nodeInstanceId++), depth(depth_), belongTree(belongTree_) {}
 
-void Node::InsertObj(SceneObjData* obj)
-{
+void Node::InsertObj(SceneObjData* obj) {
     if (obj == nullptr || !obj->mbIsUsed) {
         return;
     }
@@ -44,8 +41,7 @@ void Node::InsertObj(SceneObjData* obj)
     }
 }
 
-void Node::CerateChild()
-{
+void Node::CerateChild() {
     const engine::Vector3 c = mBound.center();
     const engine::Vector3 s = mBound.size();
     const engine::Vector3 size(s.x / 2.0f, s.y, s.z / 2.0f);
@@ -59,8 +55,7 @@ void Node::CerateChild()
     }
 }
 
-void Node::TriggerMove(const engine::Camera* camera, BaseBattleScene* scene)
-{
+void Node::TriggerMove(const engine::Camera* camera, BaseBattleScene* scene) {
     for (const auto& obj : objList) {
         if (obj && scene != nullptr) {
             scene->SetSceneOjbVis(obj.get());
@@ -75,8 +70,7 @@ void Node::TriggerMove(const engine::Camera* camera, BaseBattleScene* scene)
     }
 }
 
-void Node::HideSceneObj()
-{
+void Node::HideSceneObj() {
     const int hidden = BattleCamera::hideLayer();
     for (const auto& obj : objList) {
         if (obj) {
@@ -88,8 +82,7 @@ void Node::HideSceneObj()
     }
 }
 
-void Node::DrawBound()
-{
+void Node::DrawBound() {
     for (const auto& child : childList) {
         child->DrawBound();
     }

@@ -68,7 +68,9 @@ public:
     [[nodiscard]] const engine::Bounds& bound() const noexcept override { return mBound; }
     void set_bound(const engine::Bounds& value) noexcept override { mBound = value; }
     void InsertObj(SceneObjData* obj) override { root->InsertObj(obj); }
-    void TriggerMove(const engine::Camera* camera, BaseBattleScene* scene) override { root->TriggerMove(camera, scene); }
+    void TriggerMove(const engine::Camera* camera, BaseBattleScene* scene) override {
+        root->TriggerMove(camera, scene);
+    }
     void DrawBound() override { root->DrawBound(); }
 
     [[nodiscard]] const std::vector<engine::Ref<SceneObjData>>& ObjList() const noexcept { return root->objList; }

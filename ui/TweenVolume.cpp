@@ -4,8 +4,7 @@
 
 namespace rpg {
 
-engine::AudioSource* TweenVolume::audioSource()
-{
+engine::AudioSource* TweenVolume::audioSource() {
     if (mSource == nullptr) {
         mSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
         if (mSource == nullptr) {
@@ -16,21 +15,18 @@ engine::AudioSource* TweenVolume::audioSource()
     return mSource.get();
 }
 
-float TweenVolume::value()
-{
+float TweenVolume::value() {
     engine::AudioSource* source = audioSource();
     return source != nullptr ? source->volume() : 0.0f;
 }
 
-void TweenVolume::set_value(float volume)
-{
+void TweenVolume::set_value(float volume) {
     if (engine::AudioSource* source = audioSource()) {
         source->set_volume(volume);
     }
 }
 
-TweenVolume* TweenVolume::Begin(engine::GameObject* go, float duration, float targetVolume)
-{
+TweenVolume* TweenVolume::Begin(engine::GameObject* go, float duration, float targetVolume) {
     TweenVolume* comp = Tweener::Begin<TweenVolume>(go, duration);
     if (comp != nullptr) {
         comp->from = comp->value();
@@ -44,6 +40,8 @@ TweenVolume* TweenVolume::Begin(engine::GameObject* go, float duration, float ta
     return comp;
 }
 
-void TweenVolume::OnUpdate(float factor, bool /*isFinished*/) { set_value(from * (1.0f - factor) + to * factor); }
+void TweenVolume::OnUpdate(float factor, bool /*isFinished*/) {
+    set_value(from * (1.0f - factor) + to * factor);
+}
 
 } // namespace rpg

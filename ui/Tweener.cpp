@@ -14,8 +14,7 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
-float Bounce(float x) noexcept
-{
+float Bounce(float x) noexcept {
     if (x < 0.363636f) {
         return 7.5625f * x * x;
     }
@@ -31,14 +30,10 @@ float Bounce(float x) noexcept
     return 7.5625f * x * x + 0.984375f;
 }
 
-float Ease(Tweener::Method method, bool steeper, float v) noexcept
-{
+float Ease(Tweener::Method method, bool steeper, float v) noexcept {
     switch (method) {
-    case Tweener::Method::Linear:
-        return v;
-    case Tweener::Method::EaseIn:
-        v = 1.0f - std::sin(kHalfPi * (1.0f - v));
-        return steeper ? v * v : v;
+    case Tweener::Method::Linear: return v;
+    case Tweener::Method::EaseIn: v = 1.0f - std::sin(kHalfPi * (1.0f - v)); return steeper ? v * v : v;
     case Tweener::Method::EaseOut:
         v = std::sin(kHalfPi * v);
         if (steeper) {
@@ -55,23 +50,19 @@ float Ease(Tweener::Method method, bool steeper, float v) noexcept
             v = sign * (1.0f - rest * rest) * 0.5f + 0.5f;
         }
         return v;
-    case Tweener::Method::BounceIn:
-        return Bounce(v);
-    case Tweener::Method::BounceOut:
-        return 1.0f - Bounce(1.0f - v);
+    case Tweener::Method::BounceIn: return Bounce(v);
+    case Tweener::Method::BounceOut: return 1.0f - Bounce(1.0f - v);
     }
     return v;
 }
 
 // Milliseconds of spring steps: deltaTime capped at 1 s, rounded half to even.
-int SpringSteps(float deltaTime) noexcept
-{
+int SpringSteps(float deltaTime) noexcept {
     const float capped = deltaTime > 1.0f ? 1.0f : deltaTime;
     return TruncateToInt32(RoundHalfEven(capped * 1000.0f));
 }
 
-void LogFinishFailure(const std::exception_ptr& failure)
-{
+void LogFinishFailure(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const CallbackFailed&) {
@@ -85,13 +76,11 @@ void LogFinishFailure(const std::exception_ptr& failure)
 
 } // namespace
 
-engine::AnimationCurve Tweener::DefaultCurve()
-{
+engine::AnimationCurve Tweener::DefaultCurve() {
     return engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}});
 }
 
-float Tweener::amountPerDelta()
-{
+float Tweener::amountPerDelta() {
     if (duration != mDuration) {
         mDuration = duration;
         const float amount = duration > 0.0f ? std::fabs(1.0f / duration) : 1000.0f;
@@ -100,50 +89,50 @@ float Tweener::amountPerDelta()
     return mAmountPerDelta;
 }
 
-void Tweener::set_tweenFactor(float value) noexcept { mFactor = engine::Mathf::Clamp01(value); }
+void Tweener::set_tweenFactor(float value) noexcept {
+    mFactor = engine::Mathf::Clamp01(value);
+}
 
-void Tweener::Play(bool forward)
-{
+void Tweener::Play(bool forward) {
     const float amount = std::fabs(amountPerDelta());
     mAmountPerDelta = forward ? amount : -amount;
     set_enabled(true);
     UpdateTween();
 }
 
-void Tweener::ResetToBeginning()
-{
+void Tweener::ResetToBeginning() {
     mStarted = false;
     mFactor = amountPerDelta() < 0.0f ? 1.0f : 0.0f;
     Sample(mFactor, false);
 }
 
-void Tweener::Toggle()
-{
+void Tweener::Toggle() {
     const float amount = amountPerDelta();
     mAmountPerDelta = mFactor > 0.0f ? -amount : std::fabs(amount);
     set_enabled(true);
 }
 
-void Tweener::Reset()
-{
+void Tweener::Reset() {
     if (!mStarted) {
         SetStartToCurrentValue();
         SetEndToCurrentValue();
     }
 }
 
-void Tweener::SetOnFinished(const TweenerDelegate& del)
-{
+void Tweener::SetOnFinished(const TweenerDelegate& del) {
     onFinished.Clear();
     onFinished.Add(del);
 }
 
-void Tweener::AddOnFinished(const TweenerDelegate& del) { onFinished.Add(del); }
+void Tweener::AddOnFinished(const TweenerDelegate& del) {
+    onFinished.Add(del);
+}
 
-void Tweener::RemoveOnFinished(const TweenerDelegate& del) { onFinished.Remove(del); }
+void Tweener::RemoveOnFinished(const TweenerDelegate& del) {
+    onFinished.Remove(del);
+}
 
-void Tweener::Sample(float factor, bool isFinished)
-{
+void Tweener::Sample(float factor, bool isFinished) {
     float v = Ease(method, steeperCurves, engine::Mathf::Clamp01(factor));
     if (animationCurve) {
         v = animationCurve->Evaluate(v);
@@ -151,12 +140,15 @@ void Tweener::Sample(float factor, bool isFinished)
     OnUpdate(v, isFinished);
 }
 
-void Tweener::Start() { UpdateTween(); }
+void Tweener::Start() {
+    UpdateTween();
+}
 
-void Tweener::Update() { UpdateTween(); }
+void Tweener::Update() {
+    UpdateTween();
+}
 
-void Tweener::OnEnable()
-{
+void Tweener::OnEnable() {
     if (!needEnableReset) {
         return;
     }
@@ -167,12 +159,15 @@ void Tweener::OnEnable()
     Play(true);
 }
 
-void Tweener::OnDisable() { mStarted = false; }
+void Tweener::OnDisable() {
+    mStarted = false;
+}
 
-void Tweener::Finish() { onFinished.Invoke(&LogFinishFailure); }
+void Tweener::Finish() {
+    onFinished.Invoke(&LogFinishFailure);
+}
 
-void Tweener::UpdateTween()
-{
+void Tweener::UpdateTween() {
     const float delta = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
     const float now = ignoreTimeScale ? engine::Time::unscaledTime() : engine::Time::time();
     if (!mStarted) {
@@ -213,8 +208,7 @@ void Tweener::UpdateTween()
         }
         Sample(mFactor, false);
         return;
-    case Style::Once:
-        break;
+    case Style::Once: break;
     }
 
     if (duration == 0.0f || mFactor > 1.0f || mFactor < 0.0f) {
@@ -236,8 +230,7 @@ void Tweener::UpdateTween()
 
 // --- springs ---
 
-float Tweener::SpringLerp(float strength, float deltaTime)
-{
+float Tweener::SpringLerp(float strength, float deltaTime) {
     const int ms = SpringSteps(deltaTime);
     const float s = engine::Mathf::Clamp01(0.001f * strength);
     float c = 0.0f;
@@ -247,8 +240,7 @@ float Tweener::SpringLerp(float strength, float deltaTime)
     return c;
 }
 
-float Tweener::SpringLerp(float from, float to, float strength, float deltaTime)
-{
+float Tweener::SpringLerp(float from, float to, float strength, float deltaTime) {
     const int ms = SpringSteps(deltaTime);
     const float s = engine::Mathf::Clamp01(0.001f * strength);
     for (int i = 0; i < ms; ++i) {
@@ -257,24 +249,20 @@ float Tweener::SpringLerp(float from, float to, float strength, float deltaTime)
     return from;
 }
 
-engine::Vector2 Tweener::SpringLerp(engine::Vector2 from, engine::Vector2 to, float strength, float deltaTime)
-{
+engine::Vector2 Tweener::SpringLerp(engine::Vector2 from, engine::Vector2 to, float strength, float deltaTime) {
     return engine::Vector2::Lerp(from, to, SpringLerp(strength, deltaTime));
 }
 
-engine::Vector3 Tweener::SpringLerp(engine::Vector3 from, engine::Vector3 to, float strength, float deltaTime)
-{
+engine::Vector3 Tweener::SpringLerp(engine::Vector3 from, engine::Vector3 to, float strength, float deltaTime) {
     return engine::Vector3::Lerp(from, to, SpringLerp(strength, deltaTime));
 }
 
 engine::Quaternion Tweener::SpringLerp(engine::Quaternion from, engine::Quaternion to, float strength,
-                                       float deltaTime)
-{
+                                       float deltaTime) {
     return engine::Quaternion::Slerp(from, to, SpringLerp(strength, deltaTime));
 }
 
-engine::Vector3 Tweener::SpringDampen(engine::Vector3& velocity, float strength, float deltaTime)
-{
+engine::Vector3 Tweener::SpringDampen(engine::Vector3& velocity, float strength, float deltaTime) {
     const float f = 1.0f - 0.001f * strength;
     const float m = std::pow(f, static_cast<float>(SpringSteps(deltaTime)));
     const engine::Vector3 travelled = velocity * ((m - 1.0f) / std::log(f));
@@ -282,8 +270,7 @@ engine::Vector3 Tweener::SpringDampen(engine::Vector3& velocity, float strength,
     return travelled * 0.06f;
 }
 
-engine::Vector2 Tweener::SpringDampen(engine::Vector2& velocity, float strength, float deltaTime)
-{
+engine::Vector2 Tweener::SpringDampen(engine::Vector2& velocity, float strength, float deltaTime) {
     const float f = 1.0f - 0.001f * strength;
     const float m = std::pow(f, static_cast<float>(SpringSteps(deltaTime)));
     const engine::Vector2 travelled = velocity * ((m - 1.0f) / std::log(f));

@@ -85,8 +85,8 @@ public:
                                                     float deltaTime);
     [[nodiscard]] static engine::Vector3 SpringLerp(engine::Vector3 from, engine::Vector3 to, float strength,
                                                     float deltaTime);
-    [[nodiscard]] static engine::Quaternion SpringLerp(engine::Quaternion from, engine::Quaternion to,
-                                                       float strength, float deltaTime);
+    [[nodiscard]] static engine::Quaternion SpringLerp(engine::Quaternion from, engine::Quaternion to, float strength,
+                                                       float deltaTime);
     // The distance travelled while the velocity dampens; the velocity is updated.
     static engine::Vector3 SpringDampen(engine::Vector3& velocity, float strength, float deltaTime);
     static engine::Vector2 SpringDampen(engine::Vector2& velocity, float strength, float deltaTime);
@@ -94,8 +94,7 @@ public:
     // The first T of go in group 0, or a new one; restarted forward, once, over duration when
     // that is above 0. With a duration of 0 or less it jumps to its end and is disabled.
     // Null when go cannot take components.
-    template <class T>
-    static T* Begin(engine::GameObject* go, float duration);
+    template <class T> static T* Begin(engine::GameObject* go, float duration);
 
 protected:
     void UpdateTween();
@@ -110,9 +109,7 @@ protected:
     float mPassedTime = 0.0f;
 };
 
-template <class T>
-T* Tweener::Begin(engine::GameObject* go, float duration)
-{
+template <class T> T* Tweener::Begin(engine::GameObject* go, float duration) {
     static_assert(std::is_base_of_v<Tweener, T>, "Begin starts a tween type");
     if (go == nullptr) {
         return nullptr;

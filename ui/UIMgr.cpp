@@ -2,10 +2,11 @@
 
 namespace rpg {
 
-void UIMgr::InitMgr() { Init(); }
+void UIMgr::InitMgr() {
+    Init();
+}
 
-void UIMgr::Init()
-{
+void UIMgr::Init() {
     engine::Object::DontDestroyOnLoad(gameObject());
     engine::GameObject* root = engine::GameObject::Find("UIRoot");
     if (root == nullptr) {

@@ -6,8 +6,7 @@
 
 namespace rpg {
 
-void RegisterUIMgrLua(luabind::State& state)
-{
+void RegisterUIMgrLua(luabind::State& state) {
     luabind::Class<UIMgr> cls(state, "UIMgr");
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls);

@@ -38,7 +38,9 @@ AnimationState* Animation::operator[](std::string_view name) {
     return m_states.back().get();
 }
 
-bool Animation::Play() { return clip && Play(clip->name()); }
+bool Animation::Play() {
+    return clip && Play(clip->name());
+}
 
 bool Animation::Play(std::string_view animation) {
     AnimationState* state = (*this)[animation];
@@ -76,7 +78,9 @@ void Animation::OnEnable() {
     if (playAutomatically) Play();
 }
 
-void Animation::OnDisable() { Stop(); }
+void Animation::OnDisable() {
+    Stop();
+}
 
 void Animation::Update() {
     const float delta = Time::deltaTime();
@@ -84,7 +88,8 @@ void Animation::Update() {
         if (!state->enabled) continue;
         state->time += delta * state->speed;
         // Played once: past the end it runs towards, it stops, rewound.
-        const bool ended = state->speed > 0.0f ? state->time >= state->length() : state->speed < 0.0f && state->time <= 0.0f;
+        const bool ended =
+            state->speed > 0.0f ? state->time >= state->length() : state->speed < 0.0f && state->time <= 0.0f;
         if (ended) {
             state->enabled = false;
             state->time = 0.0f;

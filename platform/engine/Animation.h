@@ -22,8 +22,8 @@ public:
     [[nodiscard]] AnimationClip* clip() const noexcept { return m_clip.get(); }
     [[nodiscard]] float length() const noexcept;
 
-    float speed = 1.0f; // negative runs it backwards
-    float time = 0.0f; // seconds
+    float speed = 1.0f;   // negative runs it backwards
+    float time = 0.0f;    // seconds
     bool enabled = false; // playing
 
     [[nodiscard]] float normalizedTime() const noexcept;

@@ -74,7 +74,9 @@ void Animator::Update() {
     Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
-void Animator::StopPlayback() { m_calls.push_back({AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f}); }
+void Animator::StopPlayback() {
+    m_calls.push_back({AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f});
+}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
     AnimatorStateInfo info;

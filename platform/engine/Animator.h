@@ -73,7 +73,7 @@ public:
 private:
     struct Layer {
         std::string state;
-        float time = 0.0f; // seconds in the state
+        float time = 0.0f;           // seconds in the state
         float transitionLeft = 0.0f; // seconds
     };
 

@@ -14,12 +14,13 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, kAssetKindCount> kKindNames = {
-    "text",           "prefab",   "scene",    "audioclip", "texture",   "sprite",     "material",
-    "shader",         "animator", "animation", "timeline", "videoclip", "dataobject", "manifest"};
+    "text",   "prefab",   "scene",     "audioclip", "texture",   "sprite",     "material",
+    "shader", "animator", "animation", "timeline",  "videoclip", "dataobject", "manifest"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -46,14 +47,14 @@ AssetKind AssetKindForPath(std::string_view path) noexcept {
         AssetKind kind;
     };
     static constexpr Entry kTable[] = {
-        {".prefab", AssetKind::Prefab},           {".scene", AssetKind::Scene},
-        {".unity", AssetKind::Scene},             {".ogg", AssetKind::AudioClip},
-        {".wav", AssetKind::AudioClip},           {".mp3", AssetKind::AudioClip},
-        {".png", AssetKind::Texture},             {".jpg", AssetKind::Texture},
-        {".tga", AssetKind::Texture},             {".mat", AssetKind::Material},
-        {".shader", AssetKind::Shader},           {".controller", AssetKind::AnimatorController},
-        {".anim", AssetKind::AnimationClip},      {".playable", AssetKind::Timeline},
-        {".mp4", AssetKind::VideoClip},           {".asset", AssetKind::DataObject},
+        {".prefab", AssetKind::Prefab},      {".scene", AssetKind::Scene},
+        {".unity", AssetKind::Scene},        {".ogg", AssetKind::AudioClip},
+        {".wav", AssetKind::AudioClip},      {".mp3", AssetKind::AudioClip},
+        {".png", AssetKind::Texture},        {".jpg", AssetKind::Texture},
+        {".tga", AssetKind::Texture},        {".mat", AssetKind::Material},
+        {".shader", AssetKind::Shader},      {".controller", AssetKind::AnimatorController},
+        {".anim", AssetKind::AnimationClip}, {".playable", AssetKind::Timeline},
+        {".mp4", AssetKind::VideoClip},      {".asset", AssetKind::DataObject},
         {".manifest", AssetKind::Manifest},
     };
     for (const Entry& e : kTable)
@@ -87,8 +88,7 @@ Object* MakeAsset(AssetKind kind, const std::string& path, std::string data) {
     }
     case AssetKind::Manifest: return AssetBundleManifest::Parse(path, data);
     case AssetKind::Scene: return nullptr;
-    case AssetKind::Text:
-        return CreateObject<TextAsset>(AssetKey{}, kind, AssetNameOf(path), path, std::move(data));
+    case AssetKind::Text: return CreateObject<TextAsset>(AssetKey{}, kind, AssetNameOf(path), path, std::move(data));
     case AssetKind::AudioClip:
     case AssetKind::Texture:
     case AssetKind::Sprite:

@@ -21,7 +21,8 @@ std::vector<Ref<AssetBundle>>& OpenBundles() {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -67,7 +68,7 @@ AssetBundle* Open(const std::string& path, std::uint32_t crc, std::uint64_t offs
         }
     }
     auto* bundle = internal::CreateObject<AssetBundle>(internal::AssetBundleKey{}, path, offset, std::move(*bytes),
-                                                        std::move(*entries));
+                                                       std::move(*entries));
     OpenBundles().emplace_back(bundle);
     return bundle;
 }
@@ -122,8 +123,7 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_vie
 
 // Requests.
 
-AssetBundleRequest::AssetBundleRequest(Ref<AssetBundle> bundle, std::string name, bool all,
-                                       internal::KindFilter filter)
+AssetBundleRequest::AssetBundleRequest(Ref<AssetBundle> bundle, std::string name, bool all, internal::KindFilter filter)
     : m_bundle(std::move(bundle)), m_name(std::move(name)), m_all(all), m_filter(filter) {}
 
 std::vector<Object*> AssetBundleRequest::allAssets() const {
@@ -154,10 +154,14 @@ bool AssetBundleCreateRequest::Advance() {
 
 // Bundles.
 
-AssetBundle::AssetBundle(internal::AssetBundleKey, std::string path, std::uint64_t offset, std::vector<std::uint8_t> file,
-                         std::vector<BundleEntry> entries)
-    : Object(internal::AssetNameOf(path)), m_path(std::move(path)), m_offset(offset), m_file(std::move(file)),
-      m_entries(std::move(entries)), m_loaded(m_entries.size()) {}
+AssetBundle::AssetBundle(internal::AssetBundleKey, std::string path, std::uint64_t offset,
+                         std::vector<std::uint8_t> file, std::vector<BundleEntry> entries)
+    : Object(internal::AssetNameOf(path)),
+      m_path(std::move(path)),
+      m_offset(offset),
+      m_file(std::move(file)),
+      m_entries(std::move(entries)),
+      m_loaded(m_entries.size()) {}
 
 AssetBundle* AssetBundle::LoadFromFile(std::string_view path, std::uint32_t crc, std::uint64_t offset) {
     return Open(std::string(path), crc, offset);
@@ -180,8 +184,10 @@ void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
     for (AssetBundle* bundle : GetAllLoadedAssetBundles()) bundle->Unload(unloadAllObjects);
 }
 
-bool AssetBundle::Contains(std::string_view name) const { return FindEntry(name, &internal::KindFits<Object>) >= 0 ||
-                                                                  FindEntry(name, [](AssetKind k) { return k == AssetKind::Scene; }) >= 0; }
+bool AssetBundle::Contains(std::string_view name) const {
+    return FindEntry(name, &internal::KindFits<Object>) >= 0 ||
+           FindEntry(name, [](AssetKind k) { return k == AssetKind::Scene; }) >= 0;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> names;
@@ -198,8 +204,8 @@ std::vector<std::string> AssetBundle::GetAllScenePaths() const {
 }
 
 bool AssetBundle::isStreamedSceneAssetBundle() const {
-    return !m_entries.empty() &&
-           std::all_of(m_entries.begin(), m_entries.end(), [](const BundleEntry& e) { return e.kind == AssetKind::Scene; });
+    return !m_entries.empty() && std::all_of(m_entries.begin(), m_entries.end(),
+                                             [](const BundleEntry& e) { return e.kind == AssetKind::Scene; });
 }
 
 int AssetBundle::FindEntry(std::string_view name, internal::KindFilter filter) const {
@@ -239,7 +245,7 @@ std::vector<Object*> AssetBundle::LoadAllAssets(internal::KindFilter filter) {
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::StartRequest(std::string_view name, bool all,
-                                                             internal::KindFilter filter) {
+                                                              internal::KindFilter filter) {
     auto request = std::make_shared<AssetBundleRequest>(Ref<AssetBundle>(this), std::string(name), all, filter);
     internal::StartAsyncOperation(request);
     return request;
@@ -286,7 +292,9 @@ Object* LoadBundledAssetAtPath(std::string_view assetPath) {
     return nullptr;
 }
 
-void ResetBundles() { OpenBundles().clear(); }
+void ResetBundles() {
+    OpenBundles().clear();
+}
 
 } // namespace internal
 } // namespace engine

@@ -48,12 +48,18 @@ struct AssetBundleKey {
 
 // Which asset kinds a typed load of T may return.
 template <class T> bool KindFits(AssetKind kind) {
-    if constexpr (std::is_same_v<T, GameObject>) return kind == AssetKind::Prefab;
-    else if constexpr (std::is_same_v<T, TextAsset>) return kind == AssetKind::Text;
-    else if constexpr (std::is_same_v<T, AssetBundleManifest>) return kind == AssetKind::Manifest;
-    else if constexpr (requires { T::kKind; }) return kind == T::kKind;
-    else if constexpr (std::is_same_v<T, Object>) return kind != AssetKind::Scene;
-    else return kind != AssetKind::Scene && kind != AssetKind::Prefab;
+    if constexpr (std::is_same_v<T, GameObject>)
+        return kind == AssetKind::Prefab;
+    else if constexpr (std::is_same_v<T, TextAsset>)
+        return kind == AssetKind::Text;
+    else if constexpr (std::is_same_v<T, AssetBundleManifest>)
+        return kind == AssetKind::Manifest;
+    else if constexpr (requires { T::kKind; })
+        return kind == T::kKind;
+    else if constexpr (std::is_same_v<T, Object>)
+        return kind != AssetKind::Scene;
+    else
+        return kind != AssetKind::Scene && kind != AssetKind::Prefab;
 }
 using KindFilter = bool (*)(AssetKind);
 } // namespace internal
@@ -136,7 +142,9 @@ public:
     template <class T> std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name) {
         return StartRequest(name, false, &internal::KindFits<T>);
     }
-    std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync() { return StartRequest({}, true, &internal::KindFits<Object>); }
+    std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync() {
+        return StartRequest({}, true, &internal::KindFits<Object>);
+    }
     template <class T> std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync() {
         return StartRequest({}, true, &internal::KindFits<T>);
     }

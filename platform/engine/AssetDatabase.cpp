@@ -68,8 +68,12 @@ std::optional<fs::path> FindResourceFile(const fs::path& folder, std::string_vie
 
 } // namespace
 
-void AssetDatabase::set_contentFolder(std::string folder) { Content().folder = std::move(folder); }
-const std::string& AssetDatabase::contentFolder() { return Content().folder; }
+void AssetDatabase::set_contentFolder(std::string folder) {
+    Content().folder = std::move(folder);
+}
+const std::string& AssetDatabase::contentFolder() {
+    return Content().folder;
+}
 
 bool AssetDatabase::IsSafeAssetPath(std::string_view path, std::string* why) {
     const auto refuse = [why](const char* reason) {
@@ -110,10 +114,16 @@ Object* AssetDatabase::LoadAssetAtPath(std::string_view assetPath) {
     return object;
 }
 
-void AssetDatabase::Reset() { Content() = Loaded{}; }
+void AssetDatabase::Reset() {
+    Content() = Loaded{};
+}
 
-void Resources::set_folder(std::string folder) { BuiltIn().folder = std::move(folder); }
-const std::string& Resources::folder() { return BuiltIn().folder; }
+void Resources::set_folder(std::string folder) {
+    BuiltIn().folder = std::move(folder);
+}
+const std::string& Resources::folder() {
+    return BuiltIn().folder;
+}
 
 Object* Resources::Load(std::string_view path) {
     std::string why;
@@ -137,6 +147,8 @@ void Resources::UnloadAsset(Object* asset) {
     Object::DestroyImmediate(asset);
 }
 
-void Resources::Reset() { BuiltIn() = Loaded{}; }
+void Resources::Reset() {
+    BuiltIn() = Loaded{};
+}
 
 } // namespace engine

@@ -9,8 +9,7 @@
 namespace engine::internal {
 namespace {
 
-template <class T> void Read(const nlohmann::json& json, const char* key, T& field)
-{
+template <class T> void Read(const nlohmann::json& json, const char* key, T& field) {
     const auto it = json.find(key);
     if (it == json.end()) return;
     if constexpr (std::is_arithmetic_v<T>) {
@@ -20,15 +19,13 @@ template <class T> void Read(const nlohmann::json& json, const char* key, T& fie
     }
 }
 
-template <class T> T* Make(const std::string& path, std::string data)
-{
+template <class T> T* Make(const std::string& path, std::string data) {
     return CreateObject<T>(AssetKey{}, T::kKind, AssetNameOf(path), path, std::move(data));
 }
 
 } // namespace
 
-Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string data)
-{
+Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string data) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(data);

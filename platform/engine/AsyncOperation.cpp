@@ -78,7 +78,9 @@ void AdvanceAsyncOperations() {
                    std::make_move_iterator(unfinished.end()));
 }
 
-void ResetAsyncOperations() { Pending().clear(); }
+void ResetAsyncOperations() {
+    Pending().clear();
+}
 
 } // namespace internal
 } // namespace engine

@@ -46,7 +46,8 @@ float ClipLength(const Ref<AudioClip>& clip) noexcept {
 } // namespace
 
 AudioClip* AudioClip::Create(std::string name, float length, int channels, int frequency) {
-    auto* clip = internal::CreateObject<AudioClip>(internal::AssetKey{}, kKind, std::move(name), std::string(), std::string());
+    auto* clip =
+        internal::CreateObject<AudioClip>(internal::AssetKey{}, kKind, std::move(name), std::string(), std::string());
     clip->length = std::isnan(length) || length < 0.0f ? 0.0f : length;
     clip->channels = channels;
     clip->frequency = frequency;
@@ -63,18 +64,30 @@ bool AudioClip::UnloadAudioData() noexcept {
     return true;
 }
 
-float AudioListener::volume() noexcept { return Listener().volume; }
-void AudioListener::set_volume(float value) noexcept { Listener().volume = Mathf::Clamp01(value); }
-bool AudioListener::pause() noexcept { return Listener().paused; }
-void AudioListener::set_pause(bool value) noexcept { Listener().paused = value; }
+float AudioListener::volume() noexcept {
+    return Listener().volume;
+}
+void AudioListener::set_volume(float value) noexcept {
+    Listener().volume = Mathf::Clamp01(value);
+}
+bool AudioListener::pause() noexcept {
+    return Listener().paused;
+}
+void AudioListener::set_pause(bool value) noexcept {
+    Listener().paused = value;
+}
 void AudioListener::Reset() noexcept {
     Listener() = ListenerState{};
     Tally().clear();
 }
 
-std::vector<AudioSource::PlayTally> AudioSource::RunTally() { return Tally(); }
+std::vector<AudioSource::PlayTally> AudioSource::RunTally() {
+    return Tally();
+}
 
-void AudioSource::set_volume(float value) noexcept { m_volume = std::isnan(value) ? 0.0f : Mathf::Clamp01(value); }
+void AudioSource::set_volume(float value) noexcept {
+    m_volume = std::isnan(value) ? 0.0f : Mathf::Clamp01(value);
+}
 
 void AudioSource::set_time(float value) noexcept {
     const float length = ClipLength(clip);
@@ -120,7 +133,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip != nullptr && !m_playing) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::VisitReferences(const std::function<void(Object*)>& visit) const {
     for (const OneShot& shot : m_oneShots) visit(shot.clip.get());

@@ -38,7 +38,8 @@ public:
     bool Read(std::uint64_t& out, int width) {
         if (remaining() < static_cast<std::size_t>(width)) return false;
         out = 0;
-        for (int i = 0; i < width; ++i) out |= static_cast<std::uint64_t>(m_bytes[m_at + static_cast<std::size_t>(i)]) << (8 * i);
+        for (int i = 0; i < width; ++i)
+            out |= static_cast<std::uint64_t>(m_bytes[m_at + static_cast<std::size_t>(i)]) << (8 * i);
         m_at += static_cast<std::size_t>(width);
         return true;
     }

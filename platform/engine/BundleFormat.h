@@ -41,7 +41,8 @@ public:
     // The whole file, preceded by `headerOffset` filler bytes.
     [[nodiscard]] std::vector<std::uint8_t> Build(std::uint64_t headerOffset = 0) const;
     // Written to a temporary file beside the target and renamed into place.
-    bool WriteFile(const std::filesystem::path& path, std::uint64_t headerOffset = 0, std::string* error = nullptr) const;
+    bool WriteFile(const std::filesystem::path& path, std::uint64_t headerOffset = 0,
+                   std::string* error = nullptr) const;
 
 private:
     struct Item {

@@ -56,8 +56,12 @@ Rect Camera::pixelRect() const noexcept {
     return {m_rect.x * w, m_rect.y * h, m_rect.width * w, m_rect.height * h};
 }
 
-int Camera::pixelWidth() const noexcept { return static_cast<int>(pixelRect().width); }
-int Camera::pixelHeight() const noexcept { return static_cast<int>(pixelRect().height); }
+int Camera::pixelWidth() const noexcept {
+    return static_cast<int>(pixelRect().width);
+}
+int Camera::pixelHeight() const noexcept {
+    return static_cast<int>(pixelRect().height);
+}
 
 float Camera::aspect() const noexcept {
     if (m_aspect > 0.0f) return m_aspect;
@@ -106,8 +110,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 position) const noexcept {
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 position) const noexcept {
     const Rect r = pixelRect();
-    return {r.width != 0.0f ? (position.x - r.x) / r.width : 0.0f, r.height != 0.0f ? (position.y - r.y) / r.height : 0.0f,
-            position.z};
+    return {r.width != 0.0f ? (position.x - r.x) / r.width : 0.0f,
+            r.height != 0.0f ? (position.y - r.y) / r.height : 0.0f, position.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 position) const noexcept {

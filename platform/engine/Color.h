@@ -40,7 +40,9 @@ struct Color {
     [[nodiscard]] static constexpr Color LerpUnclamped(Color x, Color y, float t) noexcept {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
-    [[nodiscard]] static constexpr Color Lerp(Color x, Color y, float t) noexcept { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+    [[nodiscard]] static constexpr Color Lerp(Color x, Color y, float t) noexcept {
+        return LerpUnclamped(x, y, Mathf::Clamp01(t));
+    }
 
     friend constexpr Color operator+(Color x, Color y) noexcept { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
     friend constexpr Color operator-(Color x, Color y) noexcept { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
@@ -59,21 +61,28 @@ struct Color32 {
     std::uint8_t a = 0;
 
     constexpr Color32() noexcept = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) noexcept : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) noexcept
+        : r(r_), g(g_), b(b_), a(a_) {}
     // Each channel clamped to [0, 1], scaled by 255 and rounded half to even.
     explicit Color32(Color c) noexcept : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
-    [[nodiscard]] constexpr explicit operator Color() const noexcept { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+    [[nodiscard]] constexpr explicit operator Color() const noexcept {
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
 
     // Channels truncate toward zero, as 8-bit interpolation does.
     [[nodiscard]] static Color32 LerpUnclamped(Color32 x, Color32 y, float t) noexcept {
         return {Channel(x.r, y.r, t), Channel(x.g, y.g, t), Channel(x.b, y.b, t), Channel(x.a, y.a, t)};
     }
-    [[nodiscard]] static Color32 Lerp(Color32 x, Color32 y, float t) noexcept { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+    [[nodiscard]] static Color32 Lerp(Color32 x, Color32 y, float t) noexcept {
+        return LerpUnclamped(x, y, Mathf::Clamp01(t));
+    }
 
     friend constexpr bool operator==(Color32 x, Color32 y) noexcept = default;
 
 private:
-    static std::uint8_t ToByte(float f) noexcept { return static_cast<std::uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(f) * 255.0f)); }
+    static std::uint8_t ToByte(float f) noexcept {
+        return static_cast<std::uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(f) * 255.0f));
+    }
     static std::uint8_t Channel(std::uint8_t from, std::uint8_t to, float t) noexcept {
         // Unclamped t can leave the byte range: wrap it as a byte cast of the integer would.
         const int v = internal::SaturateToInt(static_cast<float>(from) + static_cast<float>(to - from) * t);

@@ -52,13 +52,17 @@ const std::string& Component::tag() const {
     return m_gameObject != nullptr ? m_gameObject->tag() : untagged;
 }
 
-bool Component::CompareTag(std::string_view tag) const { return this->tag() == tag; }
+bool Component::CompareTag(std::string_view tag) const {
+    return this->tag() == tag;
+}
 
 Component* Component::GetComponent(std::string_view typeName) const {
     return m_gameObject != nullptr ? m_gameObject->GetComponent(typeName) : nullptr;
 }
 
-std::string Component::GetTypeName() const { return internal::TypeNameOf(*this); }
+std::string Component::GetTypeName() const {
+    return internal::TypeNameOf(*this);
+}
 
 void Component::set_enabled(bool value) {
     if (!m_takesCallbacks || m_enabled == value) return;
@@ -71,9 +75,15 @@ bool Component::isActiveAndEnabled() const noexcept {
     return m_enabled && m_gameObject != nullptr && m_gameObject->activeInHierarchy() && !IsBeingDestroyed();
 }
 
-void Component::FixedUpdate() { m_overridden &= static_cast<std::uint8_t>(~(1u << kFixedUpdate)); }
-void Component::Update() { m_overridden &= static_cast<std::uint8_t>(~(1u << kUpdate)); }
-void Component::LateUpdate() { m_overridden &= static_cast<std::uint8_t>(~(1u << kLateUpdate)); }
+void Component::FixedUpdate() {
+    m_overridden &= static_cast<std::uint8_t>(~(1u << kFixedUpdate));
+}
+void Component::Update() {
+    m_overridden &= static_cast<std::uint8_t>(~(1u << kUpdate));
+}
+void Component::LateUpdate() {
+    m_overridden &= static_cast<std::uint8_t>(~(1u << kLateUpdate));
+}
 void Component::OnApplicationFocus(bool) {}
 void Component::OnApplicationPause(bool) {}
 
@@ -85,8 +95,8 @@ void Component::RunAwake() {
 
 void Component::RefreshActivity() {
     if (!m_takesCallbacks) return;
-    const bool want = m_awoken && m_enabled && !IsBeingDestroyed() && m_gameObject != nullptr &&
-                      m_gameObject->activeInHierarchy();
+    const bool want =
+        m_awoken && m_enabled && !IsBeingDestroyed() && m_gameObject != nullptr && m_gameObject->activeInHierarchy();
     if (want != m_enableState) {
         m_enableState = want;
         if (want) {
@@ -128,11 +138,15 @@ void Component::DestroyNow() {
 
 namespace engine {
 
-void ComponentAccess::RoutineStarted(Component& component) noexcept { ++component.m_routineCount; }
+void ComponentAccess::RoutineStarted(Component& component) noexcept {
+    ++component.m_routineCount;
+}
 void ComponentAccess::RoutineEnded(Component& component) noexcept {
     if (component.m_routineCount > 0) --component.m_routineCount;
 }
-bool ComponentAccess::HasRoutines(const Component& component) noexcept { return component.m_routineCount > 0; }
+bool ComponentAccess::HasRoutines(const Component& component) noexcept {
+    return component.m_routineCount > 0;
+}
 void ComponentAccess::SetEnabledQuietly(Component& component, bool enabled) noexcept {
     if (component.m_takesCallbacks) component.m_enabled = enabled;
 }

@@ -93,7 +93,7 @@ private:
     bool m_awoken = false;
     bool m_enableState = false; // OnEnable ran and OnDisable has not
     bool m_started = false;
-    bool m_dispatch = false;    // started, enabled and active: frame callbacks run
+    bool m_dispatch = false; // started, enabled and active: frame callbacks run
 };
 
 } // namespace engine

@@ -51,8 +51,7 @@ const PropertyInfo* ComponentType::FindProperty(std::string_view propertyName) c
     return nullptr;
 }
 
-ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& type,
-                                      std::function<Component*()> create,
+ComponentType& ComponentRegistry::Add(std::string name, const std::type_info& type, std::function<Component*()> create,
                                       std::function<bool(const Component&)> isInstance) {
     Registry& registry = Types();
     if (auto it = registry.byType.find(type); it != registry.byType.end() && it->second->name == name)

@@ -81,9 +81,7 @@ struct ComponentType {
 
 namespace internal {
 
-template <class V> struct PropertyTraits {
-    static constexpr bool supported = false;
-};
+template <class V> struct PropertyTraits { static constexpr bool supported = false; };
 template <PropertyKind K> struct KindTag {
     static constexpr bool supported = true;
     static constexpr PropertyKind kind = K;
@@ -102,9 +100,12 @@ template <class V> constexpr bool kIsEnumProperty = std::is_enum_v<V>;
 
 // Enumerations travel as ints.
 template <class V> PropertyValue ToValue(const V& value) {
-    if constexpr (kIsEnumProperty<V>) return PropertyValue(static_cast<int>(value));
-    else if constexpr (PropertyTraits<V>::kind == PropertyKind::Object) return PropertyValue(Ref<Object>(value.get()));
-    else return PropertyValue(value);
+    if constexpr (kIsEnumProperty<V>)
+        return PropertyValue(static_cast<int>(value));
+    else if constexpr (PropertyTraits<V>::kind == PropertyKind::Object)
+        return PropertyValue(Ref<Object>(value.get()));
+    else
+        return PropertyValue(value);
 }
 
 template <class V> void FromValue(const PropertyValue& value, V& out) {
@@ -131,8 +132,10 @@ template <class V> constexpr PropertyKind KindOf() {
 template <class V> std::function<bool(const Object&)> AcceptsOf() {
     if constexpr (KindOf<V>() == PropertyKind::Object) {
         using Target = std::remove_pointer_t<decltype(std::declval<V>().get())>;
-        if constexpr (std::is_same_v<Target, Object>) return [](const Object&) { return true; };
-        else return [](const Object& object) { return dynamic_cast<const Target*>(&object) != nullptr; };
+        if constexpr (std::is_same_v<Target, Object>)
+            return [](const Object&) { return true; };
+        else
+            return [](const Object& object) { return dynamic_cast<const Target*>(&object) != nullptr; };
     } else {
         return nullptr;
     }
@@ -163,7 +166,8 @@ public:
     explicit ComponentTypeBuilder(ComponentType& type) noexcept : m_type(&type) {}
 
     template <class V> ComponentTypeBuilder& Field(std::string name, V T::*member) {
-        Add(std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
+        Add(
+            std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
             [member](const Component& c) { return internal::ToValue(static_cast<const T&>(c).*member); },
             [member](Component& c, const PropertyValue& v) { internal::FromValue(v, static_cast<T&>(c).*member); });
         return *this;
@@ -181,14 +185,18 @@ public:
     }
 
     // A list of records whose fields the record type declares.
-    template <class R> ComponentTypeBuilder& List(std::string name, std::vector<R> T::*member, const RecordType<R>& record) {
+    template <class R>
+    ComponentTypeBuilder& List(std::string name, std::vector<R> T::*member, const RecordType<R>& record) {
         return AddList<R>(std::move(name), member, record.infos, record.gets, record.sets);
     }
 
     // A property read and written through member functions.
     template <class V, class G, class S> ComponentTypeBuilder& Property(std::string name, G getter, S setter) {
-        Add(std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
-            [getter](const Component& c) { return internal::ToValue<V>(std::invoke(getter, static_cast<const T&>(c))); },
+        Add(
+            std::move(name), internal::KindOf<V>(), internal::AcceptsOf<V>(),
+            [getter](const Component& c) {
+                return internal::ToValue<V>(std::invoke(getter, static_cast<const T&>(c)));
+            },
             [setter](Component& c, const PropertyValue& v) {
                 V value{};
                 internal::FromValue(v, value);
@@ -235,10 +243,12 @@ private:
     }
 
     void Add(std::string name, PropertyKind kind, std::function<bool(const Object&)> accepts,
-             std::function<PropertyValue(const Component&)> get, std::function<void(Component&, const PropertyValue&)> set) {
+             std::function<PropertyValue(const Component&)> get,
+             std::function<void(Component&, const PropertyValue&)> set) {
         for (auto& existing : m_type->properties)
             if (existing.name == name) {
-                existing = PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set), {}, {}};
+                existing =
+                    PropertyInfo{std::move(name), kind, std::move(accepts), std::move(get), std::move(set), {}, {}};
                 m_last = &existing;
                 return;
             }
@@ -262,9 +272,9 @@ public:
     template <class T> static ComponentTypeBuilder<T> Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,
                       "a registered component type is a default-constructible component");
-        return ComponentTypeBuilder<T>(
-            Add(std::move(name), typeid(T), [] { return static_cast<Component*>(internal::CreateObject<T>()); },
-                [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+        return ComponentTypeBuilder<T>(Add(
+            std::move(name), typeid(T), [] { return static_cast<Component*>(internal::CreateObject<T>()); },
+            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
     }
 
     [[nodiscard]] static const ComponentType* Find(std::string_view name);

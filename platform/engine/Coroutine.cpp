@@ -103,8 +103,8 @@ void SetWait(RoutineRecord& record, const YieldInstruction& instruction) {
         break;
     case YieldInstruction::Kind::Routine:
         record.awaited = instruction.routine().id();
-        record.wait = record.awaited != record.id && FindRecord(record.awaited) != nullptr ? Wait::Routine
-                                                                                          : Wait::NextFrame;
+        record.wait =
+            record.awaited != record.id && FindRecord(record.awaited) != nullptr ? Wait::Routine : Wait::NextFrame;
         break;
     }
 }
@@ -170,9 +170,13 @@ std::unique_ptr<IEnumerator> Routine::ToEnumerator() && {
     return std::make_unique<CoroutineEnumerator>(std::exchange(m_handle, {}));
 }
 
-bool Coroutine::IsRunning() const noexcept { return m_id != 0 && FindRecord(m_id) != nullptr; }
+bool Coroutine::IsRunning() const noexcept {
+    return m_id != 0 && FindRecord(m_id) != nullptr;
+}
 
-Coroutine Component::StartCoroutine(Routine routine) { return StartCoroutine(std::move(routine).ToEnumerator()); }
+Coroutine Component::StartCoroutine(Routine routine) {
+    return StartCoroutine(std::move(routine).ToEnumerator());
+}
 
 Coroutine Component::StartCoroutine(std::unique_ptr<IEnumerator> routine) {
     if (!routine) return Coroutine();
@@ -199,7 +203,9 @@ void Component::StopCoroutine(Coroutine routine) {
     if (RoutineRecord* record = FindRecord(routine.id()); record != nullptr && record->owner == this) Stop(*record);
 }
 
-void Component::StopAllCoroutines() { internal::StopRoutinesOf(this); }
+void Component::StopAllCoroutines() {
+    internal::StopRoutinesOf(this);
+}
 
 namespace internal {
 

@@ -83,9 +83,12 @@ public:
             Component* c = list[i];
             if (c == nullptr || !c->m_dispatch) continue;
             try {
-                if constexpr (K == Component::kFixedUpdate) c->FixedUpdate();
-                else if constexpr (K == Component::kUpdate) c->Update();
-                else c->LateUpdate();
+                if constexpr (K == Component::kFixedUpdate)
+                    c->FixedUpdate();
+                else if constexpr (K == Component::kUpdate)
+                    c->Update();
+                else
+                    c->LateUpdate();
             } catch (const std::exception& e) {
                 LogCallbackFailure(*c, Name<K>(), e.what());
             } catch (...) {
@@ -100,9 +103,12 @@ public:
     }
 
     template <int K> static const char* Name() {
-        if constexpr (K == Component::kFixedUpdate) return "FixedUpdate";
-        else if constexpr (K == Component::kUpdate) return "Update";
-        else return "LateUpdate";
+        if constexpr (K == Component::kFixedUpdate)
+            return "FixedUpdate";
+        else if constexpr (K == Component::kUpdate)
+            return "Update";
+        else
+            return "LateUpdate";
     }
 
     void Compact() {
@@ -157,26 +163,47 @@ Dispatcher& Lists() {
 }
 } // namespace
 
-void RegisterForDispatch(Component* component) { Lists().Register(component); }
-void UnregisterFromDispatch(Component* component) { Lists().Unregister(component); }
-void QueueStart(Component* component) { Lists().QueueStart(component); }
-void RunPendingStarts() { Lists().RunStarts(); }
-void DispatchFixedUpdate() { Lists().Dispatch<Dispatcher::kFixed>(); }
-void DispatchUpdate() { Lists().Dispatch<Dispatcher::kUpdate>(); }
-void DispatchLateUpdate() { Lists().Dispatch<Dispatcher::kLate>(); }
-void CompactDispatch() { Lists().Compact(); }
-void ResetDispatch() { Lists().Reset(); }
+void RegisterForDispatch(Component* component) {
+    Lists().Register(component);
+}
+void UnregisterFromDispatch(Component* component) {
+    Lists().Unregister(component);
+}
+void QueueStart(Component* component) {
+    Lists().QueueStart(component);
+}
+void RunPendingStarts() {
+    Lists().RunStarts();
+}
+void DispatchFixedUpdate() {
+    Lists().Dispatch<Dispatcher::kFixed>();
+}
+void DispatchUpdate() {
+    Lists().Dispatch<Dispatcher::kUpdate>();
+}
+void DispatchLateUpdate() {
+    Lists().Dispatch<Dispatcher::kLate>();
+}
+void CompactDispatch() {
+    Lists().Compact();
+}
+void ResetDispatch() {
+    Lists().Reset();
+}
 
 void BroadcastApplicationFocus(bool hasFocus) {
-    Dispatcher::Broadcast("OnApplicationFocus", true, [](Component& c, bool v) { c.OnApplicationFocus(v); }, hasFocus);
+    Dispatcher::Broadcast(
+        "OnApplicationFocus", true, [](Component& c, bool v) { c.OnApplicationFocus(v); }, hasFocus);
 }
 
 void BroadcastApplicationPause(bool paused) {
-    Dispatcher::Broadcast("OnApplicationPause", true, [](Component& c, bool v) { c.OnApplicationPause(v); }, paused);
+    Dispatcher::Broadcast(
+        "OnApplicationPause", true, [](Component& c, bool v) { c.OnApplicationPause(v); }, paused);
 }
 
 void BroadcastApplicationQuit() {
-    Dispatcher::Broadcast("OnApplicationQuit", false, [](Component& c, bool) { c.OnApplicationQuit(); }, false);
+    Dispatcher::Broadcast(
+        "OnApplicationQuit", false, [](Component& c, bool) { c.OnApplicationQuit(); }, false);
 }
 
 } // namespace engine::internal

@@ -100,7 +100,9 @@ void Engine::Quit() {
     internal::BroadcastApplicationQuit();
 }
 
-bool Engine::HasQuit() noexcept { return State().quit; }
+bool Engine::HasQuit() noexcept {
+    return State().quit;
+}
 
 void Engine::Shutdown() {
     internal::BusyScope busy;
@@ -108,8 +110,14 @@ void Engine::Shutdown() {
         for (GameObject* root : scene.GetRootGameObjects()) Object::DestroyImmediate(root);
 }
 
-void Engine::SetApplicationFocus(bool hasFocus) { internal::BroadcastApplicationFocus(hasFocus); }
-void Engine::SetApplicationPause(bool paused) { internal::BroadcastApplicationPause(paused); }
-void Engine::SetInputHandler(std::function<void()> handler) { State().input = std::move(handler); }
+void Engine::SetApplicationFocus(bool hasFocus) {
+    internal::BroadcastApplicationFocus(hasFocus);
+}
+void Engine::SetApplicationPause(bool paused) {
+    internal::BroadcastApplicationPause(paused);
+}
+void Engine::SetInputHandler(std::function<void()> handler) {
+    State().input = std::move(handler);
+}
 
 } // namespace engine

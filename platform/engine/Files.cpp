@@ -30,7 +30,9 @@ std::nullopt_t Refuse(std::string* error, std::string_view url, std::string_view
     return std::nullopt;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // "scheme:" in front, as URLs have it (a letter, then letters, digits, '+', '-', '.').
 bool HasScheme(std::string_view s) {
@@ -76,7 +78,9 @@ std::optional<fs::path> ResolveOrLog(std::string_view url, std::string* error) {
 
 } // namespace
 
-std::optional<fs::path> Files::Resolve(std::string_view url, std::string* error) { return ResolveOrLog(url, error); }
+std::optional<fs::path> Files::Resolve(std::string_view url, std::string* error) {
+    return ResolveOrLog(url, error);
+}
 
 bool Files::Exists(std::string_view url) {
     const auto path = ResolveOrLog(url, nullptr);
@@ -155,4 +159,3 @@ bool Files::WriteAllBytesAtomic(const fs::path& path, std::span<const std::uint8
 }
 
 } // namespace engine
-

@@ -21,12 +21,14 @@ namespace engine {
 class Files {
 public:
     // The file on disk a path or URL stands for; nothing (with the reason in *error) when refused.
-    [[nodiscard]] static std::optional<std::filesystem::path> Resolve(std::string_view url, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::filesystem::path> Resolve(std::string_view url,
+                                                                      std::string* error = nullptr);
 
     // True when the path or URL names an existing regular file.
     [[nodiscard]] static bool Exists(std::string_view url);
     // The whole file; nothing when it is refused, missing or unreadable (reason in *error).
-    [[nodiscard]] static std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view url, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::vector<std::uint8_t>> ReadAllBytes(std::string_view url,
+                                                                               std::string* error = nullptr);
     [[nodiscard]] static std::optional<std::string> ReadAllText(std::string_view url, std::string* error = nullptr);
 
     // Writes to a temporary file in the same folder, flushes it to disk and renames it into

@@ -9,10 +9,13 @@ namespace engine {
 namespace {
 
 // The next code point of a UTF-8 text, or nothing for a broken byte (which is skipped).
-bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
-{
+bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out) {
     const auto b0 = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t length = b0 < 0x80             ? 1
+                               : (b0 & 0xE0) == 0xC0 ? 2
+                               : (b0 & 0xF0) == 0xE0 ? 3
+                               : (b0 & 0xF8) == 0xF0 ? 4
+                                                     : 0;
     if (length == 0 || pos + length > text.size()) {
         ++pos;
         return false;
@@ -35,8 +38,7 @@ bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& out)
 
 Font::Font(std::string name, float advanceRatio) : m_name(std::move(name)), m_advanceRatio(advanceRatio) {}
 
-void Font::RequestCharactersInTexture(std::string_view characters, int size, FontStyle style)
-{
+void Font::RequestCharactersInTexture(std::string_view characters, int size, FontStyle style) {
     const int at = SizeOf(size);
     std::size_t pos = 0;
     char32_t ch = 0;
@@ -47,8 +49,7 @@ void Font::RequestCharactersInTexture(std::string_view characters, int size, Fon
     }
 }
 
-bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) const
-{
+bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style) const {
     const int at = SizeOf(size);
     if (m_requested.find({ch, at, style}) == m_requested.end()) {
         return false;

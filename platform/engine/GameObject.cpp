@@ -65,7 +65,9 @@ void GameObjectAccess::SetActiveSelfQuietly(GameObject* object, bool active) {
     }
 }
 
-int GameObjectAccess::SceneHandleOf(const GameObject* object) { return object->m_scene; }
+int GameObjectAccess::SceneHandleOf(const GameObject* object) {
+    return object->m_scene;
+}
 
 void GameObjectAccess::WakeTree(GameObject* root) {
     internal::BusyScope busy;
@@ -121,9 +123,13 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     return nullptr;
 }
 
-Scene GameObject::scene() const { return Scene(m_scene); }
+Scene GameObject::scene() const {
+    return Scene(m_scene);
+}
 
-bool GameObject::survivesSceneLoads() const { return m_scene != 0 && m_scene == internal::DontDestroyOnLoadSceneHandle(); }
+bool GameObject::survivesSceneLoads() const {
+    return m_scene != 0 && m_scene == internal::DontDestroyOnLoadSceneHandle();
+}
 
 void GameObject::SetActive(bool value) {
     if (m_activeSelf == value || IsBeingDestroyed()) return;
@@ -219,9 +225,8 @@ GameObject* GameObject::Find(std::string_view name) {
     std::string_view path = name;
     if (isPath && path.front() == '/') path.remove_prefix(1);
     const std::string_view rootName = isPath ? path.substr(0, path.find('/')) : path;
-    const std::string_view rest = isPath && path.find('/') != std::string_view::npos
-                                      ? path.substr(path.find('/') + 1)
-                                      : std::string_view{};
+    const std::string_view rest =
+        isPath && path.find('/') != std::string_view::npos ? path.substr(path.find('/') + 1) : std::string_view{};
     for (const Scene& scene : SceneManager::GetLoadedScenes(true)) {
         for (GameObject* root : scene.GetRootGameObjects()) {
             if (isPath) {

@@ -22,16 +22,32 @@ KeyState& Keys() {
 
 } // namespace
 
-bool Input::GetKey(KeyCode key) { return Keys().held.contains(key); }
-bool Input::GetKeyDown(KeyCode key) { return Keys().down.contains(key); }
-bool Input::GetKeyUp(KeyCode key) { return Keys().up.contains(key); }
-bool Input::anyKey() { return !Keys().held.empty(); }
-bool Input::anyKeyDown() { return !Keys().down.empty(); }
+bool Input::GetKey(KeyCode key) {
+    return Keys().held.contains(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Keys().down.contains(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Keys().up.contains(key);
+}
+bool Input::anyKey() {
+    return !Keys().held.empty();
+}
+bool Input::anyKeyDown() {
+    return !Keys().down.empty();
+}
 
-void Input::PressKey(KeyCode key) { Keys().pending.emplace_back(key, true); }
-void Input::ReleaseKey(KeyCode key) { Keys().pending.emplace_back(key, false); }
+void Input::PressKey(KeyCode key) {
+    Keys().pending.emplace_back(key, true);
+}
+void Input::ReleaseKey(KeyCode key) {
+    Keys().pending.emplace_back(key, false);
+}
 
-void Input::Reset() { Keys() = KeyState{}; }
+void Input::Reset() {
+    Keys() = KeyState{};
+}
 
 void internal::BeginInputFrame() {
     KeyState& keys = Keys();

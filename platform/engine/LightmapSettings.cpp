@@ -17,10 +17,20 @@ LightmapState& State() {
 
 } // namespace
 
-const std::vector<LightmapData>& LightmapSettings::lightmaps() noexcept { return State().lightmaps; }
-void LightmapSettings::set_lightmaps(std::vector<LightmapData> value) { State().lightmaps = std::move(value); }
-LightmapsMode LightmapSettings::lightmapsMode() noexcept { return State().mode; }
-void LightmapSettings::set_lightmapsMode(LightmapsMode value) noexcept { State().mode = value; }
-void LightmapSettings::Reset() { State() = LightmapState{}; }
+const std::vector<LightmapData>& LightmapSettings::lightmaps() noexcept {
+    return State().lightmaps;
+}
+void LightmapSettings::set_lightmaps(std::vector<LightmapData> value) {
+    State().lightmaps = std::move(value);
+}
+LightmapsMode LightmapSettings::lightmapsMode() noexcept {
+    return State().mode;
+}
+void LightmapSettings::set_lightmapsMode(LightmapsMode value) noexcept {
+    State().mode = value;
+}
+void LightmapSettings::Reset() {
+    State() = LightmapState{};
+}
 
 } // namespace engine

@@ -41,21 +41,28 @@ std::string_view LogTypeName(LogType type) noexcept {
     return "Log";
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
 void Debug::LogException(std::string_view message, std::string_view stackTrace) {
     Write(LogType::Exception, message, stackTrace);
 }
-void Debug::LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
+void Debug::LogAssertion(std::string_view message) {
+    Write(LogType::Assert, message);
+}
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
     if (g_echo.load(std::memory_order_relaxed)) {
         std::lock_guard lock(g_echoLock);
         std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
                      static_cast<int>(message.size()), message.data());
-        if (!stackTrace.empty())
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
+        if (!stackTrace.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(stackTrace.size()), stackTrace.data());
     }
     const auto hooks = SnapshotHooks();
     for (const auto& entry : *hooks) {
@@ -84,6 +91,8 @@ void Debug::RemoveLogHook(int id) {
     g_hooks = std::move(next);
 }
 
-void Debug::SetEchoToStderr(bool on) noexcept { g_echo.store(on, std::memory_order_relaxed); }
+void Debug::SetEchoToStderr(bool on) noexcept {
+    g_echo.store(on, std::memory_order_relaxed);
+}
 
 } // namespace engine

@@ -33,7 +33,8 @@ Shader* Shader::Find(std::string_view shaderName) {
 }
 
 Shader* Shader::Create(std::string shaderName, std::vector<std::string> properties) {
-    auto* shader = internal::CreateObject<Shader>(internal::AssetKey{}, kKind, shaderName, std::string(), std::string());
+    auto* shader =
+        internal::CreateObject<Shader>(internal::AssetKey{}, kKind, shaderName, std::string(), std::string());
     shader->shaderName = std::move(shaderName);
     shader->properties = std::move(properties);
     return shader;
@@ -44,7 +45,8 @@ bool Shader::HasProperty(std::string_view property) const {
 }
 
 Material* Material::Create(Shader* shader) {
-    auto* material = internal::CreateObject<Material>(internal::AssetKey{}, kKind, std::string(), std::string(), std::string());
+    auto* material =
+        internal::CreateObject<Material>(internal::AssetKey{}, kKind, std::string(), std::string(), std::string());
     material->set_shader(shader);
     return material;
 }
@@ -65,7 +67,9 @@ Shader* Material::shader() const {
     return shaderName.empty() ? nullptr : Shader::Find(shaderName);
 }
 
-void Material::VisitReferences(const std::function<void(Object*)>& visit) const { visit(m_shader.get()); }
+void Material::VisitReferences(const std::function<void(Object*)>& visit) const {
+    visit(m_shader.get());
+}
 
 void Material::set_shader(Shader* value) {
     if (value == nullptr) return;
@@ -79,13 +83,23 @@ bool Material::HasProperty(std::string_view property) const {
     return s != nullptr && s->HasProperty(property);
 }
 
-void Material::SetFloat(std::string_view property, float value) { m_floats.insert_or_assign(std::string(property), value); }
-float Material::GetFloat(std::string_view property) const { return ValueOr(m_floats, property, 0.0f); }
-void Material::SetColor(std::string_view property, Color value) { m_colors.insert_or_assign(std::string(property), value); }
-Color Material::GetColor(std::string_view property) const { return ValueOr(m_colors, property, Color::clear()); }
+void Material::SetFloat(std::string_view property, float value) {
+    m_floats.insert_or_assign(std::string(property), value);
+}
+float Material::GetFloat(std::string_view property) const {
+    return ValueOr(m_floats, property, 0.0f);
+}
+void Material::SetColor(std::string_view property, Color value) {
+    m_colors.insert_or_assign(std::string(property), value);
+}
+Color Material::GetColor(std::string_view property) const {
+    return ValueOr(m_colors, property, Color::clear());
+}
 void Material::SetVector(std::string_view property, Vector4 value) {
     m_vectors.insert_or_assign(std::string(property), value);
 }
-Vector4 Material::GetVector(std::string_view property) const { return ValueOr(m_vectors, property, Vector4()); }
+Vector4 Material::GetVector(std::string_view property) const {
+    return ValueOr(m_vectors, property, Vector4());
+}
 
 } // namespace engine

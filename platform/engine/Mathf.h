@@ -42,7 +42,9 @@ struct Mathf {
     [[nodiscard]] static float Log(float f, float base) noexcept { return std::log(f) / std::log(base); }
     [[nodiscard]] static float Log10(float f) noexcept { return std::log10(f); }
     [[nodiscard]] static constexpr float Abs(float f) noexcept { return f < 0.0f ? -f : f; }
-    [[nodiscard]] static constexpr int Abs(int v) noexcept { return v < 0 ? static_cast<int>(0u - static_cast<unsigned>(v)) : v; }
+    [[nodiscard]] static constexpr int Abs(int v) noexcept {
+        return v < 0 ? static_cast<int>(0u - static_cast<unsigned>(v)) : v;
+    }
     [[nodiscard]] static constexpr float Min(float a, float b) noexcept { return a < b ? a : b; }
     [[nodiscard]] static constexpr float Max(float a, float b) noexcept { return a > b ? a : b; }
     [[nodiscard]] static constexpr int Min(int a, int b) noexcept { return a < b ? a : b; }

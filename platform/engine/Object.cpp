@@ -57,7 +57,9 @@ Object* AdoptObject(std::unique_ptr<Object> object) {
     return raw;
 }
 
-BusyScope::BusyScope() noexcept { ++Store().busy; }
+BusyScope::BusyScope() noexcept {
+    ++Store().busy;
+}
 
 BusyScope::~BusyScope() {
     if (--Store().busy == 0) FreeReleasedObjects();

@@ -59,13 +59,16 @@ public:
     // inside the tree point into the copy. The root's name gets "(Clone)"; the copy is woken.
     // Without a parent the copy takes the original's world pose; with one, the original's
     // local pose relative to the new parent, or its world pose when instantiateInWorldSpace.
-    template <class T> static T* Instantiate(T* original) { return Cast<T>(internal::InstantiateObject(original, nullptr, false, nullptr, nullptr)); }
+    template <class T> static T* Instantiate(T* original) {
+        return Cast<T>(internal::InstantiateObject(original, nullptr, false, nullptr, nullptr));
+    }
     template <class T> static T* Instantiate(T* original, Transform* parent, bool instantiateInWorldSpace = false) {
         return Cast<T>(internal::InstantiateObject(original, parent, instantiateInWorldSpace, nullptr, nullptr));
     }
     // At a world position and rotation.
     template <class T>
-    static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
+    static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr) {
         return Cast<T>(internal::InstantiateObject(original, parent, true, &position, &rotation));
     }
 
@@ -81,8 +84,10 @@ protected:
     explicit Object(std::string name);
 
     template <class T> static T* Cast(Object* object) {
-        if constexpr (std::is_same_v<T, Object>) return object;
-        else return dynamic_cast<T*>(object);
+        if constexpr (std::is_same_v<T, Object>)
+            return object;
+        else
+            return dynamic_cast<T*>(object);
     }
 
     // Runs the destroy callbacks and unlinks the object; the engine frees it later.

@@ -33,11 +33,16 @@ public:
         desc.index = m_nextIndex++;
         for (const auto& [key, value] : j.items()) {
             const std::string at = place + "." + key;
-            if (key == "name") desc.name = Text(value, at);
-            else if (key == "active") desc.active = Bool(value, at);
-            else if (key == "layer") desc.layer = Layer(value, at);
-            else if (key == "tag") desc.tag = Text(value, at);
-            else if (key == "transform") ReadTransform(value, at, desc);
+            if (key == "name")
+                desc.name = Text(value, at);
+            else if (key == "active")
+                desc.active = Bool(value, at);
+            else if (key == "layer")
+                desc.layer = Layer(value, at);
+            else if (key == "tag")
+                desc.tag = Text(value, at);
+            else if (key == "transform")
+                ReadTransform(value, at, desc);
             else if (key != "components" && key != "children")
                 Debug::LogWarning(m_label + ": " + at + ": unknown key, ignored");
         }
@@ -289,18 +294,20 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& label, s
             }
         }
         if (error != nullptr)
-            *error = label + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": not valid JSON";
+            *error =
+                label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON";
         return std::nullopt;
     }
 }
 
 void SetError(std::string* error, const std::string& label, const FileError& e) {
-    if (error != nullptr) *error = label + ": " + (e.place.empty() ? std::string("top level") : e.place) + ": " + e.what;
+    if (error != nullptr)
+        *error = label + ": " + (e.place.empty() ? std::string("top level") : e.place) + ": " + e.what;
 }
 
 void CollectByIndex(const ObjectDesc& desc, GameObject* object, std::vector<GameObject*>& byIndex) {
-    if (static_cast<std::size_t>(desc.index) >= byIndex.size()) byIndex.resize(static_cast<std::size_t>(desc.index) + 1);
+    if (static_cast<std::size_t>(desc.index) >= byIndex.size())
+        byIndex.resize(static_cast<std::size_t>(desc.index) + 1);
     byIndex[static_cast<std::size_t>(desc.index)] = object;
     for (std::size_t i = 0; i < desc.children.size(); ++i)
         CollectByIndex(desc.children[i], object->transform()->GetChild(static_cast<int>(i))->gameObject(), byIndex);
@@ -321,7 +328,8 @@ GameObject* BuildTree(const ObjectDesc& desc, Transform* parent, int sceneHandle
         ComponentAccess::SetEnabledQuietly(*component, c.enabled);
         made.push_back(component);
     }
-    for (const ObjectDesc& child : desc.children) BuildTree(child, go->transform(), sceneHandle, prefabAsset, components);
+    for (const ObjectDesc& child : desc.children)
+        BuildTree(child, go->transform(), sceneHandle, prefabAsset, components);
     return go;
 }
 
@@ -435,7 +443,8 @@ std::vector<GameObject*> BuildObjects(const std::vector<ObjectDesc>& roots, int 
     for (const ObjectDesc& root : roots) total = std::max(total, root.index + CountObjects(root));
     std::vector<std::vector<Component*>> components(static_cast<std::size_t>(total));
     std::vector<GameObject*> built;
-    for (const ObjectDesc& root : roots) built.push_back(BuildTree(root, nullptr, sceneHandle, prefabAsset, components));
+    for (const ObjectDesc& root : roots)
+        built.push_back(BuildTree(root, nullptr, sceneHandle, prefabAsset, components));
     std::vector<GameObject*> byIndex(static_cast<std::size_t>(total), nullptr);
     for (std::size_t i = 0; i < roots.size(); ++i) CollectByIndex(roots[i], built[i], byIndex);
     for (const ObjectDesc& root : roots) ApplyProperties(root, byIndex, components, label);

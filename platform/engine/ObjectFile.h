@@ -37,12 +37,12 @@ namespace engine::internal {
 
 struct PropertyDesc {
     const PropertyInfo* property = nullptr;
-    PropertyValue value;         // ready unless one of the two below is set
-    int refObject = -1;          // index of an object of the file
-    std::string refPath;         // the path it was given by, while reading
-    std::string refComponent;    // with refObject: a component type on it
-    std::string assetPath;       // an asset
-    std::string place;           // where in the file, for messages
+    PropertyValue value;      // ready unless one of the two below is set
+    int refObject = -1;       // index of an object of the file
+    std::string refPath;      // the path it was given by, while reading
+    std::string refComponent; // with refObject: a component type on it
+    std::string assetPath;    // an asset
+    std::string place;        // where in the file, for messages
     // A list's elements, one desc per record field; a field without a property was left out.
     std::vector<std::vector<PropertyDesc>> items;
 };

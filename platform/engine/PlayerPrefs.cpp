@@ -83,7 +83,8 @@ bool IsUtf8(std::string_view s) {
             if ((cc & 0xC0u) != 0x80u) return false;
             cp = (cp << 6) | (cc & 0x3Fu);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -146,7 +147,8 @@ std::optional<Value> EntryFromJson(const Json& entry) {
     const std::string& type = entry["type"].get_ref<const std::string&>();
     const Json& v = entry["value"];
     if (type == "int" && v.is_number_integer()) {
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+            return std::nullopt;
         const auto n = v.get<std::int64_t>();
         if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
         return Value(static_cast<int>(n));
@@ -198,8 +200,7 @@ void LoadLocked() {
         Debug::LogWarning("PlayerPrefs: skipped " + std::to_string(skipped) + " malformed entries in " + file.string());
 }
 
-template <typename T>
-T Get(std::string_view key, T defaultValue) {
+template <typename T> T Get(std::string_view key, T defaultValue) {
     std::lock_guard lock(g_lock);
     LoadLocked();
     const auto it = g_prefs.values.find(key);
@@ -223,14 +224,24 @@ void Set(std::string_view key, Value value) {
 
 } // namespace
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get<int>(key, defaultValue); }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Get<int>(key, defaultValue);
+}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Get<float>(key, defaultValue);
+}
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Get<std::string>(key, std::string(defaultValue));
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, Value(value)); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, Value(value)); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, Value(std::string(value))); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Set(key, Value(value));
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Set(key, Value(value));
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::string(value)));
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     std::lock_guard lock(g_lock);

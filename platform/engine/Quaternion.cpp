@@ -15,11 +15,14 @@ float NormalizeDegrees(double deg) {
     return f;
 }
 
-Quaternion Scaled(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
+Quaternion Scaled(Quaternion q, float s) {
+    return {q.x * s, q.y * s, q.z * s, q.w * s};
+}
 
 Quaternion NlerpUnclamped(Quaternion a, Quaternion b, float t) {
     if (Quaternion::Dot(a, b) < 0.0f) b = Scaled(b, -1.0f);
-    return Quaternion::Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+    return Quaternion::Normalize(
+        {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 } // namespace
@@ -139,7 +142,9 @@ float Quaternion::Angle(Quaternion a, Quaternion b) noexcept {
     return std::acos(Mathf::Min(Mathf::Abs(d), 1.0f)) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) noexcept { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) noexcept {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) noexcept {
     float d = Dot(a, b);
@@ -156,9 +161,13 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) noexc
     return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) noexcept { return NlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) noexcept {
+    return NlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
-Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) noexcept { return NlerpUnclamped(a, b, t); }
+Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) noexcept {
+    return NlerpUnclamped(a, b, t);
+}
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) noexcept {
     const float angle = Angle(from, to);

@@ -23,7 +23,12 @@ struct Quaternion {
 
     [[nodiscard]] float& operator[](int i) noexcept { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
     [[nodiscard]] float operator[](int i) const noexcept { return i == 0 ? x : (i == 1 ? y : (i == 2 ? z : w)); }
-    void Set(float x_, float y_, float z_, float w_) noexcept { x = x_; y = y_; z = z_; w = w_; }
+    void Set(float x_, float y_, float z_, float w_) noexcept {
+        x = x_;
+        y = y_;
+        z = z_;
+        w = w_;
+    }
 
     [[nodiscard]] static Quaternion Euler(float xDeg, float yDeg, float zDeg) noexcept;
     [[nodiscard]] static Quaternion Euler(Vector3 degrees) noexcept { return Euler(degrees.x, degrees.y, degrees.z); }
@@ -43,7 +48,9 @@ struct Quaternion {
     void SetLookRotation(Vector3 view, Vector3 up = Vector3::up()) noexcept { *this = LookRotation(view, up); }
     void SetFromToRotation(Vector3 from, Vector3 to) noexcept { *this = FromToRotation(from, to); }
 
-    [[nodiscard]] static constexpr float Dot(Quaternion a, Quaternion b) noexcept { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    [[nodiscard]] static constexpr float Dot(Quaternion a, Quaternion b) noexcept {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     [[nodiscard]] static Quaternion Inverse(Quaternion q) noexcept;
     // Angle in degrees between two rotations.
     [[nodiscard]] static float Angle(Quaternion a, Quaternion b) noexcept;

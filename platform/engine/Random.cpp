@@ -33,7 +33,9 @@ std::uint32_t NextLocked() {
 }
 
 // 23 random bits over 2^23 - 1 steps: exactly 0 and exactly 1 are both reachable.
-float Unit(std::uint32_t bits) { return static_cast<float>(bits & 0x7FFFFFu) / 8388607.0f; }
+float Unit(std::uint32_t bits) {
+    return static_cast<float>(bits & 0x7FFFFFu) / 8388607.0f;
+}
 
 } // namespace
 
@@ -53,7 +55,9 @@ void Random::set_state(State s) {
     g_state = (s.s0 | s.s1 | s.s2 | s.s3) != 0 ? s : Seeded(0);
 }
 
-float Random::value() { return Unit(NextLocked()); }
+float Random::value() {
+    return Unit(NextLocked());
+}
 
 float Random::Range(float min, float max) {
     const float t = Unit(NextLocked());
@@ -62,8 +66,8 @@ float Random::Range(float min, float max) {
 
 int Random::Range(int min, int max) {
     if (min == max) return min;
-    const std::uint32_t span =
-        min < max ? static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min) : static_cast<std::uint32_t>(min) - static_cast<std::uint32_t>(max);
+    const std::uint32_t span = min < max ? static_cast<std::uint32_t>(max) - static_cast<std::uint32_t>(min)
+                                         : static_cast<std::uint32_t>(min) - static_cast<std::uint32_t>(max);
     // Multiply-shift maps the draw onto [0, span) without the bias of a modulo.
     const auto r = static_cast<std::uint32_t>((static_cast<std::uint64_t>(NextLocked()) * span) >> 32);
     const std::uint32_t base = static_cast<std::uint32_t>(min);

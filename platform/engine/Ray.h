@@ -14,7 +14,9 @@ struct Ray {
     [[nodiscard]] constexpr Vector3 direction() const noexcept { return m_direction; }
     void set_direction(Vector3 value) noexcept { m_direction = value.normalized(); }
 
-    [[nodiscard]] constexpr Vector3 GetPoint(float distance) const noexcept { return m_origin + m_direction * distance; }
+    [[nodiscard]] constexpr Vector3 GetPoint(float distance) const noexcept {
+        return m_origin + m_direction * distance;
+    }
 
 private:
     Vector3 m_origin{};

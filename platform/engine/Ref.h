@@ -45,9 +45,7 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
     Ref(const Ref<U>& other) noexcept : Ref(other.get()) {}
 
-    [[nodiscard]] T* get() const noexcept {
-        return static_cast<T*>(internal::ResolveHandle(m_index, m_generation));
-    }
+    [[nodiscard]] T* get() const noexcept { return static_cast<T*>(internal::ResolveHandle(m_index, m_generation)); }
     T* operator->() const noexcept { return get(); }
     T& operator*() const noexcept { return *get(); }
     explicit operator bool() const noexcept { return get() != nullptr; }
@@ -55,7 +53,10 @@ public:
     // A ref of another type to the same target, or null when the target is not a U.
     template <class U> [[nodiscard]] Ref<U> As() const noexcept { return Ref<U>(dynamic_cast<U*>(get())); }
 
-    void reset() noexcept { m_index = 0; m_generation = 0; }
+    void reset() noexcept {
+        m_index = 0;
+        m_generation = 0;
+    }
 
     [[nodiscard]] std::uint32_t index() const noexcept { return m_index; }
     [[nodiscard]] std::uint32_t generation() const noexcept { return m_generation; }

@@ -14,7 +14,8 @@ Bounds Renderer::bounds() const noexcept {
     const Vector3 mx = localBounds.max();
     Bounds world(t->TransformPoint(mn), Vector3::zero());
     for (int corner = 1; corner < 8; ++corner) {
-        const Vector3 p((corner & 1) != 0 ? mx.x : mn.x, (corner & 2) != 0 ? mx.y : mn.y, (corner & 4) != 0 ? mx.z : mn.z);
+        const Vector3 p((corner & 1) != 0 ? mx.x : mn.x, (corner & 2) != 0 ? mx.y : mn.y,
+                        (corner & 4) != 0 ? mx.z : mn.z);
         world.Encapsulate(t->TransformPoint(p));
     }
     return world;
@@ -31,11 +32,15 @@ void Renderer::set_sharedMaterials(const std::vector<Material*>& value) {
     m_materials.assign(value.begin(), value.end());
 }
 
-Material* Renderer::sharedMaterial() const { return m_materials.empty() ? nullptr : m_materials.front().get(); }
+Material* Renderer::sharedMaterial() const {
+    return m_materials.empty() ? nullptr : m_materials.front().get();
+}
 
 void Renderer::set_sharedMaterial(Material* value) {
-    if (m_materials.empty()) m_materials.emplace_back(value);
-    else m_materials.front() = value;
+    if (m_materials.empty())
+        m_materials.emplace_back(value);
+    else
+        m_materials.front() = value;
 }
 
 std::vector<Material*> Renderer::materials() {

@@ -89,8 +89,12 @@ void RemoveSceneRoot(int sceneHandle, GameObject* object) {
     if (SceneData* scene = FindData(sceneHandle)) std::erase(scene->roots, object);
 }
 
-int ActiveSceneHandle() { return State().active; }
-int DontDestroyOnLoadSceneHandle() { return State().surviving; }
+int ActiveSceneHandle() {
+    return State().active;
+}
+int DontDestroyOnLoadSceneHandle() {
+    return State().surviving;
+}
 
 void ResetScenes() {
     SceneState& state = State();
@@ -103,8 +107,12 @@ void ResetScenes() {
 
 } // namespace internal
 
-bool Scene::IsValid() const noexcept { return FindData(m_handle) != nullptr; }
-bool Scene::isLoaded() const noexcept { return IsValid(); }
+bool Scene::IsValid() const noexcept {
+    return FindData(m_handle) != nullptr;
+}
+bool Scene::isLoaded() const noexcept {
+    return IsValid();
+}
 
 const std::string& Scene::name() const noexcept {
     const SceneData* data = FindData(m_handle);
@@ -151,7 +159,9 @@ std::vector<Scene> SceneManager::GetLoadedScenes(bool includeSurviving) {
     return out;
 }
 
-Scene SceneManager::GetActiveScene() { return Scene(State().active); }
+Scene SceneManager::GetActiveScene() {
+    return Scene(State().active);
+}
 
 bool SceneManager::SetActiveScene(Scene scene) {
     SceneState& state = State();
@@ -328,9 +338,13 @@ private:
 
 } // namespace
 
-void SceneManager::SetBuildScenes(std::vector<std::string> files) { State().buildScenes = std::move(files); }
+void SceneManager::SetBuildScenes(std::vector<std::string> files) {
+    State().buildScenes = std::move(files);
+}
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(State().buildScenes.size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(State().buildScenes.size());
+}
 
 std::string SceneManager::GetScenePathByBuildIndex(int buildIndex) {
     const auto& list = State().buildScenes;
@@ -391,8 +405,14 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
     return operation;
 }
 
-Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return State().loaded; }
-Event<Scene>& SceneManager::sceneUnloaded() { return State().unloaded; }
-Event<Scene, Scene>& SceneManager::activeSceneChanged() { return State().activeChanged; }
+Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
+    return State().loaded;
+}
+Event<Scene>& SceneManager::sceneUnloaded() {
+    return State().unloaded;
+}
+Event<Scene, Scene>& SceneManager::activeSceneChanged() {
+    return State().activeChanged;
+}
 
 } // namespace engine

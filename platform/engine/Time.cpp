@@ -25,28 +25,60 @@ TimeState g_time;
 
 } // namespace
 
-float Time::deltaTime() noexcept { return g_time.inFixedStep ? g_time.fixedDeltaTime : g_time.deltaTime; }
-float Time::unscaledDeltaTime() noexcept { return g_time.unscaledDeltaTime; }
-float Time::time() noexcept { return static_cast<float>(g_time.inFixedStep ? g_time.fixedTime : g_time.time); }
-double Time::timeAsDouble() noexcept { return g_time.inFixedStep ? g_time.fixedTime : g_time.time; }
-float Time::unscaledTime() noexcept { return static_cast<float>(g_time.unscaledTime); }
-double Time::unscaledTimeAsDouble() noexcept { return g_time.unscaledTime; }
-float Time::realtimeSinceStartup() noexcept { return static_cast<float>(g_time.realtime); }
-double Time::realtimeSinceStartupAsDouble() noexcept { return g_time.realtime; }
-int Time::frameCount() noexcept { return g_time.frameCount; }
-float Time::timeScale() noexcept { return g_time.timeScale; }
-void Time::set_timeScale(float value) noexcept { g_time.timeScale = value > 0.0f ? value : 0.0f; }
-float Time::fixedDeltaTime() noexcept { return g_time.fixedDeltaTime; }
+float Time::deltaTime() noexcept {
+    return g_time.inFixedStep ? g_time.fixedDeltaTime : g_time.deltaTime;
+}
+float Time::unscaledDeltaTime() noexcept {
+    return g_time.unscaledDeltaTime;
+}
+float Time::time() noexcept {
+    return static_cast<float>(g_time.inFixedStep ? g_time.fixedTime : g_time.time);
+}
+double Time::timeAsDouble() noexcept {
+    return g_time.inFixedStep ? g_time.fixedTime : g_time.time;
+}
+float Time::unscaledTime() noexcept {
+    return static_cast<float>(g_time.unscaledTime);
+}
+double Time::unscaledTimeAsDouble() noexcept {
+    return g_time.unscaledTime;
+}
+float Time::realtimeSinceStartup() noexcept {
+    return static_cast<float>(g_time.realtime);
+}
+double Time::realtimeSinceStartupAsDouble() noexcept {
+    return g_time.realtime;
+}
+int Time::frameCount() noexcept {
+    return g_time.frameCount;
+}
+float Time::timeScale() noexcept {
+    return g_time.timeScale;
+}
+void Time::set_timeScale(float value) noexcept {
+    g_time.timeScale = value > 0.0f ? value : 0.0f;
+}
+float Time::fixedDeltaTime() noexcept {
+    return g_time.fixedDeltaTime;
+}
 void Time::set_fixedDeltaTime(float value) noexcept {
     if (value > 0.0f) g_time.fixedDeltaTime = value;
 }
-float Time::fixedTime() noexcept { return static_cast<float>(g_time.fixedTime); }
-bool Time::inFixedTimeStep() noexcept { return g_time.inFixedStep; }
-float Time::maximumDeltaTime() noexcept { return g_time.maximumDeltaTime; }
+float Time::fixedTime() noexcept {
+    return static_cast<float>(g_time.fixedTime);
+}
+bool Time::inFixedTimeStep() noexcept {
+    return g_time.inFixedStep;
+}
+float Time::maximumDeltaTime() noexcept {
+    return g_time.maximumDeltaTime;
+}
 void Time::set_maximumDeltaTime(float value) noexcept {
     if (value > 0.0f) g_time.maximumDeltaTime = value;
 }
-void Time::Reset() noexcept { g_time = TimeState{}; }
+void Time::Reset() noexcept {
+    g_time = TimeState{};
+}
 
 namespace internal {
 
@@ -72,9 +104,13 @@ bool BeginFixedStep() {
     return true;
 }
 
-void EndFixedSteps() { g_time.inFixedStep = false; }
+void EndFixedSteps() {
+    g_time.inFixedStep = false;
+}
 
-void ResetTime() { Time::Reset(); }
+void ResetTime() {
+    Time::Reset();
+}
 
 } // namespace internal
 } // namespace engine

@@ -107,7 +107,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const noexcept {
     return m_localToWorld;
 }
 
-Vector3 Transform::position() const noexcept { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const noexcept {
+    return localToWorldMatrix().GetPosition();
+}
 
 void Transform::set_position(Vector3 value) noexcept {
     set_localPosition(m_parent != nullptr ? m_parent->InverseTransformPoint(value) : value);
@@ -139,19 +141,25 @@ void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotatio
     MarkWorldDirty();
 }
 
-Vector3 Transform::TransformPoint(Vector3 point) const noexcept { return localToWorldMatrix().MultiplyPoint3x4(point); }
+Vector3 Transform::TransformPoint(Vector3 point) const noexcept {
+    return localToWorldMatrix().MultiplyPoint3x4(point);
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 point) const noexcept {
     return worldToLocalMatrix().MultiplyPoint3x4(point);
 }
 
-Vector3 Transform::TransformDirection(Vector3 direction) const noexcept { return rotation() * direction; }
+Vector3 Transform::TransformDirection(Vector3 direction) const noexcept {
+    return rotation() * direction;
+}
 
 Vector3 Transform::InverseTransformDirection(Vector3 direction) const noexcept {
     return Quaternion::Inverse(rotation()) * direction;
 }
 
-Vector3 Transform::TransformVector(Vector3 vector) const noexcept { return localToWorldMatrix().MultiplyVector(vector); }
+Vector3 Transform::TransformVector(Vector3 vector) const noexcept {
+    return localToWorldMatrix().MultiplyVector(vector);
+}
 
 Vector3 Transform::InverseTransformVector(Vector3 vector) const noexcept {
     return worldToLocalMatrix().MultiplyVector(vector);
@@ -201,8 +209,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     if (parent != nullptr && parent->IsChildOf(this)) {
-        Debug::LogError("Cannot make '" + parent->gameObject()->name() + "' the parent of its ancestor '" +
-                        go->name() + "'");
+        Debug::LogError("Cannot make '" + parent->gameObject()->name() + "' the parent of its ancestor '" + go->name() +
+                        "'");
         return;
     }
     if (parent != nullptr && parent->gameObject()->isPrefabAsset() != go->isPrefabAsset()) {
@@ -228,7 +236,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     MarkWorldDirty();
     if (worldPositionStays) {
         const Vector3 parentScale = parent != nullptr ? parent->lossyScale() : Vector3::one();
-        const auto divide = [](float world, float parentAxis) { return parentAxis != 0.0f ? world / parentAxis : world; };
+        const auto divide = [](float world, float parentAxis) {
+            return parentAxis != 0.0f ? world / parentAxis : world;
+        };
         m_localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                         divide(worldScale.z, parentScale.z)};
         set_rotation(worldRotation);

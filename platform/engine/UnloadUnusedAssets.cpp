@@ -70,7 +70,8 @@ private:
 
 // A template tree goes with its root; a host-made shader is built-in.
 bool IsUnloadable(Object* object) {
-    if (auto* go = dynamic_cast<GameObject*>(object)) return go->isPrefabAsset() && go->transform()->parent() == nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        return go->isPrefabAsset() && go->transform()->parent() == nullptr;
     if (auto* shader = dynamic_cast<Shader*>(object)) return !shader->assetPath().empty();
     return dynamic_cast<Asset*>(object) != nullptr;
 }
@@ -82,8 +83,8 @@ bool IsRoot(Object* object) {
 
 void UnloadUnused() {
     std::vector<Object*> live;
-    internal::ForEachLiveObject([](Object* object, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(object); },
-                                &live);
+    internal::ForEachLiveObject(
+        [](Object* object, void* out) { static_cast<std::vector<Object*>*>(out)->push_back(object); }, &live);
     UsedObjects used;
     for (Object* object : live)
         if (IsRoot(object)) used.Reach(object);

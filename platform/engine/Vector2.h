@@ -30,18 +30,32 @@ struct Vector2 {
         return m > 1e-5f ? Vector2(x / m, y / m) : zero();
     }
     void Normalize() noexcept { *this = normalized(); }
-    void Set(float x_, float y_) noexcept { x = x_; y = y_; }
-    void Scale(Vector2 s) noexcept { x *= s.x; y *= s.y; }
+    void Set(float x_, float y_) noexcept {
+        x = x_;
+        y = y_;
+    }
+    void Scale(Vector2 s) noexcept {
+        x *= s.x;
+        y *= s.y;
+    }
 
     [[nodiscard]] static constexpr float Dot(Vector2 a, Vector2 b) noexcept { return a.x * b.x + a.y * b.y; }
-    [[nodiscard]] static float Distance(Vector2 a, Vector2 b) noexcept { return Vector2(a.x - b.x, a.y - b.y).magnitude(); }
+    [[nodiscard]] static float Distance(Vector2 a, Vector2 b) noexcept {
+        return Vector2(a.x - b.x, a.y - b.y).magnitude();
+    }
     [[nodiscard]] static constexpr Vector2 Scale(Vector2 a, Vector2 b) noexcept { return {a.x * b.x, a.y * b.y}; }
-    [[nodiscard]] static constexpr Vector2 Min(Vector2 a, Vector2 b) noexcept { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    [[nodiscard]] static constexpr Vector2 Max(Vector2 a, Vector2 b) noexcept { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    [[nodiscard]] static constexpr Vector2 Min(Vector2 a, Vector2 b) noexcept {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    }
+    [[nodiscard]] static constexpr Vector2 Max(Vector2 a, Vector2 b) noexcept {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    }
     [[nodiscard]] static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) noexcept {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
-    [[nodiscard]] static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) noexcept { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    [[nodiscard]] static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) noexcept {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     [[nodiscard]] static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) noexcept {
         const float dx = target.x - current.x, dy = target.y - current.y;
         const float sq = dx * dx + dy * dy;

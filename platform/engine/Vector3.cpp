@@ -66,7 +66,9 @@ Vector3 Vector3::OrthoNormal(Vector3 v) noexcept {
     return {-v.y * k, v.x * k, 0.0f};
 }
 
-Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) noexcept { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) noexcept {
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) noexcept {
     const float la = a.magnitude();
@@ -80,7 +82,8 @@ Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) noexcept {
     return RotateAbout(ua, TurnAxis(ua, ub, dot), std::acos(dot) * t) * length;
 }
 
-Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta) noexcept {
+Vector3 Vector3::RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
+                               float maxMagnitudeDelta) noexcept {
     const float lc = current.magnitude();
     const float lt = target.magnitude();
     if (lc < 1e-6f || lt < 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);

@@ -29,7 +29,9 @@ struct Vector3 {
     [[nodiscard]] static constexpr Vector3 right() noexcept { return {1.0f, 0.0f, 0.0f}; }
     [[nodiscard]] static constexpr Vector3 forward() noexcept { return {0.0f, 0.0f, 1.0f}; }
     [[nodiscard]] static constexpr Vector3 back() noexcept { return {0.0f, 0.0f, -1.0f}; }
-    [[nodiscard]] static constexpr Vector3 positiveInfinity() noexcept { return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}; }
+    [[nodiscard]] static constexpr Vector3 positiveInfinity() noexcept {
+        return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+    }
     [[nodiscard]] static constexpr Vector3 negativeInfinity() noexcept {
         return {Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
     }
@@ -46,18 +48,32 @@ struct Vector3 {
         return m > 1e-5f ? Vector3(x / m, y / m, z / m) : zero();
     }
     void Normalize() noexcept { *this = normalized(); }
-    void Set(float x_, float y_, float z_) noexcept { x = x_; y = y_; z = z_; }
-    void Scale(Vector3 s) noexcept { x *= s.x; y *= s.y; z *= s.z; }
+    void Set(float x_, float y_, float z_) noexcept {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
+    void Scale(Vector3 s) noexcept {
+        x *= s.x;
+        y *= s.y;
+        z *= s.z;
+    }
 
-    [[nodiscard]] static constexpr float Dot(Vector3 a, Vector3 b) noexcept { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    [[nodiscard]] static constexpr float Dot(Vector3 a, Vector3 b) noexcept {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
     [[nodiscard]] static constexpr Vector3 Cross(Vector3 a, Vector3 b) noexcept {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     [[nodiscard]] static float Magnitude(Vector3 v) noexcept { return v.magnitude(); }
     [[nodiscard]] static constexpr float SqrMagnitude(Vector3 v) noexcept { return v.sqrMagnitude(); }
     [[nodiscard]] static Vector3 Normalize(Vector3 v) noexcept { return v.normalized(); }
-    [[nodiscard]] static float Distance(Vector3 a, Vector3 b) noexcept { return Vector3(a.x - b.x, a.y - b.y, a.z - b.z).magnitude(); }
-    [[nodiscard]] static constexpr Vector3 Scale(Vector3 a, Vector3 b) noexcept { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    [[nodiscard]] static float Distance(Vector3 a, Vector3 b) noexcept {
+        return Vector3(a.x - b.x, a.y - b.y, a.z - b.z).magnitude();
+    }
+    [[nodiscard]] static constexpr Vector3 Scale(Vector3 a, Vector3 b) noexcept {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     [[nodiscard]] static constexpr Vector3 Min(Vector3 a, Vector3 b) noexcept {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
     }
@@ -67,7 +83,9 @@ struct Vector3 {
     [[nodiscard]] static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) noexcept {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
-    [[nodiscard]] static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) noexcept { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    [[nodiscard]] static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) noexcept {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     // Moves at most maxDistanceDelta toward target, landing on it when the step reaches it.
     [[nodiscard]] static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) noexcept;
     // Unsigned angle in degrees; 0 when either vector is (nearly) zero.

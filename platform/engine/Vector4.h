@@ -33,13 +33,22 @@ struct Vector4 {
         return m > 1e-5f ? Vector4(x / m, y / m, z / m, w / m) : zero();
     }
     void Normalize() noexcept { *this = normalized(); }
-    void Set(float x_, float y_, float z_, float w_) noexcept { x = x_; y = y_; z = z_; w = w_; }
+    void Set(float x_, float y_, float z_, float w_) noexcept {
+        x = x_;
+        y = y_;
+        z = z_;
+        w = w_;
+    }
 
-    [[nodiscard]] static constexpr float Dot(Vector4 a, Vector4 b) noexcept { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    [[nodiscard]] static constexpr float Dot(Vector4 a, Vector4 b) noexcept {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     [[nodiscard]] static float Distance(Vector4 a, Vector4 b) noexcept {
         return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w).magnitude();
     }
-    [[nodiscard]] static constexpr Vector4 Scale(Vector4 a, Vector4 b) noexcept { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+    [[nodiscard]] static constexpr Vector4 Scale(Vector4 a, Vector4 b) noexcept {
+        return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+    }
     [[nodiscard]] static constexpr Vector4 Min(Vector4 a, Vector4 b) noexcept {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z), Mathf::Min(a.w, b.w)};
     }
@@ -49,7 +58,9 @@ struct Vector4 {
     [[nodiscard]] static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) noexcept {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     }
-    [[nodiscard]] static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) noexcept { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    [[nodiscard]] static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) noexcept {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     [[nodiscard]] static Vector4 MoveTowards(Vector4 current, Vector4 target, float maxDistanceDelta) noexcept {
         const Vector4 d(target.x - current.x, target.y - current.y, target.z - current.z, target.w - current.w);
         const float sq = d.sqrMagnitude();
@@ -58,8 +69,12 @@ struct Vector4 {
         return {current.x + d.x * f, current.y + d.y * f, current.z + d.z * f, current.w + d.w * f};
     }
 
-    friend constexpr Vector4 operator+(Vector4 a, Vector4 b) noexcept { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-    friend constexpr Vector4 operator-(Vector4 a, Vector4 b) noexcept { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+    friend constexpr Vector4 operator+(Vector4 a, Vector4 b) noexcept {
+        return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    }
+    friend constexpr Vector4 operator-(Vector4 a, Vector4 b) noexcept {
+        return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    }
     friend constexpr Vector4 operator-(Vector4 a) noexcept { return {-a.x, -a.y, -a.z, -a.w}; }
     friend constexpr Vector4 operator*(Vector4 a, float d) noexcept { return {a.x * d, a.y * d, a.z * d, a.w * d}; }
     friend constexpr Vector4 operator*(float d, Vector4 a) noexcept { return {a.x * d, a.y * d, a.z * d, a.w * d}; }

@@ -62,8 +62,8 @@ LUABIND_MEMBER_SIGNATURE(const&)
 template <class A> struct Param {
     using D = std::remove_cvref_t<A>;
     static constexpr bool kState = std::is_same_v<D, lua_State*>;
-    static constexpr bool kOut = !kState && std::is_lvalue_reference_v<A> &&
-                                 !std::is_const_v<std::remove_reference_t<A>> && !ObjectType<D>;
+    static constexpr bool kOut =
+        !kState && std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> && !ObjectType<D>;
     static constexpr int kSlots = kState ? 0 : 1;
     static_assert(!(ObjectType<D> && std::is_rvalue_reference_v<A>), "luabind: cannot move from an object Lua holds");
     using Stored = std::conditional_t<kState, lua_State*, typename Stack<std::conditional_t<kState, int, D>>::Stored>;
@@ -79,14 +79,20 @@ template <class A> struct Param {
         }
     }
     static bool Is(lua_State* L, int idx) noexcept {
-        if constexpr (kState) return true;
-        else if constexpr (kOut) return lua_isnoneornil(L, idx) || Stack<D>::Is(L, idx);
-        else return Stack<D>::Is(L, idx);
+        if constexpr (kState)
+            return true;
+        else if constexpr (kOut)
+            return lua_isnoneornil(L, idx) || Stack<D>::Is(L, idx);
+        else
+            return Stack<D>::Is(L, idx);
     }
     static decltype(auto) Pass(Stored& s) {
-        if constexpr (kOut || kState) return static_cast<A>(s);
-        else if constexpr (ObjectType<D>) return static_cast<A>(*s);
-        else return static_cast<A>(std::move(s));
+        if constexpr (kOut || kState)
+            return static_cast<A>(s);
+        else if constexpr (ObjectType<D>)
+            return static_cast<A>(*s);
+        else
+            return static_cast<A>(std::move(s));
     }
 };
 
@@ -114,7 +120,8 @@ template <class Self, SelfMode M, class F, class R, class... A> struct Binder {
 
     [[gnu::always_inline]] static int InvokeInline(lua_State* L, const FnHeader* h, int mtIndex) noexcept {
         try {
-            return Call(L, static_cast<const FnData<F>*>(h)->fn, SelfOf(L, h, mtIndex), std::index_sequence_for<A...>{});
+            return Call(L, static_cast<const FnData<F>*>(h)->fn, SelfOf(L, h, mtIndex),
+                        std::index_sequence_for<A...>{});
         } catch (const ArgError& e) {
             PushArgError(L, e, M == SelfMode::None ? 0 : 1, h->name);
         } catch (const std::exception& e) {
@@ -134,7 +141,8 @@ template <class Self, SelfMode M, class F, class R, class... A> struct Binder {
         }
         return [L]<std::size_t... I>(std::index_sequence<I...>) {
             return (true && ... && Param<A>::Is(L, kIndex[I]));
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
     }
 
 private:
@@ -143,25 +151,25 @@ private:
             return nullptr;
         } else {
             ObjectStatus status = ObjectStatus::NotObject;
-            void* p = mtIndex != 0 ? ToSelf(L, 1, h->cls, mtIndex, &status)
-                                   : ToObject(L, 1, h->cls, 0, &status);
+            void* p = mtIndex != 0 ? ToSelf(L, 1, h->cls, mtIndex, &status) : ToObject(L, 1, h->cls, 0, &status);
             if (status != ObjectStatus::Ok) ThrowBadSelf(L, h->cls);
             return static_cast<Self*>(p);
         }
     }
 
     template <class... P> static decltype(auto) Apply(const F& f, Self* self, P&&... p) {
-        if constexpr (M == SelfMode::None) return std::invoke(f, std::forward<P>(p)...);
-        else if constexpr (M == SelfMode::Member) return std::invoke(f, self, std::forward<P>(p)...);
+        if constexpr (M == SelfMode::None)
+            return std::invoke(f, std::forward<P>(p)...);
+        else if constexpr (M == SelfMode::Member)
+            return std::invoke(f, self, std::forward<P>(p)...);
         else if constexpr (std::is_pointer_v<typename FirstOf<typename Signature<F>::Params>::type>)
             return std::invoke(f, self, std::forward<P>(p)...);
-        else return std::invoke(f, *self, std::forward<P>(p)...);
+        else
+            return std::invoke(f, *self, std::forward<P>(p)...);
     }
 
     template <class List> struct FirstOf;
-    template <class P0, class... P> struct FirstOf<TypeList<P0, P...>> {
-        using type = P0;
-    };
+    template <class P0, class... P> struct FirstOf<TypeList<P0, P...>> { using type = P0; };
 
     template <std::size_t... I> static int Call(lua_State* L, const F& f, Self* self, std::index_sequence<I...>) {
         std::tuple<typename Param<A>::Stored...> args{Param<A>::Get(L, kIndex[I])...};
@@ -209,7 +217,8 @@ struct MethodBinder<T, F, S, TypeList<P0, A...>> {
     using type = Binder<T, SelfMode::FirstParam, F, typename S::Ret, A...>;
 };
 
-template <class F> using StaticBinder = typename MakeBinder<void, SelfMode::None, F, Signature<F>, typename Signature<F>::Params>::type;
+template <class F>
+using StaticBinder = typename MakeBinder<void, SelfMode::None, F, Signature<F>, typename Signature<F>::Params>::type;
 
 enum class MemberKind { Method, Static, Getter, Setter, StaticGetter, StaticSetter };
 
@@ -237,9 +246,12 @@ template <class T, class... A> struct Construct {
 
 template <class T> void PushDynamic(lua_State* L, void* complete, const std::shared_ptr<void>* owner) {
     T* p = static_cast<T*>(complete);
-    if constexpr (EngineObject<T>) PushEngineObject<T>(L, p, true);
-    else if (owner != nullptr) PushShared<T>(L, std::shared_ptr<T>(*owner, p), true, true);
-    else lua_pushnil(L);
+    if constexpr (EngineObject<T>)
+        PushEngineObject<T>(L, p, true);
+    else if (owner != nullptr)
+        PushShared<T>(L, std::shared_ptr<T>(*owner, p), true, true);
+    else
+        lua_pushnil(L);
 }
 
 [[nodiscard]] lua_State* StateOf(State& state);
@@ -256,7 +268,8 @@ public:
     // Objects of T answer B's members and pass where a B is asked for.
     template <class B> Class& Base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "luabind: not a base class");
-        internal::LinkBase(m_L, *m_cls, typeid(B), +[](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
+        internal::LinkBase(
+            m_L, *m_cls, typeid(B), +[](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
         return *this;
     }
 
@@ -364,8 +377,8 @@ template <class F> void Function(State& state, std::string_view dottedName, F f)
 }
 
 // A global table of an enumeration's values as numbers, under a dotted name.
-template <class E> void Enum(State& state, std::string_view dottedName,
-                             std::initializer_list<std::pair<const char*, E>> values) {
+template <class E>
+void Enum(State& state, std::string_view dottedName, std::initializer_list<std::pair<const char*, E>> values) {
     lua_State* L = internal::StateOf(state);
     lua_createtable(L, 0, static_cast<int>(values.size()));
     for (const auto& [key, v] : values) {

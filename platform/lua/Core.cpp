@@ -34,7 +34,9 @@ bool Derives(const ClassInfo* have, const ClassInfo* want) {
     return false;
 }
 
-void* DeadResolve(Box*) { return nullptr; }
+void* DeadResolve(Box*) {
+    return nullptr;
+}
 
 int GcBox(lua_State* L) {
     if (Box* b = ToBox(L, 1); b != nullptr && b->destroy != nullptr) {
@@ -185,8 +187,10 @@ Overloads& OverloadsFor(StateData& sd, std::map<std::string, Overloads*, std::le
 void PushMemberClosure(lua_State* L, const Overloads& o, const ClassInfo* cls, lua_CFunction thunk) {
     if (o.fns.size() == 1) {
         lua_pushlightuserdata(L, const_cast<FnHeader*>(o.fns.front()));
-        if (cls != nullptr) lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
-        else lua_pushnil(L);
+        if (cls != nullptr)
+            lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
+        else
+            lua_pushnil(L);
         lua_pushcclosure(L, thunk, 2);
     } else {
         lua_pushlightuserdata(L, const_cast<Overloads*>(&o));
@@ -196,7 +200,9 @@ void PushMemberClosure(lua_State* L, const Overloads& o, const ClassInfo* cls, l
 
 } // namespace
 
-void* ClassKey() noexcept { return &g_classKey; }
+void* ClassKey() noexcept {
+    return &g_classKey;
+}
 
 std::string TypeNameAt(lua_State* L, int idx) {
     const int t = lua_type(L, idx);
@@ -227,8 +233,8 @@ void PushArgError(lua_State* L, const ArgError& e, int shift, const std::string&
 }
 
 void PushException(lua_State* L, const std::string& name, const char* what) {
-    const std::string text = what != nullptr ? "C++ exception in '" + name + "': " + what
-                                             : "unknown C++ exception in '" + name + "'";
+    const std::string text =
+        what != nullptr ? "C++ exception in '" + name + "': " + what : "unknown C++ exception in '" + name + "'";
     lua_pushlstring(L, text.data(), text.size());
 }
 
@@ -421,7 +427,9 @@ void PublishTop(lua_State* L, std::string_view dottedName) {
     lua_settop(L, value - 1);
 }
 
-lua_State* StateOf(State& state) { return state.L(); }
+lua_State* StateOf(State& state) {
+    return state.L();
+}
 
 ClassInfo& OpenClass(lua_State* L, std::type_index type, std::string_view name) {
     StateData* sd = StateData::From(L);

@@ -50,9 +50,7 @@ struct Box {
 
     [[nodiscard]] void* Get() { return resolve != nullptr ? resolve(this) : ptr; }
 };
-template <class H> struct BoxOf : Box {
-    H holder;
-};
+template <class H> struct BoxOf : Box { H holder; };
 static_assert(alignof(BoxOf<std::shared_ptr<int>>) <= 8, "Lua userdata are 8-byte aligned");
 
 // The overloads bound under one name, tried in registration order.
@@ -146,7 +144,7 @@ struct StateData {
     std::vector<std::unique_ptr<FnHeader>> functions;
     std::vector<std::unique_ptr<Overloads>> overloads;
     std::map<std::string, Overloads*, std::less<>> globals; // free functions by dotted name
-    HandleCell* handles = nullptr; // live registry handles, made inert when the state closes
+    HandleCell* handles = nullptr;                          // live registry handles, made inert when the state closes
     struct DelegateKey {
         const void* function;
         const void* self;

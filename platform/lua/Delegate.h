@@ -46,7 +46,8 @@ template <class Sig> [[nodiscard]] std::function<Sig> MakeDelegate(const LuaFunc
 }
 
 // True when both callbacks came from the same Lua function (and self) through the factory.
-template <class Sig> [[nodiscard]] bool SameDelegate(const std::function<Sig>& a, const std::function<Sig>& b) noexcept {
+template <class Sig>
+[[nodiscard]] bool SameDelegate(const std::function<Sig>& a, const std::function<Sig>& b) noexcept {
     const auto* da = a.template target<internal::LuaDelegate<Sig>>();
     const auto* db = b.template target<internal::LuaDelegate<Sig>>();
     return da != nullptr && db != nullptr && da->cell == db->cell;

@@ -22,7 +22,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 } // namespace
 
-FileLoader::FileLoader() { g_current.store(this); }
+FileLoader::FileLoader() {
+    g_current.store(this);
+}
 
 FileLoader::~FileLoader() {
     FileLoader* self = this;

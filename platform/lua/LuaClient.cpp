@@ -36,14 +36,21 @@ void LuaClient::Awake() {
     if (lua_State* L = m_state->L()) lua_settop(L, 0);
     Bind();
     LoadLuaFiles();
-    m_sceneHandler = engine::SceneManager::sceneLoaded().Add([this](engine::Scene, engine::LoadSceneMode) { OnSceneLoaded(); });
+    m_sceneHandler =
+        engine::SceneManager::sceneLoaded().Add([this](engine::Scene, engine::LoadSceneMode) { OnSceneLoaded(); });
 }
 
-std::unique_ptr<FileLoader> LuaClient::InitLoader() { return std::make_unique<FileLoader>(); }
+std::unique_ptr<FileLoader> LuaClient::InitLoader() {
+    return std::make_unique<FileLoader>();
+}
 
-void LuaClient::LoadLuaFiles() { OnLoadFinished(); }
+void LuaClient::LoadLuaFiles() {
+    OnLoadFinished();
+}
 
-void LuaClient::OpenLibs() { (void)OpenModules(*m_state); }
+void LuaClient::OpenLibs() {
+    (void)OpenModules(*m_state);
+}
 
 void LuaClient::CallMain() {
     StartLooper();
@@ -83,7 +90,9 @@ void LuaClient::OnSceneLoaded() {
 }
 
 // An engine reset frees components without their destroy callback.
-LuaClient::~LuaClient() { RemoveSceneHandler(); }
+LuaClient::~LuaClient() {
+    RemoveSceneHandler();
+}
 
 void LuaClient::RemoveSceneHandler() noexcept {
     if (m_sceneHandler == 0) return;

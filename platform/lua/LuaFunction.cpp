@@ -26,8 +26,10 @@ HandleCell::HandleCell(StateData* sd, int r) noexcept : state(sd), ref(r) {
 
 HandleCell::~HandleCell() {
     if (state == nullptr) return;
-    if (prev != nullptr) prev->next = next;
-    else state->handles = next;
+    if (prev != nullptr)
+        prev->next = next;
+    else
+        state->handles = next;
     if (next != nullptr) next->prev = prev;
     luaL_unref(state->L, LUA_REGISTRYINDEX, ref);
 }
@@ -60,8 +62,12 @@ bool SameValue(const HandleCell* a, const HandleCell* b) noexcept {
     return same;
 }
 
-void PushGetter(lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, StateData::From(L)->getterRef); }
-void PushSetter(lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, StateData::From(L)->setterRef); }
+void PushGetter(lua_State* L) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, StateData::From(L)->getterRef);
+}
+void PushSetter(lua_State* L) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, StateData::From(L)->setterRef);
+}
 
 bool CallFrame::Fail(std::string message) {
     LogError(message);

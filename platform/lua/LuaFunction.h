@@ -95,8 +95,10 @@ template <class R> [[nodiscard]] R ReadValue(lua_State* L, int idx) {
     using D = std::remove_cvref_t<R>;
     static_assert(!std::is_same_v<D, std::string_view> && !std::is_same_v<D, const char*>,
                   "luabind: a borrowed text would outlive its Lua value; ask for std::string");
-    if constexpr (std::is_same_v<typename Stack<D>::Stored, D>) return Stack<D>::Get(L, idx);
-    else return *Stack<D>::Get(L, idx);
+    if constexpr (std::is_same_v<typename Stack<D>::Stored, D>)
+        return Stack<D>::Get(L, idx);
+    else
+        return *Stack<D>::Get(L, idx);
 }
 
 template <class R> [[nodiscard]] Result<R> ReadResults(CallFrame& frame) {
@@ -107,7 +109,8 @@ template <class R> [[nodiscard]] Result<R> ReadResults(CallFrame& frame) {
             if constexpr (kIsTuple<R>) {
                 return [&]<std::size_t... I>(std::index_sequence<I...>) {
                     return R{ReadValue<std::tuple_element_t<I, R>>(frame.L, frame.first() + static_cast<int>(I))...};
-                }(std::make_index_sequence<std::tuple_size_v<R>>{});
+                }
+                (std::make_index_sequence<std::tuple_size_v<R>>{});
             } else {
                 return ReadValue<R>(frame.L, frame.first());
             }

@@ -10,7 +10,9 @@ namespace {
 
 constexpr const char kUnavailable[] = "protocol-buffer module not available";
 
-int RaiseUnavailable(lua_State* L) { return luaL_error(L, kUnavailable); }
+int RaiseUnavailable(lua_State* L) {
+    return luaL_error(L, kUnavailable);
+}
 
 // Every field of the module reads as a function that raises.
 int UnavailableIndex(lua_State* L) {

@@ -50,13 +50,12 @@ concept EngineObject = std::is_base_of_v<engine::Object, T>;
 // Objects Lua may share rather than copy: owned by a shared_ptr that knows them.
 template <class T>
 concept SharesFromThis = requires(T& t) {
-    { t.weak_from_this().lock() };
+    {t.weak_from_this().lock()};
 };
 
 template <class T> [[nodiscard]] const char* ClassNameOr(lua_State* L) noexcept {
     if (StateData* sd = StateData::From(L)) {
-        if (const ClassInfo* ci = sd->FindClass(typeid(T)); ci != nullptr && !ci->name.empty())
-            return ci->name.c_str();
+        if (const ClassInfo* ci = sd->FindClass(typeid(T)); ci != nullptr && !ci->name.empty()) return ci->name.c_str();
     }
     return "object";
 }
@@ -263,8 +262,10 @@ template <> struct Stack<const char*> {
     static bool Is(lua_State* L, int idx) noexcept { return lua_type(L, idx) == LUA_TSTRING; }
     static const char* Get(lua_State* L, int idx) { return internal::CheckText(L, idx).data(); }
     static void Push(lua_State* L, const char* v) {
-        if (v == nullptr) lua_pushnil(L);
-        else lua_pushstring(L, v);
+        if (v == nullptr)
+            lua_pushnil(L);
+        else
+            lua_pushstring(L, v);
     }
 };
 template <> struct Stack<char*> : Stack<const char*> {};
@@ -295,8 +296,10 @@ template <class T> struct Stack<std::vector<T>> {
         for (int i = 1; i <= n; ++i) {
             lua_rawgeti(L, abs, i);
             try {
-                if constexpr (std::is_same_v<typename Stack<T>::Stored, T>) out.push_back(Stack<T>::Get(L, -1));
-                else out.push_back(*Stack<T>::Get(L, -1));
+                if constexpr (std::is_same_v<typename Stack<T>::Stored, T>)
+                    out.push_back(Stack<T>::Get(L, -1));
+                else
+                    out.push_back(*Stack<T>::Get(L, -1));
             } catch (internal::ArgError& e) {
                 e.message = "element " + std::to_string(i) + ": " +
                             (e.message.empty() ? e.expected + " expected, got " + e.got : e.message);
@@ -323,12 +326,16 @@ template <class T> struct Stack<std::optional<T>> {
     static bool Is(lua_State* L, int idx) noexcept { return lua_isnoneornil(L, idx) || Stack<T>::Is(L, idx); }
     static Stored Get(lua_State* L, int idx) {
         if (lua_isnoneornil(L, idx)) return std::nullopt;
-        if constexpr (std::is_same_v<typename Stack<T>::Stored, T>) return Stack<T>::Get(L, idx);
-        else return *Stack<T>::Get(L, idx);
+        if constexpr (std::is_same_v<typename Stack<T>::Stored, T>)
+            return Stack<T>::Get(L, idx);
+        else
+            return *Stack<T>::Get(L, idx);
     }
     static void Push(lua_State* L, const Stored& v) {
-        if (v) Stack<T>::Push(L, *v);
-        else lua_pushnil(L);
+        if (v)
+            Stack<T>::Push(L, *v);
+        else
+            lua_pushnil(L);
     }
 };
 
@@ -338,13 +345,18 @@ template <class T> inline constexpr bool kIsTuple = false;
 template <class... T> inline constexpr bool kIsTuple<std::tuple<T...>> = true;
 
 template <class D>
-concept ObjectType = std::is_class_v<D> && requires { Stack<D>::kObject; };
+concept ObjectType = std::is_class_v<D> && requires {
+    Stack<D>::kObject;
+};
 
 // Number of Lua values a C++ result becomes.
 template <class R> constexpr int ResultCount() {
-    if constexpr (std::is_void_v<R>) return 0;
-    else if constexpr (kIsTuple<std::remove_cvref_t<R>>) return static_cast<int>(std::tuple_size_v<std::remove_cvref_t<R>>);
-    else return 1;
+    if constexpr (std::is_void_v<R>)
+        return 0;
+    else if constexpr (kIsTuple<std::remove_cvref_t<R>>)
+        return static_cast<int>(std::tuple_size_v<std::remove_cvref_t<R>>);
+    else
+        return 1;
 }
 
 // Pushes a function's result, keeping what its declared type says about ownership: a

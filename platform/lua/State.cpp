@@ -273,8 +273,8 @@ State::State() {
     sd->setterRef = Ref(L, &SetField);
     sd->findRef = Ref(L, &FindPath);
 
-    const bool ready = luaL_loadbuffer(L, kHelpers, sizeof(kHelpers) - 1, "=luabind") == 0 &&
-                       lua_pcall(L, 0, 1, 0) == 0;
+    const bool ready =
+        luaL_loadbuffer(L, kHelpers, sizeof(kHelpers) - 1, "=luabind") == 0 && lua_pcall(L, 0, 1, 0) == 0;
     if (!ready) {
         LogError(std::string("cannot set up the Lua binding: ") + lua_tostring(L, -1));
         Close();
@@ -297,7 +297,9 @@ State::State() {
     lua_settop(L, 0);
 }
 
-State::~State() { Close(); }
+State::~State() {
+    Close();
+}
 
 void State::Close() noexcept {
     internal::StateData* sd = m_data;
@@ -324,14 +326,18 @@ void internal::CloseState(StateData* sd) noexcept {
     delete sd;
 }
 
-lua_State* State::L() const noexcept { return m_data != nullptr ? m_data->L : nullptr; }
+lua_State* State::L() const noexcept {
+    return m_data != nullptr ? m_data->L : nullptr;
+}
 
 State* State::From(lua_State* L) noexcept {
     internal::StateData* sd = L != nullptr ? internal::StateData::From(L) : nullptr;
     return sd != nullptr ? sd->owner : nullptr;
 }
 
-void State::AddSearchPath(std::string path) { FileLoader::Instance().AddSearchPath(std::move(path)); }
+void State::AddSearchPath(std::string path) {
+    FileLoader::Instance().AddSearchPath(std::move(path));
+}
 
 void State::Collect() noexcept {
     if (m_data == nullptr) return;

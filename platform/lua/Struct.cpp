@@ -38,7 +38,9 @@ struct Item {
     int size = 0; // bytes; 0 for "s" and "c0"
 };
 
-[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void Fail(const std::string& message) {
+    throw std::runtime_error(message);
+}
 
 bool ReadNumber(Format& f, int* out) {
     if (f.at >= f.text.size() || f.text[f.at] < '0' || f.text[f.at] > '9') return false;
@@ -63,15 +65,22 @@ bool Next(Format& f, Item* item) {
         case '=': f.little = std::endian::native == std::endian::little; continue;
         case '!':
             if (!ReadNumber(f, &f.align)) f.align = kNativeAlign;
-            if (f.align < 1 || (f.align & (f.align - 1)) != 0) Fail("alignment " + std::to_string(f.align) + " is not a power of 2");
+            if (f.align < 1 || (f.align & (f.align - 1)) != 0)
+                Fail("alignment " + std::to_string(f.align) + " is not a power of 2");
             continue;
-        case 'x': case 'b': case 'B': *item = {opt, 1}; return true;
-        case 'h': case 'H': *item = {opt, 2}; return true;
-        case 'l': case 'L': case 'T': *item = {opt, 8}; return true;
+        case 'x':
+        case 'b':
+        case 'B': *item = {opt, 1}; return true;
+        case 'h':
+        case 'H': *item = {opt, 2}; return true;
+        case 'l':
+        case 'L':
+        case 'T': *item = {opt, 8}; return true;
         case 'f': *item = {opt, 4}; return true;
         case 'd': *item = {opt, 8}; return true;
         case 's': *item = {opt, 0}; return true;
-        case 'i': case 'I':
+        case 'i':
+        case 'I':
             if (!ReadNumber(f, &n)) n = 4;
             if (n < 1 || n > kMaxInt)
                 Fail("integral size " + std::to_string(n) + " is out of limits [1," + std::to_string(kMaxInt) + "]");
@@ -87,7 +96,9 @@ bool Next(Format& f, Item* item) {
     return false;
 }
 
-bool IsNumberItem(char opt) { return opt != 'x' && opt != 's' && opt != 'c'; }
+bool IsNumberItem(char opt) {
+    return opt != 'x' && opt != 's' && opt != 'c';
+}
 
 std::size_t Padding(std::size_t length, const Format& f, const Item& item) {
     if (!IsNumberItem(item.opt) || f.align <= 1) return 0;
@@ -113,7 +124,9 @@ std::uint64_t GetBytes(const char* p, int size, bool little) {
     return v;
 }
 
-bool IsSigned(char opt) { return opt == 'b' || opt == 'h' || opt == 'l' || opt == 'i'; }
+bool IsSigned(char opt) {
+    return opt == 'b' || opt == 'h' || opt == 'l' || opt == 'i';
+}
 
 int Pack(lua_State* L) {
     Format f{internal::CheckText(L, 1)};
@@ -183,10 +196,14 @@ int Unpack(lua_State* L) {
         if (pos > data.size()) Fail("data string too short");
         lua_checkstack(L, 2);
         switch (item.opt) {
-        case 'x': need(1); ++pos; break;
+        case 'x':
+            need(1);
+            ++pos;
+            break;
         case 'f':
             need(4);
-            lua_pushnumber(L, std::bit_cast<float>(static_cast<std::uint32_t>(GetBytes(data.data() + pos, 4, f.little))));
+            lua_pushnumber(L,
+                           std::bit_cast<float>(static_cast<std::uint32_t>(GetBytes(data.data() + pos, 4, f.little))));
             pos += 4;
             ++results;
             break;

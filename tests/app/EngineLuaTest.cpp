@@ -15,12 +15,13 @@
 namespace rpg {
 namespace {
 
-luabind::internal::StateData& Data(luabind::State& state) { return *luabind::internal::StateData::From(state.L()); }
+luabind::internal::StateData& Data(luabind::State& state) {
+    return *luabind::internal::StateData::From(state.L());
+}
 
 class EngineLuaTest : public rpgtest::FoundationTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         engineOnly.Close();
         all.Close();
         FoundationTest::TearDown();
@@ -32,8 +33,7 @@ protected:
 
 // The engine's registration runs first and alone makes the engine classes: every member of
 // those classes, after all registrations, is one the engine's registration added.
-TEST_F(EngineLuaTest, TheEngineClassesAreRegisteredFirstAndNowhereElse)
-{
+TEST_F(EngineLuaTest, TheEngineClassesAreRegisteredFirstAndNowhereElse) {
     const std::size_t engineStart = Data(engineOnly).functions.size();
     RegisterEngineLua(engineOnly);
     const std::size_t engineCount = Data(engineOnly).functions.size() - engineStart;
@@ -74,8 +74,7 @@ TEST_F(EngineLuaTest, TheEngineClassesAreRegisteredFirstAndNowhereElse)
     }
 }
 
-TEST_F(EngineLuaTest, ScriptsRenameObjectsAndAssetsAndUseTheValueClasses)
-{
+TEST_F(EngineLuaTest, ScriptsRenameObjectsAndAssetsAndUseTheValueClasses) {
     RegisterAllLuaBindings(all);
     engine::Object* note = engine::internal::MakeAsset(engine::AssetKind::Text, "Assets/Content/Text/note.txt", "hi");
     all.SetGlobal("note", note);

@@ -11,8 +11,7 @@ namespace {
 
 using GameMgrLuaTest = rpgtest::LuaScriptTest;
 
-TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo)
-{
+TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo) {
     EXPECT_TRUE(Check("return GameMgr.HasInstance() == false and DebugHelper.instance == nil"));
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     GameMgr* mgr = root->AddComponent<GameMgr>();
@@ -34,8 +33,7 @@ TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo)
     )"));
 }
 
-TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance)
-{
+TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance) {
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     root->AddComponent<GameMgr>()->StartLog();
     EXPECT_TRUE(Check(R"(

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 using GameMgrTest = rpgtest::FoundationTest;
 
-TEST_F(GameMgrTest, WakingMakesItTheRootAndRaisesTheLogLevelToErrorsOnly)
-{
+TEST_F(GameMgrTest, WakingMakesItTheRootAndRaisesTheLogLevelToErrorsOnly) {
     ASSERT_EQ(DebugHelper::LogLevel(), static_cast<int>(LogLevel::Warning));
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     GameMgr* mgr = root->AddComponent<GameMgr>();
@@ -27,8 +26,7 @@ TEST_F(GameMgrTest, WakingMakesItTheRootAndRaisesTheLogLevelToErrorsOnly)
     EXPECT_TRUE(root->survivesSceneLoads());
 }
 
-TEST_F(GameMgrTest, StartBeginsFileLoggingOnceWithOneLoggerComponent)
-{
+TEST_F(GameMgrTest, StartBeginsFileLoggingOnceWithOneLoggerComponent) {
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     GameMgr* mgr = root->AddComponent<GameMgr>();
     RunFrames(1);

@@ -16,8 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string Quote(const std::string& text)
-{
+std::string Quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -25,8 +24,7 @@ std::string Quote(const std::string& text)
     return quoted + "'";
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
+std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
@@ -35,8 +33,7 @@ std::string ReadFile(const std::filesystem::path& path)
 
 class HostLoggingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         temp.Write("content/Assets/Scenes/Main.scene", R"({"objects": [
             {"name": "GameMgr", "components": [{"type": "GameMgr"}]},
             {"name": "Ticker", "components": [
@@ -44,10 +41,10 @@ protected:
     }
 
     // The summary line; bounded by a time-out.
-    std::string RunHost(const std::string& extra)
-    {
+    std::string RunHost(const std::string& extra) {
         const auto config = temp.Write("host.json", R"({"content": "content", "package": "package",
-            "persistentRoot": "persistent", "firstScene": "Main")" + extra + "}");
+            "persistentRoot": "persistent", "firstScene": "Main")" +
+                                                        extra + "}");
         const auto out = temp.path() / "out.txt";
         const std::string command = "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " +
                                     Quote(config.string()) + " >" + Quote(out.string()) + " 2>/dev/null";
@@ -60,8 +57,7 @@ protected:
     rpgtest::TempDir temp;
 };
 
-TEST_F(HostLoggingTest, TheSummaryLineNamesTheLogFileUnderThePersistentRoot)
-{
+TEST_F(HostLoggingTest, TheSummaryLineNamesTheLogFileUnderThePersistentRoot) {
     const std::string out = RunHost(R"(, "logLevel": 2)");
     const std::size_t at = out.find(", log ");
     ASSERT_NE(at, std::string::npos) << out;
@@ -75,8 +71,7 @@ TEST_F(HostLoggingTest, TheSummaryLineNamesTheLogFileUnderThePersistentRoot)
     EXPECT_THAT(text, HasSubstr(":main ticking: application quit after 2 lines\n"));
 }
 
-TEST_F(HostLoggingTest, AtTheRootObjectsLevelPlainLinesStayOutOfTheFile)
-{
+TEST_F(HostLoggingTest, AtTheRootObjectsLevelPlainLinesStayOutOfTheFile) {
     const std::string out = RunHost("");
     EXPECT_THAT(out, HasSubstr(", no log lines at level 0 in " + LogDir().string()));
     EXPECT_TRUE(std::filesystem::is_directory(LogDir()));

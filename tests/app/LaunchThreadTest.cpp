@@ -23,8 +23,7 @@ using State = LaunchThread::AsyncLaunchState;
 class Gate {
 public:
     void Open() { m_open.set_value(); }
-    [[nodiscard]] LaunchThread::Action Job()
-    {
+    [[nodiscard]] LaunchThread::Action Job() {
         return [ready = m_ready] { ready.wait(); };
     }
 
@@ -35,19 +34,16 @@ private:
 
 class LaunchThreadTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
         DebugHelper::set_LogLevel(LogLevel::Info);
     }
 
     static LaunchThread& Worker() { return LaunchThread::Instance(); }
-
 };
 
-TEST_F(LaunchThreadTest, JobRunsOnTheWorkerAndItsCompletionOnceOnTheMainThreadAfterIt)
-{
+TEST_F(LaunchThreadTest, JobRunsOnTheWorkerAndItsCompletionOnceOnTheMainThreadAfterIt) {
     const std::thread::id main = std::this_thread::get_id();
     std::atomic<bool> jobDone{false};
     std::thread::id jobThread;
@@ -89,14 +85,14 @@ TEST_F(LaunchThreadTest, JobRunsOnTheWorkerAndItsCompletionOnceOnTheMainThreadAf
     EXPECT_EQ(TimerManager::Instance().GetTimer(timer), nullptr);
 }
 
-TEST_F(LaunchThreadTest, SecondStartWhileAliveIsRefusedAndLeavesTheRunningJobsActions)
-{
+TEST_F(LaunchThreadTest, SecondStartWhileAliveIsRefusedAndLeavesTheRunningJobsActions) {
     Gate gate;
     int first = 0;
     int second = 0;
     ASSERT_TRUE(Worker().Start(State::ConfigInit, gate.Job(), [&] { ++first; }));
 
-    EXPECT_FALSE(Worker().Start(State::LuaInit, [] {}, [&] { ++second; }));
+    EXPECT_FALSE(Worker().Start(
+        State::LuaInit, [] {}, [&] { ++second; }));
     EXPECT_TRUE(log.Has(engine::LogType::Error, "The async thread is busy"));
     EXPECT_EQ(Worker().m_AsyncLaunchState(), State::ConfigInit);
 
@@ -106,14 +102,15 @@ TEST_F(LaunchThreadTest, SecondStartWhileAliveIsRefusedAndLeavesTheRunningJobsAc
     EXPECT_EQ(second, 0);
 }
 
-TEST_F(LaunchThreadTest, StartAfterTheWorkerEndedButBeforeThePollDropsTheEarlierCompletion)
-{
+TEST_F(LaunchThreadTest, StartAfterTheWorkerEndedButBeforeThePollDropsTheEarlierCompletion) {
     int first = 0;
     int second = 0;
-    ASSERT_TRUE(Worker().Start(State::ConfigInit, [] {}, [&] { ++first; }));
+    ASSERT_TRUE(Worker().Start(
+        State::ConfigInit, [] {}, [&] { ++first; }));
     ASSERT_TRUE(rpgtest::WaitUntil([] { return !Worker().IsAlive(); }));
 
-    ASSERT_TRUE(Worker().Start(State::LuaInit, [] {}, [&] { ++second; }));
+    ASSERT_TRUE(Worker().Start(
+        State::LuaInit, [] {}, [&] { ++second; }));
     EXPECT_EQ(Worker().m_AsyncLaunchState(), State::LuaInit);
     ASSERT_TRUE(FramesUntilDone([&] { return second > 0; }));
     RunFrames(2);
@@ -121,19 +118,16 @@ TEST_F(LaunchThreadTest, StartAfterTheWorkerEndedButBeforeThePollDropsTheEarlier
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(LaunchThreadTest, StopOfAnotherKindDoesNothingStopOfItsKindCancelsAndJoins)
-{
+TEST_F(LaunchThreadTest, StopOfAnotherKindDoesNothingStopOfItsKindCancelsAndJoins) {
     std::atomic<bool> sawStop{false};
     int completions = 0;
-    ASSERT_TRUE(Worker().Start(
-        State::ConfigInit,
-        LaunchThread::AsyncAction([&](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                std::this_thread::yield();
-            }
-            sawStop = true;
-        }),
-        [&] { ++completions; }));
+    ASSERT_TRUE(Worker().Start(State::ConfigInit, LaunchThread::AsyncAction([&](std::stop_token stop) {
+                                   while (!stop.stop_requested()) {
+                                       std::this_thread::yield();
+                                   }
+                                   sawStop = true;
+                               }),
+                               [&] { ++completions; }));
 
     Worker().Stop(State::LuaInit);
     EXPECT_TRUE(Worker().IsAlive());
@@ -148,8 +142,7 @@ TEST_F(LaunchThreadTest, StopOfAnotherKindDoesNothingStopOfItsKindCancelsAndJoin
     EXPECT_EQ(completions, 0);
 }
 
-TEST_F(LaunchThreadTest, FailuresOfJobUpdateAndCompletionAreLoggedAndTheCompletionStillRuns)
-{
+TEST_F(LaunchThreadTest, FailuresOfJobUpdateAndCompletionAreLoggedAndTheCompletionStillRuns) {
     int completions = 0;
     int updates = 0;
     ASSERT_TRUE(Worker().Start(
@@ -173,23 +166,24 @@ TEST_F(LaunchThreadTest, FailuresOfJobUpdateAndCompletionAreLoggedAndTheCompleti
     EXPECT_EQ(Worker().m_AsyncLaunchState(), State::None);
 }
 
-TEST_F(LaunchThreadTest, CompletionMayDestroyTheWorkerAndDestroyingItStopsARunningJob)
-{
+TEST_F(LaunchThreadTest, CompletionMayDestroyTheWorkerAndDestroyingItStopsARunningJob) {
     bool completed = false;
-    ASSERT_TRUE(Worker().Start(State::LuaInit, [] {}, [&] {
-        completed = true;
-        LaunchThread::DestroyInstance();
-    }));
+    ASSERT_TRUE(Worker().Start(
+        State::LuaInit, [] {},
+        [&] {
+            completed = true;
+            LaunchThread::DestroyInstance();
+        }));
     ASSERT_TRUE(FramesUntilDone([&] { return completed; }));
     EXPECT_FALSE(LaunchThread::HasInstance());
 
     std::atomic<bool> sawStop{false};
     ASSERT_TRUE(Worker().Start(State::ConfigInit, LaunchThread::AsyncAction([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            std::this_thread::yield();
-        }
-        sawStop = true;
-    })));
+                                   while (!stop.stop_requested()) {
+                                       std::this_thread::yield();
+                                   }
+                                   sawStop = true;
+                               })));
     LaunchThread::DestroyInstance();
     EXPECT_TRUE(sawStop.load());
     RunFrames(2);
@@ -197,8 +191,7 @@ TEST_F(LaunchThreadTest, CompletionMayDestroyTheWorkerAndDestroyingItStopsARunni
 
 // A process that ends with the job still running tears the timer manager down before the
 // worker; the worker's stop must not reach the manager that is gone, nor a later one.
-TEST_F(LaunchThreadTest, AWorkerOutlivingItsTimerManagerStopsWithoutIt)
-{
+TEST_F(LaunchThreadTest, AWorkerOutlivingItsTimerManagerStopsWithoutIt) {
     Gate gate;
     ASSERT_TRUE(Worker().Start(State::ConfigInit, gate.Job()));
     TimerManager::DestroyInstance();

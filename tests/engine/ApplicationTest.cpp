@@ -76,7 +76,8 @@ TEST_F(ApplicationTest, SafeAreaAndResolutionsFollowTheScreenUntilSet) {
     EXPECT_EQ(Screen::currentResolution(), (Resolution{1, 1, 60}));
     Screen::Reset();
     EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::SystemSetting);
-    EXPECT_EQ(Screen::safeArea(), Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
+    EXPECT_EQ(Screen::safeArea(),
+              Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
 }
 
 TEST_F(ApplicationTest, SystemInfoTakesHostValues) {

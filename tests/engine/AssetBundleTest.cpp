@@ -170,7 +170,12 @@ TEST_F(AssetBundleTest, MalformedBundlesAreRefusedWithTheReason) {
         {"table cut short", [](auto& b) { b.resize(33); }, 0, "cut short"},
         {"unknown kind", [](auto& b) { b[19] = 200; }, 0, "unknown kind 200"},
         {"payload outside", [](auto& b) { b[35] = 1; }, 0, "lies outside the file"},
-        {"empty path", [](auto& b) { b[12] = 0; b[13] = 0; }, 0, "has an empty path"},
+        {"empty path",
+         [](auto& b) {
+             b[12] = 0;
+             b[13] = 0;
+         },
+         0, "has an empty path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,16 +13,14 @@ using namespace engine;
 
 class AssetRecordsTest : public rpgtest::EngineTest {
 protected:
-    AssetBundle* Open(BundleWriter& writer)
-    {
+    AssetBundle* Open(BundleWriter& writer) {
         const auto path = temp.path() / "records.bundle";
         EXPECT_TRUE(writer.WriteFile(path));
         return AssetBundle::LoadFromFile(path.string());
     }
 };
 
-TEST_F(AssetRecordsTest, RecordsLoadAsTheirOwnClassOnly)
-{
+TEST_F(AssetRecordsTest, RecordsLoadAsTheirOwnClassOnly) {
     BundleWriter writer;
     writer.Add("Assets/Content/Audio/click.ogg", AssetKind::AudioClip, R"({"length": 0.5, "channels": 1})");
     writer.Add("Assets/Content/UI/icon.png", AssetKind::Sprite, R"({"width": 32, "height": 16, "pivot": [0, 1]})");

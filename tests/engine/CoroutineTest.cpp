@@ -27,7 +27,9 @@ using ::testing::IsEmpty;
 
 std::vector<std::string> g_notes;
 
-void Note(const std::string& what) { g_notes.push_back(what + "@" + std::to_string(Time::frameCount())); }
+void Note(const std::string& what) {
+    g_notes.push_back(what + "@" + std::to_string(Time::frameCount()));
+}
 
 // Counts how many routine frames were torn down without running to their end.
 struct FrameGuard {

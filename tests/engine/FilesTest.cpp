@@ -60,7 +60,7 @@ TEST_F(FilesTest, UrlsMapOntoDiskPaths) {
 
 TEST_F(FilesTest, UnsafeOrForeignUrlsAreRefusedAndLogged) {
     const std::string refused[] = {
-        Jar("../secret.txt"),                       // climbs out of the package
+        Jar("../secret.txt"), // climbs out of the package
         Jar("assets/../../secret.txt"),
         Jar("assets/AssetsAndroid/../../../secret.txt"),
         Jar("/" + temp.path().string() + "/secret.txt"), // absolute entry

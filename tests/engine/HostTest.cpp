@@ -97,8 +97,8 @@ TEST_F(HostTest, EndsWhenTheApplicationQuits) {
 }
 
 TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
-    const std::string config =
-        Config(R"(, "firstScene": "Idle", "limits": {"frames": 2}, "preferences": {"musicVolume": 30, "lang": "en", "gamma": 1.5})");
+    const std::string config = Config(
+        R"(, "firstScene": "Idle", "limits": {"frames": 2}, "preferences": {"musicVolume": 30, "lang": "en", "gamma": 1.5})");
     ASSERT_EQ(RunHost(config).exitCode, 0);
     const auto prefs = temp.path() / "persistent" / "playerprefs.json";
     std::string saved = ReadFile(prefs);
@@ -163,7 +163,8 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"unknown orientation", Config(R"(, "screen": {"orientation": "Sideways"})"), "\"screen.orientation\""},
         {"missing scene file", Config(R"(, "scenes": ["Assets/Scenes/Gone.scene"])"), "no such scene file"},
         {"first scene not listed", Config(R"(, "firstScene": "Elsewhere")"), "'Elsewhere' is not among the scenes"},
-        {"preference of no stored kind", Config(R"(, "preferences": {"musicVolume": [1]})"), "\"preferences.musicVolume\""},
+        {"preference of no stored kind", Config(R"(, "preferences": {"musicVolume": [1]})"),
+         "\"preferences.musicVolume\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -187,8 +187,9 @@ TEST_F(InstantiateTest, MalformedPrefabOrUnsafeAssetPathLoadsNothing) {
     temp.Write("Assets/Content/Prefabs/Broken.prefab",
                R"({"name": "Broken", "children": [{"components": [{"type": "Gear", "properties": {"size": [1]}}]}]})");
     EXPECT_EQ(AssetDatabase::LoadAssetAtPath("Assets/Content/Prefabs/Broken.prefab"), nullptr);
-    EXPECT_TRUE(log.Has(engine::LogType::Error,
-                        "Broken.prefab: root.children[0].components[0].properties.size: expected an array of 2 numbers"));
+    EXPECT_TRUE(
+        log.Has(engine::LogType::Error,
+                "Broken.prefab: root.children[0].components[0].properties.size: expected an array of 2 numbers"));
 
     temp.Write("Assets/Content/Prefabs/Escape.prefab",
                R"({"components": [{"type": "Gear", "properties": {"notes": {"asset": "../secret.txt"}}}]})");

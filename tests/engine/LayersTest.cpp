@@ -22,11 +22,14 @@ TEST_F(LayersTest, NamesMapToLayersBothWays) {
         const char* name;
         int layer;
     };
-    const Case cases[] = {
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-        {"Fighter", 8}, {"Hide", 9},          {"3DUI", 15},          {"Nope", -1}, {"", -1},
-        {"hide", -1}, // names are case-sensitive
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
+                    {"Fighter", 8}, {"Hide", 9},          {"3DUI", 15},          {"Nope", -1}, {"", -1},
+                    {"hide", -1}, // names are case-sensitive
+                };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer);

@@ -13,8 +13,8 @@ namespace {
     if (std::fabs(actual.x - expected.x) <= tol && std::fabs(actual.y - expected.y) <= tol &&
         std::fabs(actual.z - expected.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x
-                                         << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Same rotation (q and -q alike), within tolDeg.
@@ -27,16 +27,18 @@ namespace {
     const double chord = std::sqrt(dx * dx + dy * dy + dz * dz + dw * dw);
     const double deg = 4.0 * std::asin(std::fmin(chord / 2.0, 1.0)) * 180.0 / 3.14159265358979;
     if (deg <= tolDeg) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rotations differ by " << deg << " degrees: (" << a.x << ", " << a.y << ", " << a.z
-                                         << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    return ::testing::AssertionFailure() << "rotations differ by " << deg << " degrees: (" << a.x << ", " << a.y << ", "
+                                         << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", " << b.z << ", "
+                                         << b.w << ")";
 }
 
 // Angles compared on the circle, so 359.9999 matches 0.
 ::testing::AssertionResult SameAngles(Vector3 actual, Vector3 expected, float tol) {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(Mathf::DeltaAngle(actual[i], expected[i])) > tol)
-            return ::testing::AssertionFailure() << "angles (" << actual.x << ", " << actual.y << ", " << actual.z << ") != ("
-                                                 << expected.x << ", " << expected.y << ", " << expected.z << ")";
+            return ::testing::AssertionFailure()
+                   << "angles (" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x << ", "
+                   << expected.y << ", " << expected.z << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -120,17 +122,16 @@ TEST(VectorTest, Angle) {
         float degrees;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {3, 0, 0}, 0.0f},      // parallel
-        {{1, 2, 3}, {2, 4, 6}, 0.0f},      // parallel, not on an axis
-        {{1, 0, 0}, {-2, 0, 0}, 180.0f},   // opposite
-        {{0, 0, 1}, {0, 1, 0}, 90.0f},     // perpendicular
-        {{1, 1, 0}, {1, 0, 0}, 45.0f},
-        {{0, 0, 0}, {1, 0, 0}, 0.0f},      // zero vector
-        {{0, 0, 0}, {0, 0, 0}, 0.0f},
-        {{1e-9f, 0, 0}, {0, 1e-9f, 0}, 0.0f}, // too short to have a direction
+        {{1, 0, 0}, {3, 0, 0}, 0.0f},                                          // parallel
+        {{1, 2, 3}, {2, 4, 6}, 0.0f},                                          // parallel, not on an axis
+        {{1, 0, 0}, {-2, 0, 0}, 180.0f},                                       // opposite
+        {{0, 0, 1}, {0, 1, 0}, 90.0f},                                         // perpendicular
+        {{1, 1, 0}, {1, 0, 0}, 45.0f},   {{0, 0, 0}, {1, 0, 0}, 0.0f},         // zero vector
+        {{0, 0, 0}, {0, 0, 0}, 0.0f},    {{1e-9f, 0, 0}, {0, 1e-9f, 0}, 0.0f}, // too short to have a direction
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << "," << c.a.z << " vs " << c.b.x << "," << c.b.y << "," << c.b.z);
+        SCOPED_TRACE(::testing::Message()
+                     << c.a.x << "," << c.a.y << "," << c.a.z << " vs " << c.b.x << "," << c.b.y << "," << c.b.z);
         EXPECT_NEAR(Vector3::Angle(c.a, c.b), c.degrees, 0.02f);
     }
     // Left-handed with y up: forward turns to the right by +90 about up.
@@ -203,9 +204,9 @@ TEST(QuaternionTest, EulerAppliesZThenXThenY) {
     const Quaternion q = Quaternion::Euler(0, 90, 0);
     EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-6f);
     EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f);
-    EXPECT_TRUE(SameRotation(Quaternion::Euler(30, 60, 10),
-                             Quaternion::AngleAxis(60, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
-                                 Quaternion::AngleAxis(10, Vector3::forward())));
+    EXPECT_TRUE(SameRotation(Quaternion::Euler(30, 60, 10), Quaternion::AngleAxis(60, Vector3::up()) *
+                                                                Quaternion::AngleAxis(30, Vector3::right()) *
+                                                                Quaternion::AngleAxis(10, Vector3::forward())));
 }
 
 TEST(QuaternionTest, EulerRoundTrip) {
@@ -220,11 +221,11 @@ TEST(QuaternionTest, EulerRoundTrip) {
         {{45, 135, 300}, {45, 135, 300}, 1e-3f},
         {{300, 45, 10}, {300, 45, 10}, 1e-3f},
         {{-10, -20, -30}, {350, 340, 330}, 1e-3f},
-        {{100, 0, 0}, {80, 180, 180}, 1e-3f},       // pitch past the pole reads back flipped
+        {{100, 0, 0}, {80, 180, 180}, 1e-3f}, // pitch past the pole reads back flipped
         {{0, 720.5f, 0}, {0, 0.5f, 0}, 1e-3f},
-        {{89.9f, 30, 40}, {89.9f, 30, 40}, 0.01f},  // near the pole: still separable
-        {{90, 30, 40}, {90, 350, 0}, 1e-3f},        // at the pole: roll folds into yaw (y - z)
-        {{270, 30, 40}, {270, 70, 0}, 1e-3f},       // at the other pole: y + z
+        {{89.9f, 30, 40}, {89.9f, 30, 40}, 0.01f}, // near the pole: still separable
+        {{90, 30, 40}, {90, 350, 0}, 1e-3f},       // at the pole: roll folds into yaw (y - z)
+        {{270, 30, 40}, {270, 70, 0}, 1e-3f},      // at the other pole: y + z
         {{-90, 0, 0}, {270, 0, 0}, 1e-3f},
     };
     for (const Case& c : cases) {
@@ -255,10 +256,10 @@ TEST(QuaternionTest, LookRotation) {
         {Vector3::forward(), Vector3::up(), {0, 0, 0}},
         {Vector3::right(), Vector3::up(), {0, 90, 0}},
         {Vector3::back(), Vector3::up(), {0, 180, 0}},
-        {{0, -1, 1}, Vector3::up(), {45, 0, 0}},                // looking down is positive pitch
-        {{5, 0, 5}, {0, 3, 0}, {0, 45, 0}},                   // lengths do not matter
-        {Vector3::forward(), Vector3::right(), {0, 0, 270}},  // rolled: up points right
-        {Vector3::zero(), Vector3::up(), {0, 0, 0}},          // no direction: identity
+        {{0, -1, 1}, Vector3::up(), {45, 0, 0}},             // looking down is positive pitch
+        {{5, 0, 5}, {0, 3, 0}, {0, 45, 0}},                  // lengths do not matter
+        {Vector3::forward(), Vector3::right(), {0, 0, 270}}, // rolled: up points right
+        {Vector3::zero(), Vector3::up(), {0, 0, 0}},         // no direction: identity
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "forward " << c.forward.x << "," << c.forward.y << "," << c.forward.z);
@@ -320,17 +321,18 @@ TEST(QuaternionTest, SlerpLerpAngleRotateTowards) {
     };
     const Case cases[] = {
         {id, Quaternion::Euler(0, 90, 0), 0.5f, Quaternion::Euler(0, 45, 0)},
-        {id, Quaternion::Euler(0, 270, 0), 0.5f, Quaternion::Euler(0, -45, 0)},   // the shorter way round
+        {id, Quaternion::Euler(0, 270, 0), 0.5f, Quaternion::Euler(0, -45, 0)}, // the shorter way round
         {Quaternion::Euler(0, 90, 0), Quaternion::Euler(90, 90, 0), 0.5f, Quaternion::Euler(45, 90, 0)},
         {id, Quaternion::Euler(0, 0.02f, 0), 0.5f, Quaternion::Euler(0, 0.01f, 0)}, // nearly equal
-        {id, Quaternion::Euler(0, 90, 0), 3.0f, Quaternion::Euler(0, 90, 0)},     // t is clamped
+        {id, Quaternion::Euler(0, 90, 0), 3.0f, Quaternion::Euler(0, 90, 0)},       // t is clamped
         {id, Quaternion::Euler(0, 90, 0), -1.0f, id},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(SameRotation(Quaternion::Slerp(c.a, c.b, c.t), c.expected, 1e-3f)) << c.t;
         EXPECT_TRUE(SameRotation(Quaternion::Lerp(c.a, c.b, c.t), c.expected, c.t == 0.5f ? 1e-3f : 1e-3f)) << c.t;
     }
-    EXPECT_TRUE(SameRotation(Quaternion::SlerpUnclamped(id, Quaternion::Euler(0, 60, 0), 2.0f), Quaternion::Euler(0, 120, 0)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::SlerpUnclamped(id, Quaternion::Euler(0, 60, 0), 2.0f), Quaternion::Euler(0, 120, 0)));
     // Slerp keeps an even angular speed where Lerp does not.
     EXPECT_TRUE(SameRotation(Quaternion::Slerp(id, Quaternion::Euler(0, 160, 0), 0.25f), Quaternion::Euler(0, 40, 0)));
 
@@ -341,8 +343,10 @@ TEST(QuaternionTest, SlerpLerpAngleRotateTowards) {
     EXPECT_NEAR(Quaternion::Angle(q, neg), 0.0f, 1e-3f); // same rotation, other sign
     EXPECT_FALSE(q == neg);
     EXPECT_TRUE(q == Quaternion::Euler(10, 20, 30.0001f));
-    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(id, Quaternion::Euler(0, 90, 0), 30.0f), Quaternion::Euler(0, 30, 0)));
-    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(id, Quaternion::Euler(0, 90, 0), 120.0f), Quaternion::Euler(0, 90, 0)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::RotateTowards(id, Quaternion::Euler(0, 90, 0), 30.0f), Quaternion::Euler(0, 30, 0)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::RotateTowards(id, Quaternion::Euler(0, 90, 0), 120.0f), Quaternion::Euler(0, 90, 0)));
 }
 
 TEST(Matrix4x4Test, TRSTransformsPointsAndDirections) {
@@ -432,7 +436,7 @@ TEST(BoundsRectTest, BoundsContainEncapsulateIntersect) {
     EXPECT_EQ(b.max(), Vector3(2, 10.5f, 5));
 
     const Bounds unit({0, 0, 0}, {2, 2, 2});
-    EXPECT_TRUE(unit.Intersects(Bounds({2, 0, 0}, {2, 2, 2})));  // touching faces
+    EXPECT_TRUE(unit.Intersects(Bounds({2, 0, 0}, {2, 2, 2}))); // touching faces
     EXPECT_FALSE(unit.Intersects(Bounds({2.1f, 0, 0}, {2, 2, 2})));
     EXPECT_TRUE(unit.Intersects(Bounds({0, 0, 0}, {0.1f, 0.1f, 0.1f}))); // inside
     Bounds e = unit;

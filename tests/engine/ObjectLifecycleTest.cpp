@@ -218,8 +218,8 @@ TEST_F(ObjectLifecycleTest, DestroyCallbackThatDestroysItsParentRunsEveryCallbac
 
     Object::DestroyImmediate(child);
     EXPECT_TRUE(parentRef == nullptr);
-    EXPECT_THAT(g_events, ElementsAre("P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable", "C:OnDisable",
-                                      "C:OnDestroy", "P:OnDisable", "P:OnDestroy"));
+    EXPECT_THAT(g_events, ElementsAre("P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable", "C:OnDisable", "C:OnDestroy",
+                                      "P:OnDisable", "P:OnDestroy"));
 }
 
 TEST_F(ObjectLifecycleTest, DestroyingOneComponentLeavesTheObjectAndItsOtherComponents) {

@@ -33,8 +33,7 @@ public:
 
 class RecordTypeTest : public rpgtest::EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         engine::RecordType<Waypoint> waypoint;
         waypoint.Field("point", &Waypoint::point).Field("wait", &Waypoint::wait).Field("pace", &Waypoint::pace);
@@ -49,8 +48,7 @@ protected:
     static GameObject* Load(const char* path) { return engine::AssetDatabase::LoadAssetAtPath<GameObject>(path); }
 };
 
-TEST_F(RecordTypeTest, ListsReadFromAFileAndCopiedWithTheirReferences)
-{
+TEST_F(RecordTypeTest, ListsReadFromAFileAndCopiedWithTheirReferences) {
     temp.Write("Assets/Content/Prefabs/Guard.prefab", R"({
         "name": "Guard",
         "components": [{"type": "Patrol", "properties": {
@@ -86,8 +84,7 @@ TEST_F(RecordTypeTest, ListsReadFromAFileAndCopiedWithTheirReferences)
     }
 }
 
-TEST_F(RecordTypeTest, MalformedListsBuildNothing)
-{
+TEST_F(RecordTypeTest, MalformedListsBuildNothing) {
     struct Case {
         const char* properties;
         const char* error;

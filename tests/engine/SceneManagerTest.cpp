@@ -53,16 +53,15 @@ protected:
             g_events.push_back("loaded " + s.name() + (m == LoadSceneMode::Single ? " single" : " additive"));
         });
         SceneManager::sceneUnloaded().Add([](Scene s) { g_events.push_back("unloaded " + s.name()); });
-        SceneManager::activeSceneChanged().Add(
-            [](Scene, Scene now) { g_events.push_back("active " + now.name()); });
+        SceneManager::activeSceneChanged().Add([](Scene, Scene now) { g_events.push_back("active " + now.name()); });
     }
 
     // A scene with one root object named after the scene, holding a Marker labelled alike.
     std::string SimpleScene(const std::string& name) {
-        return temp.Write("Scenes/" + name + ".scene",
-                          R"({"objects": [{"name": ")" + name +
-                              R"(", "components": [{"type": "Marker", "properties": {"label": ")" + name +
-                              R"("}}]}]})")
+        return temp
+            .Write("Scenes/" + name + ".scene",
+                   R"({"objects": [{"name": ")" + name +
+                       R"(", "components": [{"type": "Marker", "properties": {"label": ")" + name + R"("}}]}]})")
             .string();
     }
 
@@ -106,7 +105,8 @@ TEST_F(SceneManagerTest, SingleLoadBuildsTheFileTreeWithPropertiesSetBeforeWakin
     GameObject* cellar = hall->transform()->Find("Cellar")->gameObject();
     EXPECT_FALSE(cellar->activeInHierarchy());
     EXPECT_FALSE(cellar->GetComponent<Marker>()->enabled());
-    EXPECT_THAT(g_events, ElementsAre("unloaded Untitled", "active Town", "Awake hall", "Awake ", "loaded Town single"));
+    EXPECT_THAT(g_events,
+                ElementsAre("unloaded Untitled", "active Town", "Awake hall", "Awake ", "loaded Town single"));
 }
 
 TEST_F(SceneManagerTest, SingleLoadReplacesScenesButKeepsSurvivingObjects) {
@@ -173,7 +173,8 @@ TEST_F(SceneManagerTest, AsynchronousLoadAdvancesOverFrames) {
     EXPECT_TRUE(load->isDone());
     EXPECT_TRUE(completed);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Far");
-    EXPECT_THAT(g_events, ElementsAre("OnDestroy Base", "unloaded Base", "active Far", "Awake Far", "loaded Far single"));
+    EXPECT_THAT(g_events,
+                ElementsAre("OnDestroy Base", "unloaded Base", "active Far", "Awake Far", "loaded Far single"));
 }
 
 TEST_F(SceneManagerTest, MalformedSceneFileNamesTheFileAndPlaceAndLoadsNothing) {
@@ -195,7 +196,8 @@ TEST_F(SceneManagerTest, MalformedSceneFileNamesTheFileAndPlaceAndLoadsNothing) 
          R"({"objects": [{"name": "A", "components": [{"type": "Marker", "properties": {"target": {"ref": "A/B"}}}]}]})",
          "properties.target: no object at path 'A/B'"},
         {"unknown layer", R"({"objects": [{"layer": "Nowhere"}]})", "objects[0].layer: unknown layer 'Nowhere'"},
-        {"component without type", R"({"objects": [{"components": [{}]}]})", "objects[0].components[0]: missing \"type\""},
+        {"component without type", R"({"objects": [{"components": [{}]}]})",
+         "objects[0].components[0]: missing \"type\""},
     };
     UseScenes({SimpleScene("Good"), temp.Write("Scenes/Bad.scene", "").string()});
     ASSERT_TRUE(SceneManager::LoadScene("Good"));

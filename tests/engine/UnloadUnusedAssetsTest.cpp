@@ -34,9 +34,12 @@ class UnloadUnusedAssetsTest : public rpgtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::ComponentRegistry::Register<Holder>("Holder").Field("target", &Holder::target).List("items", &Holder::items);
+        engine::ComponentRegistry::Register<Holder>("Holder")
+            .Field("target", &Holder::target)
+            .List("items", &Holder::items);
         AssetDatabase::set_contentFolder(temp.path().string());
-        for (const char* name : {"a", "b", "inner"}) temp.Write(std::string("Assets/Content/Text/") + name + ".txt", name);
+        for (const char* name : {"a", "b", "inner"})
+            temp.Write(std::string("Assets/Content/Text/") + name + ".txt", name);
         temp.Write("Assets/Content/Shaders/Fx.shader", R"({"name": "Fx"})");
         temp.Write("Assets/Content/Prefabs/Loose.prefab", R"({"name": "Loose"})");
         // The template's child refers to a text: a template in use keeps it.

@@ -16,8 +16,7 @@ namespace {
 
 using BackgroundWorkerTest = rpgtest::FoundationTest;
 
-TEST_F(BackgroundWorkerTest, RunsItemsInOrderOffTheCallingThreadAndSurvivesAFailingItem)
-{
+TEST_F(BackgroundWorkerTest, RunsItemsInOrderOffTheCallingThreadAndSurvivesAFailingItem) {
     std::mutex lock;
     std::vector<int> ran;
     std::thread::id ranOn;
@@ -40,8 +39,7 @@ TEST_F(BackgroundWorkerTest, RunsItemsInOrderOffTheCallingThreadAndSurvivesAFail
     EXPECT_EQ(ranOn, worker.ThreadID());
 }
 
-TEST_F(BackgroundWorkerTest, StoppingRunsWhatIsStillPending)
-{
+TEST_F(BackgroundWorkerTest, StoppingRunsWhatIsStillPending) {
     std::promise<void> started;
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future().share();
@@ -65,8 +63,7 @@ TEST_F(BackgroundWorkerTest, StoppingRunsWhatIsStillPending)
     EXPECT_FALSE(BackgroundWorker::HasInstance());
 }
 
-TEST_F(BackgroundWorkerTest, ItemsFromManyThreadsAllRunInEachProducersOrder)
-{
+TEST_F(BackgroundWorkerTest, ItemsFromManyThreadsAllRunInEachProducersOrder) {
     constexpr int kThreads = 6;
     constexpr int kItems = 300;
     std::vector<std::vector<int>> seen(kThreads);

@@ -14,8 +14,7 @@ namespace {
 
 class BattleFormulaParamMgrTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ConfigMgr::ResetStatics();
         content.Install();
@@ -23,16 +22,14 @@ protected:
         content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n12,350,,\n");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         BattleFormulaParamMgr::DestroyInstance();
         ConfigMgr::DestroyInstance();
         ConfigMgr::ResetStatics();
         FoundationTest::TearDown();
     }
 
-    BattleFormulaParamMgr& Load(std::string xml)
-    {
+    BattleFormulaParamMgr& Load(std::string xml) {
         content.Xml("BattleFormulaParamCfg", std::move(xml));
         (void)ConfigMgr::Instance();
         return BattleFormulaParamMgr::Instance();
@@ -41,8 +38,7 @@ protected:
     rpgtest::ConfigContent content;
 };
 
-TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFunctionPointsFromIt)
-{
+TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFunctionPointsFromIt) {
     const BattleFormulaParamMgr& params = Load(R"(<?xml version="1.0" encoding="utf-8"?>
 <Params>
   <!-- coefficients -->
@@ -65,7 +61,7 @@ TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFuncti
         int point;
     };
     const Case cases[] = {
-        {1, 1.25f, 0}, {5, 0.5f, 0}, {9999, 3.0f, 0}, {-4, 2.0f, 0}, {0, 0.0f, 0},
+        {1, 1.25f, 0}, {5, 0.5f, 0},     {9999, 3.0f, 0},   {-4, 2.0f, 0}, {0, 0.0f, 0},
         {7, 0.0f, 0},  {10000, 0.0f, 7}, {10001, 0.0f, -7}, {42, 0.0f, 0},
     };
     for (const Case& c : cases) {
@@ -77,8 +73,7 @@ TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFuncti
     EXPECT_TRUE(log.entries().empty());
 }
 
-TEST_F(BattleFormulaParamMgrTest, ABadDocumentIsAnErrorAndLeavesEveryReadAtZero)
-{
+TEST_F(BattleFormulaParamMgrTest, ABadDocumentIsAnErrorAndLeavesEveryReadAtZero) {
     struct Case {
         const char* name;
         const char* xml; // null: no such text

@@ -23,8 +23,7 @@ using Clock = CCoroutineManager::Clock;
 // step or a hold moves it.
 class CCoroutineManagerTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         root = engine::GameObject::Create("GameMgr");
         root->AddComponent<GameMgr>();
@@ -40,15 +39,13 @@ protected:
     static CCoroutineManager& Scheduler() { return CCoroutineManager::Instance(); }
 
     // One frame of the scheduler, 1 ms after the last one.
-    void Frame()
-    {
+    void Frame() {
         now += 1ms;
         Scheduler().Update();
     }
 
     // Records "name:step" for each step, and waits for the next frame after each.
-    CCoroutineSteps Ticker(std::string name, int steps)
-    {
+    CCoroutineSteps Ticker(std::string name, int steps) {
         for (int i = 1; i <= steps; ++i) {
             calls.push_back(name + ":" + std::to_string(i));
             co_yield CWaitForNextFrame{};
@@ -61,8 +58,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(CCoroutineManagerTest, NextFrameRunsOneStepPerFrameAndNothingEndsTheTask)
-{
+TEST_F(CCoroutineManagerTest, NextFrameRunsOneStepPerFrameAndNothingEndsTheTask) {
     auto yieldsNothing = [this]() -> CCoroutineSteps {
         calls.push_back("once");
         co_yield nullptr;
@@ -81,8 +77,7 @@ TEST_F(CCoroutineManagerTest, NextFrameRunsOneStepPerFrameAndNothingEndsTheTask)
     EXPECT_EQ(Scheduler().CoroutineCount(), 0u);
 }
 
-TEST_F(CCoroutineManagerTest, ParentWaitsUntilItsChildHasGone)
-{
+TEST_F(CCoroutineManagerTest, ParentWaitsUntilItsChildHasGone) {
     auto parent = [this]() -> CCoroutineSteps {
         calls.push_back("parent:start");
         co_yield Scheduler().StartCoroutine(Ticker("child", 2));
@@ -97,8 +92,7 @@ TEST_F(CCoroutineManagerTest, ParentWaitsUntilItsChildHasGone)
     EXPECT_EQ(Scheduler().CoroutineCount(), 0u);
 }
 
-TEST_F(CCoroutineManagerTest, WaitForSecondStopsEveryTaskForThatLongAndZeroOnlyEndsTheFrame)
-{
+TEST_F(CCoroutineManagerTest, WaitForSecondStopsEveryTaskForThatLongAndZeroOnlyEndsTheFrame) {
     auto waiter = [this](float seconds) -> CCoroutineSteps {
         calls.push_back("before");
         co_yield CWaitForSecond(seconds);
@@ -125,8 +119,7 @@ TEST_F(CCoroutineManagerTest, WaitForSecondStopsEveryTaskForThatLongAndZeroOnlyE
     EXPECT_EQ(Scheduler().WaitTime, 500);
 }
 
-TEST_F(CCoroutineManagerTest, WaitBeyondTheClockRangeLastsInsteadOfEndingAtOnce)
-{
+TEST_F(CCoroutineManagerTest, WaitBeyondTheClockRangeLastsInsteadOfEndingAtOnce) {
     for (const float seconds : {std::numeric_limits<float>::infinity(), 1e30f, 1e10f}) {
         SCOPED_TRACE(seconds);
         Scheduler().Init();
@@ -144,8 +137,7 @@ TEST_F(CCoroutineManagerTest, WaitBeyondTheClockRangeLastsInsteadOfEndingAtOnce)
     }
 }
 
-TEST_F(CCoroutineManagerTest, HoldBlocksAndTheBudgetSpreadsCheapStepsOverFrames)
-{
+TEST_F(CCoroutineManagerTest, HoldBlocksAndTheBudgetSpreadsCheapStepsOverFrames) {
     auto holder = [this]() -> CCoroutineSteps {
         co_yield CHoldForSecond(0.02f);
         calls.push_back("held");
@@ -174,8 +166,7 @@ TEST_F(CCoroutineManagerTest, HoldBlocksAndTheBudgetSpreadsCheapStepsOverFrames)
     EXPECT_EQ(steps, 8);
 }
 
-TEST_F(CCoroutineManagerTest, StoppingTasks)
-{
+TEST_F(CCoroutineManagerTest, StoppingTasks) {
     struct Case {
         const char* name;
         int stopIndex;
@@ -212,8 +203,7 @@ TEST_F(CCoroutineManagerTest, StoppingTasks)
     EXPECT_EQ(calls, std::vector<std::string>{"below:1"});
 }
 
-TEST_F(CCoroutineManagerTest, UnsupportedYieldIsLoggedAndIgnored)
-{
+TEST_F(CCoroutineManagerTest, UnsupportedYieldIsLoggedAndIgnored) {
     auto odd = [this]() -> CCoroutineSteps {
         co_yield 5;
         calls.push_back("went on");
@@ -224,8 +214,7 @@ TEST_F(CCoroutineManagerTest, UnsupportedYieldIsLoggedAndIgnored)
     EXPECT_EQ(calls, std::vector<std::string>{"went on"});
 }
 
-TEST_F(CCoroutineManagerTest, TasksThatStopThemselvesThrowOrDestroyTheSchedulerDuringAStep)
-{
+TEST_F(CCoroutineManagerTest, TasksThatStopThemselvesThrowOrDestroyTheSchedulerDuringAStep) {
     std::shared_ptr<CCoroutine> self;
     auto stopsItself = [&]() -> CCoroutineSteps {
         calls.push_back("stopping");
@@ -259,18 +248,17 @@ TEST_F(CCoroutineManagerTest, TasksThatStopThemselvesThrowOrDestroyTheSchedulerD
     EXPECT_FALSE(CCoroutineManager::HasInstance());
 }
 
-TEST_F(CCoroutineManagerTest, BudgetAdaptsToTheTimeBetweenEvaluations)
-{
+TEST_F(CCoroutineManagerTest, BudgetAdaptsToTheTimeBetweenEvaluations) {
     struct Step {
         int afterMs;
         double budget;
     };
     const double standard = CCoroutineManager::standardDeltaTime();
     const Step steps[] = {
-        {0, standard},                           // the first call only records the time
-        {50, standard - (50.0 - standard)},      // a slow frame shrinks the budget
-        {10, standard - (50.0 - standard) + 1},  // a fast one grows it by 1 while below 25
-        {200, 10.0},                             // never below 10
+        {0, standard},                          // the first call only records the time
+        {50, standard - (50.0 - standard)},     // a slow frame shrinks the budget
+        {10, standard - (50.0 - standard) + 1}, // a fast one grows it by 1 while below 25
+        {200, 10.0},                            // never below 10
         {30, 11.0},
     };
     EXPECT_FLOAT_EQ(static_cast<float>(standard), 1000.0f / 30.0f);
@@ -286,8 +274,7 @@ TEST_F(CCoroutineManagerTest, BudgetAdaptsToTheTimeBetweenEvaluations)
     EXPECT_DOUBLE_EQ(Scheduler().deltaMillSecondsPerFrame(), 25.0) << "growth stops at 25";
 }
 
-TEST_F(CCoroutineManagerTest, DriverOnTheRootObjectRunsTheSchedulerEveryFrame)
-{
+TEST_F(CCoroutineManagerTest, DriverOnTheRootObjectRunsTheSchedulerEveryFrame) {
     now += 1ms;
     EXPECT_NE(root->GetComponent<CCoroutineManagerDriver>(), nullptr);
     Scheduler().StartCoroutine(Ticker("frame", 2));

@@ -10,17 +10,14 @@ using rpg::CameraMgr;
 
 class CameraMgrTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         rpg::EventMgr::Clear();
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited,
-                                        rpg::EventMgr::CoreEventDelegate<int>([this](const rpg::CoreEvent<int>& e) {
-                                            payloads.push_back(e.Data());
-                                        }));
+                                        rpg::EventMgr::CoreEventDelegate<int>(
+                                            [this](const rpg::CoreEvent<int>& e) { payloads.push_back(e.Data()); }));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         rpg::EventMgr::Clear();
         FoundationTest::TearDown();
     }
@@ -28,8 +25,7 @@ protected:
     std::vector<int> payloads;
 };
 
-TEST_F(CameraMgrTest, InitialisesOnceWithTheActiveUICamera)
-{
+TEST_F(CameraMgrTest, InitialisesOnceWithTheActiveUICamera) {
     GameObject* go = GameObject::Create("UICamera");
     auto* camera = go->AddComponent<engine::Camera>();
     CameraMgr* mgr = CameraMgr::Instance();
@@ -42,8 +38,7 @@ TEST_F(CameraMgrTest, InitialisesOnceWithTheActiveUICamera)
     EXPECT_TRUE(go->survivesSceneLoads());
 }
 
-TEST_F(CameraMgrTest, WithoutAnActiveUICameraItLogsAndStaysUninitialised)
-{
+TEST_F(CameraMgrTest, WithoutAnActiveUICameraItLogsAndStaysUninitialised) {
     GameObject* go = GameObject::Create("UICamera");
     go->SetActive(false);
     go->AddComponent<engine::Camera>();

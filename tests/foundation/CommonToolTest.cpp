@@ -24,8 +24,7 @@ using rpg::CommonTool;
 // An IP-echo service on 127.0.0.1 with one path per kind of answer.
 class CommonToolTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         CommonTool::ResetSettings();
         rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
@@ -57,8 +56,7 @@ protected:
         ASSERT_TRUE(rpgtest::WaitUntil([this] { return server.is_running(); }));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         {
             std::lock_guard lock(mutex);
             release = true;
@@ -80,8 +78,7 @@ protected:
     bool release = false;
 };
 
-TEST_F(CommonToolTest, PublicIPIsTheEchoedAddressWithoutLineBreaks)
-{
+TEST_F(CommonToolTest, PublicIPIsTheEchoedAddressWithoutLineBreaks) {
     struct Case {
         const char* path;
         const char* ip;
@@ -96,8 +93,7 @@ TEST_F(CommonToolTest, PublicIPIsTheEchoedAddressWithoutLineBreaks)
     }
 }
 
-TEST_F(CommonToolTest, AnythingButAnAddressGivesTheEmptyText)
-{
+TEST_F(CommonToolTest, AnythingButAnAddressGivesTheEmptyText) {
     CommonTool::set_PublicIPTimeout(0.3);
     const std::string cases[] = {
         Url("/long"),    // longer than an address can be
@@ -118,8 +114,7 @@ TEST_F(CommonToolTest, AnythingButAnAddressGivesTheEmptyText)
     }
 }
 
-TEST_F(CommonToolTest, APeerThatTricklesItsAnswerIsCutOffAtTheTimeout)
-{
+TEST_F(CommonToolTest, APeerThatTricklesItsAnswerIsCutOffAtTheTimeout) {
     // Each header line comes well within the timeout; all of them would take many times it.
     constexpr int kLines = 40;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -163,8 +158,7 @@ TEST_F(CommonToolTest, APeerThatTricklesItsAnswerIsCutOffAtTheTimeout)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "无法获取外部IP地址： "));
 }
 
-TEST_F(CommonToolTest, ClientIpFallsBackToTheLocalAddress)
-{
+TEST_F(CommonToolTest, ClientIpFallsBackToTheLocalAddress) {
     CommonTool::set_IPEchoUrl(Url("/newline"));
     CommonTool::set_LocalIPProbeAddress("127.0.0.1");
     EXPECT_EQ(CommonTool::GetClientIp(), "203.0.113.7");
@@ -179,8 +173,7 @@ TEST_F(CommonToolTest, ClientIpFallsBackToTheLocalAddress)
     EXPECT_EQ(inet_pton(AF_INET, CommonTool::GetLocalIPByInterface().c_str(), &parsed), 1);
 }
 
-TEST_F(CommonToolTest, Md5OfTextsAndFiles)
-{
+TEST_F(CommonToolTest, Md5OfTextsAndFiles) {
     EXPECT_EQ(CommonTool::ComputeMD5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(CommonTool::ComputeMD5("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(CommonTool::ComputeMD5("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
@@ -198,8 +191,7 @@ TEST_F(CommonToolTest, Md5OfTextsAndFiles)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "none.bin"));
 }
 
-TEST_F(CommonToolTest, SafeCombineUrlPutsOneSlashBetween)
-{
+TEST_F(CommonToolTest, SafeCombineUrlPutsOneSlashBetween) {
     using Text = std::optional<std::string_view>;
     struct Case {
         Text base;
@@ -221,8 +213,7 @@ TEST_F(CommonToolTest, SafeCombineUrlPutsOneSlashBetween)
     }
 }
 
-TEST_F(CommonToolTest, FirstPackageListFromTheBuiltInResource)
-{
+TEST_F(CommonToolTest, FirstPackageListFromTheBuiltInResource) {
     engine::Resources::set_folder((temp.path() / "res").string());
     EXPECT_EQ(CommonTool::LoadFirstPkgAssetFromJson(), nullptr);
 

@@ -14,8 +14,7 @@ namespace {
 using engine::GameObject;
 using rpg::CommonUtil;
 
-GameObject* Child(GameObject* parent, const char* name, int layer)
-{
+GameObject* Child(GameObject* parent, const char* name, int layer) {
     GameObject* go = GameObject::Create(name);
     go->transform()->SetParent(parent->transform(), false);
     go->set_layer(layer);
@@ -24,20 +23,17 @@ GameObject* Child(GameObject* parent, const char* name, int layer)
 
 class CommonUtilTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         CommonUtil::ResetStatics();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CommonUtil::ResetStatics();
         FoundationTest::TearDown();
     }
 };
 
-TEST_F(CommonUtilTest, IdFormulasWrapIn32Bits)
-{
+TEST_F(CommonUtilTest, IdFormulasWrapIn32Bits) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     EXPECT_EQ(CommonUtil::CalcNpcUniqueId(0, 0, 3, 4), 43);
     EXPECT_EQ(CommonUtil::CalcNpcUniqueId(2, 3, 4, 5), 20300054);
@@ -51,8 +47,7 @@ TEST_F(CommonUtilTest, IdFormulasWrapIn32Bits)
     EXPECT_EQ(CommonUtil::CalcSummonNpcUniqueId(1, static_cast<int>(kMax)), -2147383649);
 }
 
-TEST_F(CommonUtilTest, SortListIsStableAndCallsTheEarlierElementFirst)
-{
+TEST_F(CommonUtilTest, SortListIsStableAndCallsTheEarlierElementFirst) {
     struct Item {
         int value;
         char tag;
@@ -75,8 +70,7 @@ TEST_F(CommonUtilTest, SortListIsStableAndCallsTheEarlierElementFirst)
 
 // Root(1) ─ A(2) ─ A1(1)
 //         └ B(4) ─ B1(1)
-TEST_F(CommonUtilTest, LayersOverTrees)
-{
+TEST_F(CommonUtilTest, LayersOverTrees) {
     GameObject* root = GameObject::Create("Root");
     root->set_layer(1);
     GameObject* a = Child(root, "A", 2);
@@ -104,8 +98,7 @@ TEST_F(CommonUtilTest, LayersOverTrees)
     CommonUtil::SetGameObjectLayer(static_cast<GameObject*>(nullptr), 3);
 }
 
-TEST_F(CommonUtilTest, AddChildResetsThePoseAndTakesTheParentsLayer)
-{
+TEST_F(CommonUtilTest, AddChildResetsThePoseAndTakesTheParentsLayer) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->set_position({10, 0, 0});
     parent->set_layer(5);
@@ -128,13 +121,11 @@ TEST_F(CommonUtilTest, AddChildResetsThePoseAndTakesTheParentsLayer)
     EXPECT_EQ(CommonUtil::AddChild(nullptr, templ, true, false), templ);
 }
 
-TEST_F(CommonUtilTest, WaitForUnscaleTimeCountsRealFrameTime)
-{
+TEST_F(CommonUtilTest, WaitForUnscaleTimeCountsRealFrameTime) {
     struct Waiter : engine::Component {
         int ended = -1;
         float wait = 0.0f;
-        engine::Routine Body()
-        {
+        engine::Routine Body() {
             co_yield engine::Coroutine(StartCoroutine(CommonUtil::WaitForUnscaleTime(wait)));
             ended = engine::Time::frameCount();
         }
@@ -150,8 +141,7 @@ TEST_F(CommonUtilTest, WaitForUnscaleTimeCountsRealFrameTime)
     EXPECT_EQ(waiter->ended, start + 3) << "0.3 s of real time reached on the third frame";
 }
 
-TEST_F(CommonUtilTest, PlaySoundFindsOrMakesAListener)
-{
+TEST_F(CommonUtilTest, PlaySoundFindsOrMakesAListener) {
     engine::AudioClip* clip = engine::AudioClip::Create("click", 0.5f);
     EXPECT_EQ(CommonUtil::PlaySound(clip), nullptr) << "no listener and no camera";
     EXPECT_EQ(CommonUtil::PlaySound(nullptr), nullptr);
@@ -181,8 +171,7 @@ TEST_F(CommonUtilTest, PlaySoundFindsOrMakesAListener)
     EXPECT_EQ(second->gameObject(), other);
 }
 
-TEST_F(CommonUtilTest, ProfessionNames)
-{
+TEST_F(CommonUtilTest, ProfessionNames) {
     const std::pair<int, const char*> cases[] = {{0, "初心者"}, {1, "剑士"}, {2, "盗贼"}, {3, "猎人"},
                                                  {4, "法师"},   {5, "手持"}, {6, ""},     {-1, ""}};
     for (const auto& [type, name] : cases) {
@@ -190,8 +179,7 @@ TEST_F(CommonUtilTest, ProfessionNames)
     }
 }
 
-TEST_F(CommonUtilTest, RefreshModelRebindsShadersChildrenFirst)
-{
+TEST_F(CommonUtilTest, RefreshModelRebindsShadersChildrenFirst) {
     engine::Shader* unlit = engine::Shader::Create("Mobile/Unlit (Supports Lightmap)");
     GameObject* model = GameObject::Create("Model");
     GameObject* part = GameObject::Create("Part");
@@ -213,8 +201,7 @@ TEST_F(CommonUtilTest, RefreshModelRebindsShadersChildrenFirst)
                                                   "shader:Mobile/Unlit (Supports Lightmap)."));
 }
 
-TEST_F(CommonUtilTest, ConvertPosToUIPosGoesThroughBothCameras)
-{
+TEST_F(CommonUtilTest, ConvertPosToUIPosGoesThroughBothCameras) {
     engine::Screen::SetSize(200, 100);
     const engine::Vector3 world{1, 2, 3};
     EXPECT_EQ(CommonUtil::ConvertPosToUIPos(world), world) << "no main camera";

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 using Bytes = CompressionUtil::Bytes;
 
 // UTF-16LE bytes of a literal, independent of the converter under test.
-Bytes Utf16Bytes(std::u16string_view units)
-{
+Bytes Utf16Bytes(std::u16string_view units) {
     Bytes out;
     for (char16_t u : units) {
         out.push_back(static_cast<std::uint8_t>(u & 0xFF));
@@ -27,11 +26,12 @@ Bytes Utf16Bytes(std::u16string_view units)
     return out;
 }
 
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string Utf8(std::u8string_view text) {
+    return std::string(text.begin(), text.end());
+}
 
 // A gzip stream of `size` zero bytes, deflated piecewise so the test never holds the whole input.
-Bytes GzipOfZeros(std::size_t size)
-{
+Bytes GzipOfZeros(std::size_t size) {
     z_stream zs{};
     EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
     const Bytes zeros(1 << 20, 0);
@@ -59,8 +59,7 @@ Bytes GzipOfZeros(std::size_t size)
 
 class CompressionUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "rpg-compress-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
@@ -69,22 +68,18 @@ protected:
 
     fs::path File(const char* name) const { return m_dir / name; }
 
-    static void Write(const fs::path& path, std::string_view data)
-    {
+    static void Write(const fs::path& path, std::string_view data) {
         std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
     }
-    static void Write(const fs::path& path, const Bytes& data)
-    {
+    static void Write(const fs::path& path, const Bytes& data) {
         Write(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     }
-    static std::string Read(const fs::path& path)
-    {
+    static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Runs a command of the machine's tools on files of this test's folder.
-    int Shell(const std::string& command) const
-    {
+    int Shell(const std::string& command) const {
         return std::system(("cd '" + m_dir.string() + "' && " + command).c_str());
     }
 
@@ -105,8 +100,7 @@ const Sample kSamples[] = {
      u"{\"mRandomSeed\":42,\"name\":\"\u6218\u6597\",\"emoji\":\"\U0001F600\",\"\u00e9\":[1,2]}\n"},
 };
 
-TEST_F(CompressionUtilTest, RecordStringsReadWithTheSystemBase64AndGzip)
-{
+TEST_F(CompressionUtilTest, RecordStringsReadWithTheSystemBase64AndGzip) {
     for (const auto& sample : kSamples) {
         SCOPED_TRACE(sample.name);
         const auto encoded = CompressionUtil::Compress(Utf8(sample.utf8));
@@ -119,8 +113,7 @@ TEST_F(CompressionUtilTest, RecordStringsReadWithTheSystemBase64AndGzip)
     }
 }
 
-TEST_F(CompressionUtilTest, RecordStringsOfTheSystemToolsDecode)
-{
+TEST_F(CompressionUtilTest, RecordStringsOfTheSystemToolsDecode) {
     const struct {
         const char* name;
         const char* command;
@@ -140,8 +133,7 @@ TEST_F(CompressionUtilTest, RecordStringsOfTheSystemToolsDecode)
     }
 }
 
-TEST_F(CompressionUtilTest, GzipStreamsOfBytesRoundTrip)
-{
+TEST_F(CompressionUtilTest, GzipStreamsOfBytesRoundTrip) {
     const auto packed = CompressionUtil::CompressToByte("abc");
     ASSERT_TRUE(packed.ok());
     ASSERT_GE(packed.value.size(), 18u);
@@ -162,8 +154,7 @@ TEST_F(CompressionUtilTest, GzipStreamsOfBytesRoundTrip)
     EXPECT_EQ(CompressionUtil::UnCompress(twice).value, (Bytes{1, 2, 3}));
 }
 
-TEST_F(CompressionUtilTest, BrokenRecordStringsFailCleanly)
-{
+TEST_F(CompressionUtilTest, BrokenRecordStringsFailCleanly) {
     const Bytes good = CompressionUtil::CompressToByte("a battle record").value;
     const Bytes truncated(good.begin(), good.end() - 6);
     Bytes trailing = good;
@@ -172,12 +163,12 @@ TEST_F(CompressionUtilTest, BrokenRecordStringsFailCleanly)
     corrupt[12] ^= 0xFF;
     const std::string cases[] = {
         "not base64!",
-        "QUJ",                                  // length not a multiple of 4
-        "QQ=A",                                 // data after padding
-        "QUJD",                                 // "ABC": not a gzip stream
-        CompressionUtil::ToBase64(truncated),   // ends early
-        CompressionUtil::ToBase64(trailing),    // garbage after the stream
-        CompressionUtil::ToBase64(corrupt),     // broken deflate data or checksum
+        "QUJ",                                // length not a multiple of 4
+        "QQ=A",                               // data after padding
+        "QUJD",                               // "ABC": not a gzip stream
+        CompressionUtil::ToBase64(truncated), // ends early
+        CompressionUtil::ToBase64(trailing),  // garbage after the stream
+        CompressionUtil::ToBase64(corrupt),   // broken deflate data or checksum
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
@@ -188,8 +179,7 @@ TEST_F(CompressionUtilTest, BrokenRecordStringsFailCleanly)
     }
 }
 
-TEST_F(CompressionUtilTest, InflationStopsAtTheSizeLimit)
-{
+TEST_F(CompressionUtilTest, InflationStopsAtTheSizeLimit) {
     const Bytes bomb = GzipOfZeros(CompressionUtil::MaxUncompressedSize + 1);
     ASSERT_LT(bomb.size(), 512u * 1024) << "a small input that inflates past the limit";
     const auto result = CompressionUtil::UnCompress(bomb);
@@ -205,8 +195,7 @@ TEST_F(CompressionUtilTest, InflationStopsAtTheSizeLimit)
     EXPECT_EQ(atLimit.value.size(), CompressionUtil::MaxUncompressedSize);
 }
 
-TEST(CompressionUtil, BrokenUtf16BecomesReplacementCharacters)
-{
+TEST(CompressionUtil, BrokenUtf16BecomesReplacementCharacters) {
     const std::string fffd = "\xEF\xBF\xBD";
     const struct {
         const char* name;
@@ -228,8 +217,7 @@ TEST(CompressionUtil, BrokenUtf16BecomesReplacementCharacters)
     EXPECT_EQ(CompressionUtil::UnCompress(record).value, "A" + fffd);
 }
 
-TEST(CompressionUtil, InvalidUtf8IsEncodedAsReplacementCharacters)
-{
+TEST(CompressionUtil, InvalidUtf8IsEncodedAsReplacementCharacters) {
     const struct {
         const char* name;
         std::string utf8;
@@ -246,8 +234,7 @@ TEST(CompressionUtil, InvalidUtf8IsEncodedAsReplacementCharacters)
     }
 }
 
-TEST(CompressionUtil, Base64MatchesTheStandardForm)
-{
+TEST(CompressionUtil, Base64MatchesTheStandardForm) {
     const struct {
         Bytes bytes;
         const char* text;

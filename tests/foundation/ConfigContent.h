@@ -24,37 +24,33 @@ public:
     ConfigContent& operator=(const ConfigContent&) = delete;
 
     // Makes this the configuration manager's content source.
-    void Install()
-    {
-        rpg::ConfigMgr::SetContentSource([this](const std::string& folder, const std::string& assetName,
-                                                rpg::ConfigMgr::Delivery deliver) {
-            ++requests[folder + "/" + assetName];
-            std::vector<rpg::ConfigText> assets;
-            for (const rpg::ConfigText& asset : folders[folder]) {
-                if (assetName.empty() || asset.name == assetName) {
-                    assets.push_back(asset);
+    void Install() {
+        rpg::ConfigMgr::SetContentSource(
+            [this](const std::string& folder, const std::string& assetName, rpg::ConfigMgr::Delivery deliver) {
+                ++requests[folder + "/" + assetName];
+                std::vector<rpg::ConfigText> assets;
+                for (const rpg::ConfigText& asset : folders[folder]) {
+                    if (assetName.empty() || asset.name == assetName) {
+                        assets.push_back(asset);
+                    }
                 }
-            }
-            if (deferred) {
-                pending.push_back([deliver = std::move(deliver), assets = std::move(assets)] { deliver(assets); });
-            } else {
-                deliver(std::move(assets));
-            }
-        });
+                if (deferred) {
+                    pending.push_back([deliver = std::move(deliver), assets = std::move(assets)] { deliver(assets); });
+                } else {
+                    deliver(std::move(assets));
+                }
+            });
     }
 
-    void Table(std::string name, std::string text)
-    {
+    void Table(std::string name, std::string text) {
         folders[rpg::Constants::CsvConfig].push_back({std::move(name), std::move(text)});
     }
-    void Xml(std::string name, std::string text)
-    {
+    void Xml(std::string name, std::string text) {
         folders[rpg::Constants::XmlConfig].push_back({std::move(name), std::move(text)});
     }
 
     // Answers the oldest waiting request; false when none waits.
-    bool Deliver()
-    {
+    bool Deliver() {
         if (pending.empty()) {
             return false;
         }
@@ -63,8 +59,7 @@ public:
         next();
         return true;
     }
-    void DeliverAll()
-    {
+    void DeliverAll() {
         while (Deliver()) {
         }
     }
@@ -78,10 +73,7 @@ public:
 // Records the payloads of event 3.
 class ConfigEvents {
 public:
-    ConfigEvents()
-    {
-        rpg::EventMgr::AddEventListener<int>(rpg::ECoreEventType::EID_ConfigMgrInit, Listener());
-    }
+    ConfigEvents() { rpg::EventMgr::AddEventListener<int>(rpg::ECoreEventType::EID_ConfigMgrInit, Listener()); }
     ~ConfigEvents() { rpg::EventMgr::RemoveEventListener<int>(rpg::ECoreEventType::EID_ConfigMgrInit, Listener()); }
     ConfigEvents(const ConfigEvents&) = delete;
     ConfigEvents& operator=(const ConfigEvents&) = delete;
@@ -90,7 +82,9 @@ public:
 
 private:
     void OnEvent(const rpg::CoreEvent<int>& e) { results.push_back(e.Data()); }
-    rpg::EventMgr::CoreEventDelegate<int> Listener() { return rpg::EventMgr::CoreEventDelegate<int>::Bind<&ConfigEvents::OnEvent>(this); }
+    rpg::EventMgr::CoreEventDelegate<int> Listener() {
+        return rpg::EventMgr::CoreEventDelegate<int>::Bind<&ConfigEvents::OnEvent>(this);
+    }
 };
 
 } // namespace rpgtest

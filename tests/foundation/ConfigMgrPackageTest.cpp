@@ -43,8 +43,7 @@ const std::string kFormula = "<Params><p id=\"1\" value=\"2\"/></Params>";
 // Which thread wrote each message containing a text.
 class ThreadsOfMessage {
 public:
-    explicit ThreadsOfMessage(std::string containing) : m_containing(std::move(containing))
-    {
+    explicit ThreadsOfMessage(std::string containing) : m_containing(std::move(containing)) {
         m_hook = engine::Debug::AddLogHook([this](LogType, std::string_view message, std::string_view) {
             if (message.find(m_containing) != std::string_view::npos) {
                 const std::lock_guard<std::mutex> hold(m_lock);
@@ -56,8 +55,7 @@ public:
     ThreadsOfMessage(const ThreadsOfMessage&) = delete;
     ThreadsOfMessage& operator=(const ThreadsOfMessage&) = delete;
 
-    [[nodiscard]] std::vector<std::thread::id> threads() const
-    {
+    [[nodiscard]] std::vector<std::thread::id> threads() const {
         const std::lock_guard<std::mutex> hold(m_lock);
         return m_threads;
     }
@@ -81,19 +79,19 @@ public:
     std::vector<bool> lookupsReady;
 
 private:
-    void OnEvent(const CoreEvent<int>&)
-    {
+    void OnEvent(const CoreEvent<int>&) {
         threads.push_back(std::this_thread::get_id());
         lookupsReady.push_back(ConfigMgr::Instance().getValue(101, "name", "SkillCfg") ==
                                std::optional<std::string>("Slash"));
     }
-    EventMgr::CoreEventDelegate<int> Listener() { return EventMgr::CoreEventDelegate<int>::Bind<&EventProbe::OnEvent>(this); }
+    EventMgr::CoreEventDelegate<int> Listener() {
+        return EventMgr::CoreEventDelegate<int>::Bind<&EventProbe::OnEvent>(this);
+    }
 };
 
 class ConfigMgrPackageTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AssetsObscureUtil::ResetConfig();
         ConfigMgr::ResetStatics();
@@ -107,8 +105,7 @@ protected:
         package.Source(Constants::XmlConfig + "/BattleFormulaParamCfg.xml", kFormula);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ConfigMgr::DestroyInstance();
         LaunchThread::DestroyInstance();
         ConfigMgr::ResetStatics();
@@ -120,8 +117,7 @@ protected:
     rpgtest::ContentPackage package{temp.path()};
 
     // Packs the folders obscured, as a shipped package is.
-    [[nodiscard]] tools::PackResult Pack(bool withTables = true, bool withXml = true) const
-    {
+    [[nodiscard]] tools::PackResult Pack(bool withTables = true, bool withXml = true) const {
         nlohmann::json bundles = nlohmann::json::array();
         if (withTables) {
             bundles.push_back({{"directory", Constants::CsvConfig}});
@@ -129,13 +125,12 @@ protected:
         if (withXml) {
             bundles.push_back({{"directory", Constants::XmlConfig}});
         }
-        return package.Pack({{"obscure", {{"key", "cfg"}, {"offsetMin", 64}, {"offsetValues", {3, 17, 9}}}},
-                             {"bundles", bundles}});
+        return package.Pack(
+            {{"obscure", {{"key", "cfg"}, {"offsetMin", 64}, {"offsetValues", {3, 17, 9}}}}, {"bundles", bundles}});
     }
 
     // The launch sequence's order: loader ready, root object, worker, then the manager.
-    static bool Launch()
-    {
+    static bool Launch() {
         bool ready = false;
         AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
         if (!FramesUntilDone([&] { return ready; })) {
@@ -153,8 +148,7 @@ protected:
     rpgtest::ConfigEvents events;
 };
 
-TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMainThreadWithLookupsReady)
-{
+TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMainThreadWithLookupsReady) {
     ASSERT_TRUE(Pack().ok);
     const std::thread::id mainThread = std::this_thread::get_id();
     const ThreadsOfMessage parseWarnings("[ConfigMgr. getData] Empty key GapCfg");
@@ -198,8 +192,7 @@ TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMa
     EXPECT_TRUE(log.Has(LogType::Warning, "[ConfigMgr] GhostCfg cant find"));
 }
 
-TEST_F(ConfigMgrPackageTest, ALanguageChangeLoadsThatLanguagesTableFromItsBundle)
-{
+TEST_F(ConfigMgrPackageTest, ALanguageChangeLoadsThatLanguagesTableFromItsBundle) {
     ASSERT_TRUE(Pack().ok);
     ASSERT_TRUE(Launch());
     ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); }));
@@ -226,13 +219,13 @@ struct BrokenCase {
     const char* error;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class ConfigMgrBrokenPackageTest : public ConfigMgrPackageTest,
-                                   public ::testing::WithParamInterface<BrokenCase> {};
+class ConfigMgrBrokenPackageTest : public ConfigMgrPackageTest, public ::testing::WithParamInterface<BrokenCase> {};
 
-TEST_P(ConfigMgrBrokenPackageTest, ReportsZeroOnceAndLookupsStayEmpty)
-{
+TEST_P(ConfigMgrBrokenPackageTest, ReportsZeroOnceAndLookupsStayEmpty) {
     const BrokenCase& c = GetParam();
     const tools::PackResult packed = Pack(c.packTables, c.packXml);
     ASSERT_TRUE(packed.ok);
@@ -273,7 +266,8 @@ const BrokenCase kBrokenCases[] = {
     {"NoXmlBundle", true, false, BrokenCase::File::Kept, "[ConfigMgr] no XML configuration texts delivered"},
     {"TableBundleFileGone", true, true, BrokenCase::File::Removed, "[ConfigMgr] no configuration tables delivered"},
     {"TableBundleFileGarbled", true, true, BrokenCase::File::Garbled, "[ConfigMgr] no configuration tables delivered"},
-    {"TableBundleFileCutShort", true, true, BrokenCase::File::CutShort, "[ConfigMgr] no configuration tables delivered"},
+    {"TableBundleFileCutShort", true, true, BrokenCase::File::CutShort,
+     "[ConfigMgr] no configuration tables delivered"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, ConfigMgrBrokenPackageTest, ::testing::ValuesIn(kBrokenCases),

@@ -29,8 +29,7 @@ using engine::LogType;
 
 class ConfigMgrTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ConfigMgr::ResetStatics();
         content.Install();
@@ -44,8 +43,7 @@ protected:
         content.Table("EmptyCfg", "");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ConfigMgr::DestroyInstance();
         LaunchThread::DestroyInstance();
         ConfigMgr::ResetStatics();
@@ -62,8 +60,7 @@ protected:
     rpgtest::ConfigEvents events;
 };
 
-TEST_F(ConfigMgrTest, BeforeLoadingLookupsAnswerNothingAndOnlyGetLineComplains)
-{
+TEST_F(ConfigMgrTest, BeforeLoadingLookupsAnswerNothingAndOnlyGetLineComplains) {
     content.deferred = true;
     (void)Config();
     EXPECT_EQ(content.requests[Constants::XmlConfig + "/"], 1);
@@ -85,8 +82,7 @@ TEST_F(ConfigMgrTest, BeforeLoadingLookupsAnswerNothingAndOnlyGetLineComplains)
     EXPECT_TRUE(events.results.empty());
 }
 
-TEST_F(ConfigMgrTest, LoadedOnTheMainThreadInEitherOrderReportsOneOnce)
-{
+TEST_F(ConfigMgrTest, LoadedOnTheMainThreadInEitherOrderReportsOneOnce) {
     for (const bool xmlFirst : {true, false}) {
         SCOPED_TRACE(xmlFirst ? "xml first" : "tables first");
         events.results.clear();
@@ -106,8 +102,7 @@ TEST_F(ConfigMgrTest, LoadedOnTheMainThreadInEitherOrderReportsOneOnce)
     }
 }
 
-TEST_F(ConfigMgrTest, LookupsAfterLoading)
-{
+TEST_F(ConfigMgrTest, LookupsAfterLoading) {
     (void)Config();
     ASSERT_EQ(events.results, std::vector<int>{1});
     log.Clear();
@@ -134,8 +129,7 @@ TEST_F(ConfigMgrTest, LookupsAfterLoading)
     EXPECT_EQ(Config().TableCount(), 3u);
 }
 
-TEST_F(ConfigMgrTest, AMissingPartReportsZeroOnceAndLookupsStayEmpty)
-{
+TEST_F(ConfigMgrTest, AMissingPartReportsZeroOnceAndLookupsStayEmpty) {
     for (const char* missing : {"tables", "xml"}) {
         SCOPED_TRACE(missing);
         events.results.clear();
@@ -159,8 +153,7 @@ TEST_F(ConfigMgrTest, AMissingPartReportsZeroOnceAndLookupsStayEmpty)
     }
 }
 
-TEST_F(ConfigMgrTest, ADuplicateXmlNameKeepsTheFirstWithAWarningAndStillLoads)
-{
+TEST_F(ConfigMgrTest, ADuplicateXmlNameKeepsTheFirstWithAWarningAndStillLoads) {
     content.Xml("BattleFormulaParamCfg", "<Params/>");
     (void)Config();
     EXPECT_TRUE(log.Has(LogType::Warning, "BattleFormulaParamCfg"));
@@ -168,8 +161,7 @@ TEST_F(ConfigMgrTest, ADuplicateXmlNameKeepsTheFirstWithAWarningAndStillLoads)
     EXPECT_EQ(events.results, std::vector<int>{1});
 }
 
-TEST_F(ConfigMgrTest, WithTheLaunchWorkerTheTablesParseOffTheMainThreadAndEventThreeComesOnce)
-{
+TEST_F(ConfigMgrTest, WithTheLaunchWorkerTheTablesParseOffTheMainThreadAndEventThreeComesOnce) {
     (void)LaunchThread::Instance();
     content.deferred = true;
     (void)Config();
@@ -184,8 +176,7 @@ TEST_F(ConfigMgrTest, WithTheLaunchWorkerTheTablesParseOffTheMainThreadAndEventT
     EXPECT_EQ(LaunchThread::Instance().m_AsyncLaunchState(), LaunchThread::AsyncLaunchState::None);
 }
 
-TEST_F(ConfigMgrTest, XmlArrivingAfterTheWorkerEndedButBeforeItsPollStillReportsOnce)
-{
+TEST_F(ConfigMgrTest, XmlArrivingAfterTheWorkerEndedButBeforeItsPollStillReportsOnce) {
     (void)LaunchThread::Instance();
     content.deferred = true;
     (void)Config();
@@ -199,8 +190,7 @@ TEST_F(ConfigMgrTest, XmlArrivingAfterTheWorkerEndedButBeforeItsPollStillReports
     EXPECT_EQ(events.results, std::vector<int>{1});
 }
 
-TEST_F(ConfigMgrTest, AParseFailureOnTheWorkerIsLoggedAndEndsInEventZero)
-{
+TEST_F(ConfigMgrTest, AParseFailureOnTheWorkerIsLoggedAndEndsInEventZero) {
     (void)LaunchThread::Instance();
     content.deferred = true;
     (void)Config();
@@ -212,8 +202,7 @@ TEST_F(ConfigMgrTest, AParseFailureOnTheWorkerIsLoggedAndEndsInEventZero)
     EXPECT_FALSE(ConfigMgr::InitFinished());
 }
 
-TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheWholeLoad)
-{
+TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheWholeLoad) {
     // The worker stops at a table's empty-key warning until the main thread has looked.
     content.Table("GateCfg", "gate\nid,,x\n1,a,b\n");
     std::promise<void> entered;
@@ -232,7 +221,7 @@ TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheW
     (void)LaunchThread::Instance();
     content.deferred = true;
     (void)Config();
-    ASSERT_TRUE(content.Deliver()); // the XML texts
+    ASSERT_TRUE(content.Deliver());       // the XML texts
     EXPECT_EQ(I18N::T("Hello"), "Hello"); // asks for the language table on its own
     std::swap(content.pending.front(), content.pending.back());
     ASSERT_TRUE(content.Deliver()); // the language table
@@ -250,8 +239,7 @@ TEST_F(ConfigMgrTest, ALanguageTableLoadedBeforeTheTablesArriveIsNotTakenForTheW
     EXPECT_EQ(I18N::T("Hello"), "你好");
 }
 
-TEST_F(ConfigMgrTest, ABusyWorkerLeavesTheTablesToTheMainThread)
-{
+TEST_F(ConfigMgrTest, ABusyWorkerLeavesTheTablesToTheMainThread) {
     std::promise<void> gate;
     ASSERT_TRUE(LaunchThread::Instance().Start(LaunchThread::AsyncLaunchState::LuaInit,
                                                [ready = gate.get_future().share()] { ready.wait(); }));
@@ -262,8 +250,7 @@ TEST_F(ConfigMgrTest, ABusyWorkerLeavesTheTablesToTheMainThread)
     gate.set_value();
 }
 
-TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEvent)
-{
+TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEvent) {
     for (int i = 0; i < 200; ++i) {
         std::string text = "big\nid,a,b,c\n";
         for (int row = 0; row < 2000; ++row) {
@@ -280,8 +267,7 @@ TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEven
 }
 
 // The sample content's tables and formula parameters, read from the source folders.
-TEST_F(ConfigMgrTest, TheSampleContentLoads)
-{
+TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     content.folders.clear();
     const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample";
     for (const std::string& folder : {Constants::CsvConfig, Constants::XmlConfig}) {

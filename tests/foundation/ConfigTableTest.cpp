@@ -11,8 +11,7 @@ namespace rpg {
 namespace {
 
 // The rows in file order as "id{key=cell,...}" separated by blanks.
-std::string Dump(const ConfigTable& table)
-{
+std::string Dump(const ConfigTable& table) {
     std::string out;
     for (std::size_t i = 0; i < table.RowCount(); ++i) {
         const ConfigRow row = table.RowAt(i);
@@ -56,8 +55,7 @@ const ParseCase kCases[] = {
 
 class ConfigTableParse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ConfigTableParse, Rows)
-{
+TEST_P(ConfigTableParse, Rows) {
     const ParseCase& c = GetParam();
     int warnings = 0;
     const auto table = ConfigTable::Parse("T", std::string(c.text), {}, [&](std::string_view name, int column) {
@@ -73,8 +71,7 @@ TEST_P(ConfigTableParse, Rows)
 INSTANTIATE_TEST_SUITE_P(Rules, ConfigTableParse, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
-TEST(ConfigTable, LookupsByIdAndKey)
-{
+TEST(ConfigTable, LookupsByIdAndKey) {
     auto table = ConfigTable::Parse("T", "desc\nid,name,hp\n1,a,10\n2,b\n", {});
     EXPECT_EQ(table->TryGetValue("1", "hp"), std::optional<std::string_view>("10"));
     EXPECT_EQ(table->TryGetValue("2", "hp"), std::nullopt);
@@ -90,8 +87,7 @@ TEST(ConfigTable, LookupsByIdAndKey)
     EXPECT_EQ(row->Count(), 2u);
 }
 
-TEST(ConfigTable, ALineBreakCannotSeparateCells)
-{
+TEST(ConfigTable, ALineBreakCannotSeparateCells) {
     ConfigTable::Options options;
     options.separator = '\n';
     EXPECT_THROW((void)ConfigTable::Parse("T", "desc\nid,v\n", options), std::invalid_argument);
@@ -103,15 +99,22 @@ struct NumberCase {
     std::optional<float> asFloat;
 };
 
-TEST(ConfigTable, CellNumbers)
-{
+TEST(ConfigTable, CellNumbers) {
     const NumberCase cases[] = {
-        {"12", 12, 12.0f},          {" -7\t", -7, -7.0f},   {"+3", 3, 3.0f},
-        {"1.5", std::nullopt, 1.5f}, {".25", std::nullopt, 0.25f}, {"2e3", std::nullopt, 2000.0f},
-        {"", std::nullopt, std::nullopt},     {"abc", std::nullopt, std::nullopt},
-        {"1x", std::nullopt, std::nullopt},   {"+-1", std::nullopt, std::nullopt},
-        {"inf", std::nullopt, std::nullopt},  {"nan", std::nullopt, std::nullopt},
-        {"2147483648", std::nullopt, 2147483648.0f}, {"-2147483648", -2147483647 - 1, -2147483648.0f},
+        {"12", 12, 12.0f},
+        {" -7\t", -7, -7.0f},
+        {"+3", 3, 3.0f},
+        {"1.5", std::nullopt, 1.5f},
+        {".25", std::nullopt, 0.25f},
+        {"2e3", std::nullopt, 2000.0f},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"1x", std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"2147483648", std::nullopt, 2147483648.0f},
+        {"-2147483648", -2147483647 - 1, -2147483648.0f},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(ParseConfigInt(c.text), c.asInt) << c.text;

@@ -9,16 +9,14 @@ using rpg::ConfigUtil;
 
 class ConfigUtilTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ConfigMgr::ResetStatics();
         content.Install();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
         content.Table("LevelCfg", "levels\nid,name\n10003,Forest 3\n-2147477298,Wrapped\n");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ConfigMgr::DestroyInstance();
         ConfigMgr::ResetStatics();
         FoundationTest::TearDown();
@@ -27,8 +25,7 @@ protected:
     rpgtest::ConfigContent content;
 };
 
-TEST_F(ConfigUtilTest, LevelsAreRowsOfTheLevelTable)
-{
+TEST_F(ConfigUtilTest, LevelsAreRowsOfTheLevelTable) {
     content.deferred = true;
     EXPECT_FALSE(ConfigUtil::HasLevel(1, 3)) << "nothing before the tables are loaded";
     content.DeliverAll();

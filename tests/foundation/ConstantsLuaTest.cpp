@@ -11,14 +11,12 @@ namespace {
 
 class ConstantsLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         RegisterEngineLua(state);
         RegisterConstantsLua(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         Constants::frame_to_time = 30.0f;
         Constants::s_skillaction_frame_key_moveTime = "movetime";
@@ -29,8 +27,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(ConstantsLuaTest, ScriptsReadEveryKindOfMember)
-{
+TEST_F(ConstantsLuaTest, ScriptsReadEveryKindOfMember) {
     auto r = state.DoString<bool>(R"(
         local function near(a, b) return math.abs(a - b) < 1e-6 end
         return Constants.frame_to_time == 30 and near(Constants.s_internaltime, 0.033)
@@ -47,8 +44,7 @@ TEST_F(ConstantsLuaTest, ScriptsReadEveryKindOfMember)
     EXPECT_TRUE(r.value());
 }
 
-TEST_F(ConstantsLuaTest, StaticFieldsAreWritableAndFixedValuesAreNot)
-{
+TEST_F(ConstantsLuaTest, StaticFieldsAreWritableAndFixedValuesAreNot) {
     auto r = state.DoString(R"(
         Constants.frame_to_time = 60
         Constants.s_skillaction_frame_key_moveTime = "mt"
@@ -59,7 +55,8 @@ TEST_F(ConstantsLuaTest, StaticFieldsAreWritableAndFixedValuesAreNot)
     EXPECT_EQ(Constants::s_skillaction_frame_key_moveTime, "mt");
     EXPECT_EQ(Constants::red.g, 0.25f);
 
-    for (const char* code : {"Constants.UIPath = 'x'", "Constants.EndBattle_By_BossDead = 9", "Constants.design_go = 'x'"}) {
+    for (const char* code :
+         {"Constants.UIPath = 'x'", "Constants.EndBattle_By_BossDead = 9", "Constants.design_go = 'x'"}) {
         EXPECT_FALSE(state.DoString(code).ok()) << code;
     }
     EXPECT_EQ(Constants::UIPath, "Assets/Content/Prefabs/UI");

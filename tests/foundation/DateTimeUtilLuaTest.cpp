@@ -13,13 +13,11 @@ namespace {
 
 class DateTimeUtilLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         RegisterDateTimeUtilLua(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         DateTimeUtil::ResetStatics();
         FoundationTest::TearDown();
@@ -28,8 +26,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts)
-{
+TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts) {
     auto r = state.DoString<std::string>(R"(
         local bad = {}
         local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
@@ -58,8 +55,7 @@ TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts)
 }
 
 // Server fields may be missing: a nil date text reads like an empty one instead of failing.
-TEST_F(DateTimeUtilLuaTest, NilDateTextsReadAsEmpty)
-{
+TEST_F(DateTimeUtilLuaTest, NilDateTextsReadAsEmpty) {
     auto r = state.DoString<std::string>(R"(
         local bad = {}
         local cases = {

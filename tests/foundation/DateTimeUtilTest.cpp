@@ -21,8 +21,7 @@ using namespace std::chrono;
 
 constexpr std::int64_t kStamp = 1709647387; // 2024-03-05 14:03:07 UTC
 
-DateTime Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-{
+DateTime Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     const auto date = DateTime::FromParts(y, mo, d, h, mi, s);
     EXPECT_TRUE(date.has_value()) << y << "-" << mo << "-" << d;
     return date.value_or(DateTime());
@@ -31,8 +30,7 @@ DateTime Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 // Every case runs under a fixed zone set in the process's TZ; the clock is a fake one.
 class DateTimeUtilTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         if (const char* tz = std::getenv("TZ")) {
             m_savedZone = tz;
@@ -41,8 +39,7 @@ protected:
         s_now = system_clock::time_point(seconds(kStamp));
         DateTimeUtil::set_Clock(&FakeNow);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_savedZone) {
             setenv("TZ", m_savedZone->c_str(), 1);
         } else {
@@ -52,8 +49,7 @@ protected:
         DateTimeUtil::ResetStatics();
         FoundationTest::TearDown();
     }
-    static void UseZone(const char* zone)
-    {
+    static void UseZone(const char* zone) {
         setenv("TZ", zone, 1);
         tzset();
         DateTimeUtil::ResetStatics();
@@ -67,11 +63,12 @@ private:
     std::optional<std::string> m_savedZone;
 };
 
-TEST_F(DateTimeUtilTest, DateTextsReadFourteenDigitsAtFixedPlaces)
-{
+TEST_F(DateTimeUtilTest, DateTextsReadFourteenDigitsAtFixedPlaces) {
     const DateTime expected = Date(2024, 3, 5, 14, 3, 7);
-    for (const char* text : {"2024-03-05 14:03:07", "2024-03-05\xC2\xA0" "14:03:07", "20240305140307",
-                             "2024-03-05 14:03:07.123"}) {
+    for (const char* text : {"2024-03-05 14:03:07",
+                             "2024-03-05\xC2\xA0"
+                             "14:03:07",
+                             "20240305140307", "2024-03-05 14:03:07.123"}) {
         EXPECT_EQ(DateTimeUtil::convertTime(text), expected) << text;
     }
     EXPECT_EQ(DateTimeUtil::convertTime(""), DateTime()) << "no text is the zero date";
@@ -96,8 +93,7 @@ TEST_F(DateTimeUtilTest, DateTextsReadFourteenDigitsAtFixedPlaces)
     EXPECT_EQ(DateTimeUtil::convertTime("2024-02-29 23:59:59"), Date(2024, 2, 29, 23, 59, 59));
 }
 
-TEST_F(DateTimeUtilTest, UtcStampsReadTheFieldsAsUtcWithin32Bits)
-{
+TEST_F(DateTimeUtilTest, UtcStampsReadTheFieldsAsUtcWithin32Bits) {
     const struct {
         DateTime date;
         std::int32_t stamp;
@@ -118,8 +114,7 @@ TEST_F(DateTimeUtilTest, UtcStampsReadTheFieldsAsUtcWithin32Bits)
         << "truncated toward zero";
 }
 
-TEST_F(DateTimeUtilTest, UnixStampsRunFromTheLocalEpoch)
-{
+TEST_F(DateTimeUtilTest, UnixStampsRunFromTheLocalEpoch) {
     const DateTime start = DateTimeUtil::unixTPStart();
     EXPECT_EQ(start, Date(1970, 1, 1, 8, 0, 0));
     EXPECT_EQ(DateTimeUtil::fromUTP(kStamp), Date(2024, 3, 5, 22, 3, 7));
@@ -130,7 +125,8 @@ TEST_F(DateTimeUtilTest, UnixStampsRunFromTheLocalEpoch)
     const struct {
         std::int64_t ticks;
         std::int64_t stamp;
-    } halves[] = {{5'000'000, 0}, {15'000'000, 2}, {25'000'000, 2}, {25'000'001, 3}, {-5'000'000, 0}, {-15'000'000, -2}};
+    } halves[] = {{5'000'000, 0},  {15'000'000, 2}, {25'000'000, 2},
+                  {25'000'001, 3}, {-5'000'000, 0}, {-15'000'000, -2}};
     for (const auto& c : halves) {
         EXPECT_EQ(DateTimeUtil::toUTP(DateTime::FromTicks(start.Ticks() + c.ticks)), c.stamp) << c.ticks;
     }
@@ -143,8 +139,7 @@ TEST_F(DateTimeUtilTest, UnixStampsRunFromTheLocalEpoch)
     EXPECT_EQ(DateTimeUtil::unixTPStart(), Date(1970, 1, 1)) << "the zone is read again after a reset";
 }
 
-TEST_F(DateTimeUtilTest, DatePatterns)
-{
+TEST_F(DateTimeUtilTest, DatePatterns) {
     const struct {
         const char* format;
         const char* text;
@@ -169,8 +164,7 @@ TEST_F(DateTimeUtilTest, DatePatterns)
     EXPECT_EQ(noon.ToString("ss.FFFFFFF"), "00.125");
 }
 
-TEST_F(DateTimeUtilTest, WindowsAndTimeLeft)
-{
+TEST_F(DateTimeUtilTest, WindowsAndTimeLeft) {
     const std::string start = "2024-03-05 00:00:00";
     const std::string end = "2024-03-06 00:00:00";
     const std::int64_t s = DateTimeUtil::DateTime2UtcTimeStamp(Date(2024, 3, 5));
@@ -193,7 +187,12 @@ TEST_F(DateTimeUtilTest, WindowsAndTimeLeft)
         const char* end;
         std::uint64_t left;
     } stamps[] = {
-        {1000, "4500", 3}, {4500, "4500", 0}, {5000, "4500", 0}, {0, "abc", 0}, {0, "", 0}, {0, "-1", 0},
+        {1000, "4500", 3},
+        {4500, "4500", 0},
+        {5000, "4500", 0},
+        {0, "abc", 0},
+        {0, "", 0},
+        {0, "-1", 0},
         {0, "18446744073709551615", 18446744073709551ull},
     };
     for (const auto& c : stamps) {
@@ -201,17 +200,24 @@ TEST_F(DateTimeUtilTest, WindowsAndTimeLeft)
     }
 }
 
-TEST_F(DateTimeUtilTest, ChineseDurations)
-{
+TEST_F(DateTimeUtilTest, ChineseDurations) {
     const struct {
         std::int64_t seconds;
         bool showSecond;
         const char* text;
     } cases[] = {
-        {0, true, "0分0秒"},       {0, false, "0分"},         {-5, true, "0分0秒"},
-        {30, true, "0分30秒"},     {30, false, "0分"},        {60, true, "1分"},
-        {3600, true, "1时"},       {3661, false, "1时1分"},   {90061, true, "1天1时1分1秒"},
-        {90061, false, "1天1时1分"}, {86400, true, "1天0时0分0秒"}, {200000, true, "2天7时33分20秒"},
+        {0, true, "0分0秒"},
+        {0, false, "0分"},
+        {-5, true, "0分0秒"},
+        {30, true, "0分30秒"},
+        {30, false, "0分"},
+        {60, true, "1分"},
+        {3600, true, "1时"},
+        {3661, false, "1时1分"},
+        {90061, true, "1天1时1分1秒"},
+        {90061, false, "1天1时1分"},
+        {86400, true, "1天0时0分0秒"},
+        {200000, true, "2天7时33分20秒"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr(c.seconds, c.showSecond), c.text) << c.seconds;
@@ -219,8 +225,7 @@ TEST_F(DateTimeUtilTest, ChineseDurations)
 }
 
 // Without a configuration manager every unit text is its key, which shows the layout.
-TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys)
-{
+TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys) {
     const struct {
         std::int64_t seconds;
         bool needMinutes;
@@ -228,11 +233,13 @@ TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys)
         bool longStr;
         const char* text;
     } cases[] = {
-        {0, true, true, true, "0S"},        {-5, false, true, true, "0S"},     {30, true, true, true, "30S"},
-        {30, true, false, true, ""},        {125, true, true, true, "2M5S"},   {120, true, true, true, "2M"},
-        {125, true, false, true, "2M"},     {125, false, true, true, ""},      {3600, true, true, true, "1H"},
-        {3661, true, true, true, "1H1M"},   {3661, false, true, true, "1H"},   {86459, true, true, true, "1D"},
-        {90061, true, true, true, "1D1H"},  {90061, true, true, false, "1DAYS1HRS"},
+        {0, true, true, true, "0S"},         {-5, false, true, true, "0S"},
+        {30, true, true, true, "30S"},       {30, true, false, true, ""},
+        {125, true, true, true, "2M5S"},     {120, true, true, true, "2M"},
+        {125, true, false, true, "2M"},      {125, false, true, true, ""},
+        {3600, true, true, true, "1H"},      {3661, true, true, true, "1H1M"},
+        {3661, false, true, true, "1H"},     {86459, true, true, true, "1D"},
+        {90061, true, true, true, "1D1H"},   {90061, true, true, false, "1DAYS1HRS"},
         {125, true, true, false, "2MINS5S"}, {-5, true, false, false, ""},
     };
     for (const auto& c : cases) {
@@ -241,8 +248,7 @@ TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys)
     }
 }
 
-TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage)
-{
+TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage) {
     ConfigMgr::ResetStatics();
     I18N::ResetStatics();
     rpgtest::ConfigContent content;
@@ -261,21 +267,21 @@ TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage)
     (void)I18N::T("D"); // the first lookup after a switch loads the new table
     EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(90061, true, true, false), "1 days1 hrs");
     EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(7, true, true, false), "7 s");
-    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(125, true, true, false), "2MINS5 s") << "a missing text shows its key";
+    EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(125, true, true, false), "2MINS5 s")
+        << "a missing text shows its key";
 
     ConfigMgr::DestroyInstance();
     ConfigMgr::ResetStatics();
     I18N::ResetStatics();
 }
 
-TEST_F(DateTimeUtilTest, SecondsAsClockOrDays)
-{
+TEST_F(DateTimeUtilTest, SecondsAsClockOrDays) {
     const struct {
         int seconds;
         const char* text;
     } cases[] = {
-        {86400, "24:00:00"}, {86401, "1D"}, {59, "00:00:59"}, {3661, "01:01:01"}, {0, "00:00:00"},
-        {360000, "4D"},      {-5, "00:00:-05"},
+        {86400, "24:00:00"}, {86401, "1D"},  {59, "00:00:59"},  {3661, "01:01:01"},
+        {0, "00:00:00"},     {360000, "4D"}, {-5, "00:00:-05"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(c.seconds), c.text) << c.seconds;
@@ -286,8 +292,7 @@ TEST_F(DateTimeUtilTest, SecondsAsClockOrDays)
     EXPECT_EQ(DateTimeUtil::TransTimeSecondIntToString(5), "00:00:05") << "no division by a zero day";
 }
 
-TEST_F(DateTimeUtilTest, CurrentTimeStamps)
-{
+TEST_F(DateTimeUtilTest, CurrentTimeStamps) {
     s_now = system_clock::time_point(milliseconds(kStamp * 1000 + 500));
     EXPECT_EQ(DateTimeUtil::GetCurrentTimeStamp(), kStamp + 1) << "half a second rounds to the even second";
     s_now = system_clock::time_point(milliseconds((kStamp + 1) * 1000 + 500));

@@ -18,28 +18,24 @@ namespace fs = std::filesystem;
 
 class DebugHelperLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         engine::Debug::SetEchoToStderr(false);
         helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
         RegisterDebugHelperLua(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         engine::Debug::SetEchoToStderr(true);
         FoundationTest::TearDown();
     }
 
-    void Run(const char* code)
-    {
+    void Run(const char* code) {
         auto r = state.DoString(code);
         ASSERT_TRUE(r.ok()) << code << "\n" << r.error();
     }
 
-    std::string FlushAndRead(const fs::path& file)
-    {
+    std::string FlushAndRead(const fs::path& file) {
         helper->Update();
         EXPECT_TRUE(rpgtest::DrainLogWriter());
         std::ifstream in(file, std::ios::binary);
@@ -52,8 +48,7 @@ protected:
     DebugHelper* helper = nullptr;
 };
 
-TEST_F(DebugHelperLuaTest, LevelsAndFormattedMessagesFromLua)
-{
+TEST_F(DebugHelperLuaTest, LevelsAndFormattedMessagesFromLua) {
     Run("DebugHelper.LogLevel = LogLevel.Info");
     EXPECT_EQ(DebugHelper::LogLevel(), 2);
     Run(R"(
@@ -75,8 +70,7 @@ TEST_F(DebugHelperLuaTest, LevelsAndFormattedMessagesFromLua)
     EXPECT_FALSE(log.Has(engine::LogType::Log, "hidden"));
 }
 
-TEST_F(DebugHelperLuaTest, AMessageThatIsNoTextIsLoggedAsItsTextForm)
-{
+TEST_F(DebugHelperLuaTest, AMessageThatIsNoTextIsLoggedAsItsTextForm) {
     Run("DebugHelper.LogLevel = LogLevel.Info");
     struct Case {
         const char* call;
@@ -102,8 +96,7 @@ TEST_F(DebugHelperLuaTest, AMessageThatIsNoTextIsLoggedAsItsTextForm)
     }
 }
 
-TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua)
-{
+TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua) {
     Run(R"(
         DebugHelper.BeginLogs()
         DebugHelper.Assert(false, "row {0} bad", 12)
@@ -118,14 +111,13 @@ TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua)
     EXPECT_NE(text.find(":direct\n"), std::string::npos);
     EXPECT_EQ(text.find("never"), std::string::npos);
 
-    auto same = state.DoString<bool>(
-        "return DebugHelper.GetLogerPath(0) == DebugHelper.GetLoger(0).LastTargetPath and DebugHelper.GetLoger(1) == nil");
+    auto same = state.DoString<bool>("return DebugHelper.GetLogerPath(0) == DebugHelper.GetLoger(0).LastTargetPath and "
+                                     "DebugHelper.GetLoger(1) == nil");
     ASSERT_TRUE(same.ok()) << same.error();
     EXPECT_TRUE(same.value());
 }
 
-TEST_F(DebugHelperLuaTest, LuaNamesLogFilesOnlyInsideTheLogFolder)
-{
+TEST_F(DebugHelperLuaTest, LuaNamesLogFilesOnlyInsideTheLogFolder) {
     const std::string folder = DebugHelper::logRootPath();
     Run("DebugHelper.OpenLoger(0, 'lua_trace.log')");
     EXPECT_EQ(DebugHelper::GetLogerPath(SLogCategory::Normal), folder + "lua_trace.log");

@@ -28,11 +28,12 @@ using Clock = std::chrono::system_clock;
 
 std::atomic<std::int64_t> g_fakeMicros{0};
 
-Clock::time_point FakeNow() noexcept { return Clock::time_point(std::chrono::microseconds(g_fakeMicros.load())); }
+Clock::time_point FakeNow() noexcept {
+    return Clock::time_point(std::chrono::microseconds(g_fakeMicros.load()));
+}
 
 // Local time in UTC (the fixture sets TZ) down to ten-thousandths of a second.
-std::int64_t MicrosAt(int y, int mo, int d, int h, int mi, int s, int tenThousandths)
-{
+std::int64_t MicrosAt(int y, int mo, int d, int h, int mi, int s, int tenThousandths) {
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -43,8 +44,7 @@ std::int64_t MicrosAt(int y, int mo, int d, int h, int mi, int s, int tenThousan
     return static_cast<std::int64_t>(timegm(&tm)) * 1000000 + tenThousandths * 100;
 }
 
-std::string ReadText(const fs::path& path)
-{
+std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream out;
     out << in.rdbuf();
@@ -55,8 +55,7 @@ constexpr std::string_view kStamp = "2024.03.05-14:03:07:1234:";
 
 class DebugHelperTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         setenv("TZ", "UTC0", 1);
         tzset();
@@ -67,8 +66,7 @@ protected:
         ASSERT_NE(helper, nullptr);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Debug::SetEchoToStderr(true);
         FoundationTest::TearDown();
     }
@@ -77,8 +75,7 @@ protected:
     fs::path RunFile(int n) const { return LogDir() / ("20240305_140307_normal.log_" + std::to_string(n)); }
 
     // One frame's flush, then wait for the writer thread.
-    void FlushToDisk()
-    {
+    void FlushToDisk() {
         helper->Update();
         ASSERT_TRUE(rpgtest::DrainLogWriter());
     }
@@ -86,8 +83,7 @@ protected:
     DebugHelper* helper = nullptr;
 };
 
-TEST_F(DebugHelperTest, FirstFileOfARunAndItsLineCarryTheInjectedLocalTime)
-{
+TEST_F(DebugHelperTest, FirstFileOfARunAndItsLineCarryTheInjectedLocalTime) {
     DebugHelper::set_LogLevel(LogLevel::Error);
     DebugHelper::LogError("dropped before file logging starts");
     DebugHelper::BeginLogs();
@@ -105,8 +101,7 @@ struct LevelCase {
     bool warning;
 };
 
-TEST_F(DebugHelperTest, LevelFiltersTheEngineLogAndTheFile)
-{
+TEST_F(DebugHelperTest, LevelFiltersTheEngineLogAndTheFile) {
     const LevelCase cases[] = {
         {LogLevel::Error, false, false},
         {LogLevel::Warning, false, true},
@@ -140,8 +135,7 @@ TEST_F(DebugHelperTest, LevelFiltersTheEngineLogAndTheFile)
     }
 }
 
-TEST_F(DebugHelperTest, DisabledLoggingReachesNothingButTheAssertFormatWarning)
-{
+TEST_F(DebugHelperTest, DisabledLoggingReachesNothingButTheAssertFormatWarning) {
     DebugHelper::set_LogLevel(LogLevel::Info);
     DebugHelper::BeginLogs();
     DebugHelper::set_enableLog(false);
@@ -159,8 +153,7 @@ TEST_F(DebugHelperTest, DisabledLoggingReachesNothingButTheAssertFormatWarning)
     EXPECT_FALSE(fs::exists(RunFile(1)));
 }
 
-TEST_F(DebugHelperTest, ExceptionAndAssertLines)
-{
+TEST_F(DebugHelperTest, ExceptionAndAssertLines) {
     DebugHelper::BeginLogs();
     log.Clear();
     DebugHelper::LogException("boom", "at A.f()\nat B.g()");
@@ -179,8 +172,7 @@ TEST_F(DebugHelperTest, ExceptionAndAssertLines)
     EXPECT_EQ(log.Count(engine::LogType::Warning, "Assert failed!"), 1);
 }
 
-TEST_F(DebugHelperTest, FormattedMessagesAndABadFormatKeepsTheText)
-{
+TEST_F(DebugHelperTest, FormattedMessagesAndABadFormatKeepsTheText) {
     DebugHelper::set_LogLevel(LogLevel::Info);
     DebugHelper::Log("{0:D2}/{1}", 7, "x");
     DebugHelper::LogError("{0} and {3}", 1);
@@ -189,8 +181,7 @@ TEST_F(DebugHelperTest, FormattedMessagesAndABadFormatKeepsTheText)
     EXPECT_TRUE(log.Has(engine::LogType::Warning, "{0} and {3}"));
 }
 
-TEST_F(DebugHelperTest, RotatesOnlyOnceTheFileIsPast200KiB)
-{
+TEST_F(DebugHelperTest, RotatesOnlyOnceTheFileIsPast200KiB) {
     const std::size_t prefix = kStamp.size();
     DebugHelper::BeginLogs();
     // 200 lines of exactly 1024 bytes: the file is 204,800 bytes.
@@ -218,8 +209,7 @@ TEST_F(DebugHelperTest, RotatesOnlyOnceTheFileIsPast200KiB)
     EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(2));
 }
 
-TEST_F(DebugHelperTest, LinesFromManyThreadsAreWrittenOnceEachAndWhole)
-{
+TEST_F(DebugHelperTest, LinesFromManyThreadsAreWrittenOnceEachAndWhole) {
     constexpr int kThreads = 8;
     constexpr int kLines = 600;
     constexpr int kLinesPerFrame = 50;
@@ -274,8 +264,7 @@ TEST_F(DebugHelperTest, LinesFromManyThreadsAreWrittenOnceEachAndWhole)
     }
 }
 
-TEST_F(DebugHelperTest, ClearLogsRemovesOnlyOldRunFilesAndFollowsNoLinks)
-{
+TEST_F(DebugHelperTest, ClearLogsRemovesOnlyOldRunFilesAndFollowsNoLinks) {
     fs::create_directories(LogDir());
     const auto now = FakeNow();
     const auto setAge = [&](const fs::path& p, int minutes) {
@@ -287,14 +276,10 @@ TEST_F(DebugHelperTest, ClearLogsRemovesOnlyOldRunFilesAndFollowsNoLinks)
         bool removed;
     };
     const FileCase cases[] = {
-        {"20240305_100000_normal.log_1", 181, true},
-        {"20240305_100000_normal.log_12", 600, true},
-        {"20240305_120000_normal.log_1", 179, false},
-        {"20240305_100000_normal.log_0", 600, false},
-        {"20240305_100000_normal.log_1.bak", 600, false},
-        {"x20240305_100000_normal.log_1", 600, false},
-        {"2024030_1000000_normal.log_1", 600, false},
-        {"notes.txt", 600, false},
+        {"20240305_100000_normal.log_1", 181, true},      {"20240305_100000_normal.log_12", 600, true},
+        {"20240305_120000_normal.log_1", 179, false},     {"20240305_100000_normal.log_0", 600, false},
+        {"20240305_100000_normal.log_1.bak", 600, false}, {"x20240305_100000_normal.log_1", 600, false},
+        {"2024030_1000000_normal.log_1", 600, false},     {"notes.txt", 600, false},
     };
     for (const FileCase& c : cases) {
         std::ofstream(LogDir() / c.name) << "old";
@@ -317,8 +302,7 @@ TEST_F(DebugHelperTest, ClearLogsRemovesOnlyOldRunFilesAndFollowsNoLinks)
     EXPECT_TRUE(fs::is_directory(LogDir() / "20240305_080000_normal.log_1"));
 }
 
-TEST_F(DebugHelperTest, AFlushWithNoTargetGoesToTheFallbackFile)
-{
+TEST_F(DebugHelperTest, AFlushWithNoTargetGoesToTheFallbackFile) {
     SLogObj& normal = *DebugHelper::GetLoger(SLogCategory::Normal);
     normal.Log("orphan line");
     FlushToDisk();
@@ -326,8 +310,7 @@ TEST_F(DebugHelperTest, AFlushWithNoTargetGoesToTheFallbackFile)
     EXPECT_EQ(DebugHelper::GetLoger(SLogCategory::Max), nullptr);
 }
 
-TEST_F(DebugHelperTest, DestroyingTheComponentWritesWhatIsQueuedAndStopsTheWriter)
-{
+TEST_F(DebugHelperTest, DestroyingTheComponentWritesWhatIsQueuedAndStopsTheWriter) {
     DebugHelper::BeginLogs();
     DebugHelper::LogError("last words");
     engine::Object::DestroyImmediate(helper->gameObject());

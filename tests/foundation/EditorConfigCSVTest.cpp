@@ -12,24 +12,21 @@ using engine::LogType;
 
 class EditorConfigCSVTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         DebugHelper::set_LogLevel(LogLevel::Info);
     }
 };
 
-TEST_F(EditorConfigCSVTest, StricterReadingWithEveryProblemLogged)
-{
+TEST_F(EditorConfigCSVTest, StricterReadingWithEveryProblemLogged) {
     const EditorConfigCSV reader;
-    const EditorConfigCSV::Table table = reader.GetData("Cfg",
-                                                        "desc\r\n"
-                                                        "id,name,,name,hp\r\n"
-                                                        "1,a,x,dup,10\r\n"
-                                                        "\r\n"
-                                                        "2,b\nc@3,c,,,30,extra\r\n"
-                                                        "1,again\r\n"
-                                                        ",orphan");
+    const EditorConfigCSV::Table table = reader.GetData("Cfg", "desc\r\n"
+                                                               "id,name,,name,hp\r\n"
+                                                               "1,a,x,dup,10\r\n"
+                                                               "\r\n"
+                                                               "2,b\nc@3,c,,,30,extra\r\n"
+                                                               "1,again\r\n"
+                                                               ",orphan");
     ASSERT_EQ(table.size(), 4u); // the key row, 1, 2 and 3: the empty line does not end the table
     EXPECT_EQ(table.at("id"), (EditorConfigCSV::Row{{"name", "name"}, {"hp", "hp"}}));
     EXPECT_EQ(table.at("1"), (EditorConfigCSV::Row{{"name", "a"}, {"hp", "10"}}));
@@ -43,8 +40,7 @@ TEST_F(EditorConfigCSVTest, StricterReadingWithEveryProblemLogged)
     EXPECT_TRUE(log.Has(LogType::Warning, "[ConfigMgr. GetData] Cfg 6 3,c,,,30,extra"));
 }
 
-TEST_F(EditorConfigCSVTest, TheOtherLookupsKeepNothing)
-{
+TEST_F(EditorConfigCSVTest, TheOtherLookupsKeepNothing) {
     EditorConfigCSV reader;
     EXPECT_EQ(reader.GetData(nullptr), std::nullopt);
     EXPECT_EQ(reader.T("key", "filed", "SkillCfg"), "key");

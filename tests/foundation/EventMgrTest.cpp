@@ -27,8 +27,7 @@ struct Recorder {
 
 class EventMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EventMgr::Clear();
         engine::Debug::SetEchoToStderr(false);
         m_hook = engine::Debug::AddLogHook([this](engine::LogType type, std::string_view message, std::string_view) {
@@ -37,8 +36,7 @@ protected:
             }
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Debug::RemoveLogHook(m_hook);
         engine::Debug::SetEchoToStderr(true);
         EventMgr::Clear();
@@ -57,8 +55,7 @@ private:
 
 constexpr int kId = ECoreEventType::EID_ConfigMgrInit;
 
-TEST_F(EventMgrTest, ListenersRunInOrderOfAddingAndRemovalTakesTheLastOccurrence)
-{
+TEST_F(EventMgrTest, ListenersRunInOrderOfAddingAndRemovalTakesTheLastOccurrence) {
     EventMgr::AddEventListener(kId, Listen(a));
     EventMgr::AddEventListener(kId, Listen(b));
     EventMgr::AddEventListener(kId, Listen(a));
@@ -79,8 +76,7 @@ TEST_F(EventMgrTest, ListenersRunInOrderOfAddingAndRemovalTakesTheLastOccurrence
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(EventMgrTest, RemovingTheLastListenerDropsTheId)
-{
+TEST_F(EventMgrTest, RemovingTheLastListenerDropsTheId) {
     EventMgr::AddEventListener(kId, Listen(a));
     EXPECT_TRUE(EventMgr::HasEventListeners(kId));
     EventMgr::RemoveEventListener(kId, Listen(a));
@@ -94,8 +90,7 @@ TEST_F(EventMgrTest, RemovingTheLastListenerDropsTheId)
     EXPECT_EQ(calls, std::vector<std::string>{"a:true"});
 }
 
-TEST_F(EventMgrTest, ADispatchWalksTheListAsItStoodWhenItBegan)
-{
+TEST_F(EventMgrTest, ADispatchWalksTheListAsItStoodWhenItBegan) {
     IntDelegate self;
     self = IntDelegate([&](const IntEvent& e) {
         calls.push_back("self:" + std::to_string(e.Data()));
@@ -113,8 +108,7 @@ TEST_F(EventMgrTest, ADispatchWalksTheListAsItStoodWhenItBegan)
     EXPECT_EQ(calls, (std::vector<std::string>{"a:2", "b:2"}));
 }
 
-TEST_F(EventMgrTest, AThrowingListenerEndsTheDispatchAndIsLogged)
-{
+TEST_F(EventMgrTest, AThrowingListenerEndsTheDispatchAndIsLogged) {
     int failures = 0;
     EventMgr::AddEventListener(kId, Listen(a));
     EventMgr::AddEventListener(kId, IntDelegate([&](const IntEvent&) {
@@ -135,8 +129,7 @@ TEST_F(EventMgrTest, AThrowingListenerEndsTheDispatchAndIsLogged)
     EXPECT_EQ(failures, 2);
 }
 
-TEST_F(EventMgrTest, AnotherPayloadTypeIsAnArgumentErrorOnAddAndRemove)
-{
+TEST_F(EventMgrTest, AnotherPayloadTypeIsAnArgumentErrorOnAddAndRemove) {
     EventMgr::AddEventListener(kId, Listen(a));
     const auto boolListener = EventMgr::CoreEventDelegate<bool>::Bind<&Recorder::OnBool>(&b);
     EXPECT_FALSE(EventMgr::AddEventListener(kId, boolListener));
@@ -146,12 +139,12 @@ TEST_F(EventMgrTest, AnotherPayloadTypeIsAnArgumentErrorOnAddAndRemove)
 
     EventMgr::DispatchEvent(IntEvent(kId, 4));
     EXPECT_EQ(calls, std::vector<std::string>{"a:4"});
-    EXPECT_TRUE(EventMgr::AddEventListener(kId, IntDelegate()) && EventMgr::AddEventListener(kId, EventMgr::CoreEventDelegate<bool>()))
+    EXPECT_TRUE(EventMgr::AddEventListener(kId, IntDelegate()) &&
+                EventMgr::AddEventListener(kId, EventMgr::CoreEventDelegate<bool>()))
         << "an empty listener changes nothing and is no error";
 }
 
-TEST_F(EventMgrTest, OnlyListenersOfTheRecordsPayloadTypesAreCalled)
-{
+TEST_F(EventMgrTest, OnlyListenersOfTheRecordsPayloadTypesAreCalled) {
     EventMgr::AddEventListener(kId, Listen(a));
     EXPECT_TRUE(EventMgr::DispatchEvent(CoreEvent<bool>(kId, true)));
     EXPECT_TRUE(EventMgr::DispatchEvent(CoreEvent<int, bool>(kId, 1, true)));
@@ -172,8 +165,7 @@ TEST_F(EventMgrTest, OnlyListenersOfTheRecordsPayloadTypesAreCalled)
     EXPECT_EQ(progress, (std::vector<std::pair<bool, float>>{{false, 0.5f}, {true, 1.0f}}));
 }
 
-TEST_F(EventMgrTest, TheFiveNamesOf127AreOneId)
-{
+TEST_F(EventMgrTest, TheFiveNamesOf127AreOneId) {
     struct Fighter {};
     using FighterEvent = CoreEvent<Fighter*>;
     int silence = 0;
@@ -189,8 +181,7 @@ TEST_F(EventMgrTest, TheFiveNamesOf127AreOneId)
     EXPECT_EQ(curse, 2);
 }
 
-TEST_F(EventMgrTest, RemoveLuaEventListenerByIdDropsEveryListenerOfTheId)
-{
+TEST_F(EventMgrTest, RemoveLuaEventListenerByIdDropsEveryListenerOfTheId) {
     EventMgr::AddEventListener(kId, Listen(a));
     EventMgr::AddEventListener(kId, Listen(b));
     EventMgr::RemoveLuaEventListener<int>(kId);
@@ -203,8 +194,7 @@ TEST_F(EventMgrTest, RemoveLuaEventListenerByIdDropsEveryListenerOfTheId)
 void FreeListener(const IntEvent&) {}
 void OtherFreeListener(const IntEvent&) {}
 
-TEST_F(EventMgrTest, DelegateIdentity)
-{
+TEST_F(EventMgrTest, DelegateIdentity) {
     EXPECT_EQ(Listen(a), Listen(a));
     EXPECT_FALSE(Listen(a) == Listen(b));
     EXPECT_FALSE(IntDelegate::Bind<&Recorder::OnInt>(&a) == IntDelegate::Bind<&Recorder::OnOther>(&a));
@@ -219,8 +209,7 @@ TEST_F(EventMgrTest, DelegateIdentity)
     EXPECT_FALSE(static_cast<bool>(IntDelegate()));
 }
 
-TEST_F(EventMgrTest, LuaNameChannel)
-{
+TEST_F(EventMgrTest, LuaNameChannel) {
     std::vector<std::string> heard;
     const EventMgr::LuaCoreEventDelegate<> plain([&](const LuaCoreEvent<>& e) { heard.push_back(e.Func()); });
     const EventMgr::LuaCoreEventDelegate<int> withArgs(
@@ -241,8 +230,7 @@ TEST_F(EventMgrTest, LuaNameChannel)
     EXPECT_EQ(heard.size(), 2u);
 }
 
-TEST(ECoreEventType, EveryIdIsListedOnceByName)
-{
+TEST(ECoreEventType, EveryIdIsListedOnceByName) {
     const auto all = ECoreEventType::All();
     EXPECT_EQ(all.size(), 129u);
     std::set<std::string_view> names;

@@ -18,21 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path)
-{
+std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-void WriteText(const fs::path& path, const std::string& text)
-{
+void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 class FileSystemTest : public rpgtest::FoundationTest {
 protected:
@@ -40,8 +40,7 @@ protected:
     std::string Data() const { return (temp.path() / "package").string(); }
 };
 
-TEST_F(FileSystemTest, RootsAreBuiltFromTheEngineRootsAndFixedOnceRead)
-{
+TEST_F(FileSystemTest, RootsAreBuiltFromTheEngineRootsAndFixedOnceRead) {
     engine::Application::set_persistentDataPath("/data/app/files");
     engine::Application::set_dataPath("/data/app/base.apk");
     const std::string document = FileSystem::LocalDocumentPath();
@@ -56,8 +55,7 @@ TEST_F(FileSystemTest, RootsAreBuiltFromTheEngineRootsAndFixedOnceRead)
     EXPECT_EQ(FileSystem::LocalDocumentPath(), document);
 }
 
-TEST_F(FileSystemTest, SafeJoinKeepsOutsideNamesUnderTheirRoot)
-{
+TEST_F(FileSystemTest, SafeJoinKeepsOutsideNamesUnderTheirRoot) {
     struct Case {
         std::string_view name;
         std::optional<std::string> joined;
@@ -85,8 +83,7 @@ TEST_F(FileSystemTest, SafeJoinKeepsOutsideNamesUnderTheirRoot)
     EXPECT_EQ(FileSystem::SafeJoin("/root/", "x"), "/root/x");
 }
 
-TEST_F(FileSystemTest, NameHelpers)
-{
+TEST_F(FileSystemTest, NameHelpers) {
     EXPECT_EQ(FileSystem::ExtractPureName("a\\b/c.txt"), "c.txt");
     EXPECT_EQ(FileSystem::ExtractPureName("plain"), "plain");
     EXPECT_EQ(FileSystem::ExtractPureName("dir/"), "");
@@ -100,8 +97,7 @@ TEST_F(FileSystemTest, NameHelpers)
     }
 }
 
-TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding)
-{
+TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding) {
     const std::string missing = (temp.path() / "missing.txt").string();
     EXPECT_EQ(FileSystem::ReadFileLineOne(missing), "");
     EXPECT_EQ(log.Count(engine::LogType::Error), 1);
@@ -115,14 +111,14 @@ TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding)
     WriteText(file, "");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "");
     // A text saved with a byte-order mark reads without it; the bytes keep it.
-    WriteText(file, "\xEF\xBB\xBF" "1.0.3\nnext");
+    WriteText(file, "\xEF\xBB\xBF"
+                    "1.0.3\nnext");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "1.0.3");
     EXPECT_EQ(FileSystem::ReadFileLines(file.string()), (std::vector<std::string>{"1.0.3", "next"}));
     EXPECT_EQ(FileSystem::ReadFileByte(file.string())->size(), 13u);
 }
 
-TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder)
-{
+TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder) {
     WriteText(temp.path() / "package" / "assets" / "AssetsAndroid" / "ui.qbx3d", "bundle");
     const std::string url = FileSystem::LocalPackagePathForAB() + "ui.qbx3d";
     EXPECT_TRUE(FileSystem::Exists(url));
@@ -131,8 +127,7 @@ TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder)
     EXPECT_FALSE(FileSystem::Exists(FileSystem::LocalPackagePathForAB() + "../../../persistent/x"));
 }
 
-TEST_F(FileSystemTest, WriteAllBytesCreatesTheFolderAndReplacesTheFileWhole)
-{
+TEST_F(FileSystemTest, WriteAllBytesCreatesTheFolderAndReplacesTheFileWhole) {
     const fs::path target = temp.path() / "persistent" / "AssetsAndroid" / "deep" / "a.bytes";
     ASSERT_TRUE(FileSystem::WriteAllBytes(target.string(), Bytes("first, longer content")));
     EXPECT_EQ(ReadText(target), "first, longer content");
@@ -153,8 +148,7 @@ TEST_F(FileSystemTest, WriteAllBytesCreatesTheFolderAndReplacesTheFileWhole)
     EXPECT_EQ(entries, 1);
 }
 
-TEST_F(FileSystemTest, ListingsFilterByPatternAndExtension)
-{
+TEST_F(FileSystemTest, ListingsFilterByPatternAndExtension) {
     const fs::path root = temp.path() / "package" / "Content";
     for (const char* name : {"a.txt", "b.lua", "c.png", "sub/d.txt", "sub/e.TXT", "sub/deeper/f.txt"}) {
         WriteText(root / name, "x");
@@ -170,8 +164,7 @@ TEST_F(FileSystemTest, ListingsFilterByPatternAndExtension)
               (std::vector<std::string>{r + "/sub", r + "/sub/deeper"}));
 }
 
-TEST_F(FileSystemTest, CopyFolderCopiesTheTreeOverwritingAndFollowsNoLinks)
-{
+TEST_F(FileSystemTest, CopyFolderCopiesTheTreeOverwritingAndFollowsNoLinks) {
     const fs::path from = temp.path() / "from";
     const fs::path to = temp.path() / "to";
     WriteText(from / "a.txt", "new a");

@@ -12,14 +12,12 @@ namespace {
 
 class FileUtilsLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         RegisterFileUtilsLua(state);
         RegisterLuaUInt32Lua(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         FoundationTest::TearDown();
     }
@@ -27,8 +25,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(FileUtilsLuaTest, PathsListingsAndUInt32FromScripts)
-{
+TEST_F(FileUtilsLuaTest, PathsListingsAndUInt32FromScripts) {
     temp.Write("dir/a.lua", "x");
     temp.Write("dir/sub/b.lua", "x");
     temp.Write("dir/c.txt", "x");

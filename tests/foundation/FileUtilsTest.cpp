@@ -17,8 +17,7 @@ using Strings = std::vector<std::string>;
 
 class FileUtilsTest : public rpgtest::FoundationTest {};
 
-TEST_F(FileUtilsTest, PathTexts)
-{
+TEST_F(FileUtilsTest, PathTexts) {
     EXPECT_EQ(FileUtils::ExtractAssetRelativePath("C:\\proj\\Assets\\Content\\a.prefab"), "Assets/Content/a.prefab");
     EXPECT_EQ(FileUtils::ExtractAssetRelativePath("/data/MyAssets/x"), "Assets/x") << "the first occurrence, anywhere";
     EXPECT_EQ(FileUtils::ExtractAssetRelativePath("content/x"), "");
@@ -56,8 +55,7 @@ TEST_F(FileUtilsTest, PathTexts)
     }
 }
 
-TEST_F(FileUtilsTest, ListingsFilterByPatternAndExtension)
-{
+TEST_F(FileUtilsTest, ListingsFilterByPatternAndExtension) {
     for (const char* name : {"a.txt", "b.TXT", "c.lua", "noext", "sub/d.txt", "sub/deeper/e.lua", "f."}) {
         temp.Write(std::string("files/") + name, "x");
     }
@@ -83,8 +81,7 @@ TEST_F(FileUtilsTest, ListingsFilterByPatternAndExtension)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "no such folder"));
 }
 
-TEST_F(FileUtilsTest, ClearPersitentResourceDeletesTheLocalDocumentFolder)
-{
+TEST_F(FileUtilsTest, ClearPersitentResourceDeletesTheLocalDocumentFolder) {
     const std::filesystem::path folder = FileSystem::LocalDocumentPath();
     std::filesystem::create_directories(folder / "bundles");
     temp.Write(std::filesystem::relative(folder / "bundles" / "a.qbx3d", temp.path()).string(), "x");

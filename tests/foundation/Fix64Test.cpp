@@ -15,13 +15,14 @@ namespace {
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-Fix64 R(std::int64_t raw) { return Fix64::FromRaw(raw); }
+Fix64 R(std::int64_t raw) {
+    return Fix64::FromRaw(raw);
+}
 
 // Collects engine errors logged while it lives.
 class ErrorLog {
 public:
-    ErrorLog()
-    {
+    ErrorLog() {
         engine::Debug::SetEchoToStderr(false);
         m_id = engine::Debug::AddLogHook([this](engine::LogType type, std::string_view message, std::string_view) {
             if (type == engine::LogType::Error) {
@@ -29,8 +30,7 @@ public:
             }
         });
     }
-    ~ErrorLog()
-    {
+    ~ErrorLog() {
         engine::Debug::RemoveLogHook(m_id);
         engine::Debug::SetEchoToStderr(true);
     }
@@ -43,8 +43,7 @@ private:
     int m_id = 0;
 };
 
-TEST(Fix64, ConversionsFromFloatingPointKeepTheRecordedResults)
-{
+TEST(Fix64, ConversionsFromFloatingPointKeepTheRecordedResults) {
     const float fInf = std::numeric_limits<float>::infinity();
     const double dInf = std::numeric_limits<double>::infinity();
     const struct {
@@ -75,8 +74,7 @@ TEST(Fix64, ConversionsFromFloatingPointKeepTheRecordedResults)
     }
 }
 
-TEST(Fix64, ConversionsToNumbers)
-{
+TEST(Fix64, ConversionsToNumbers) {
     EXPECT_EQ(static_cast<std::int32_t>(R(-6144)), -1);
     EXPECT_EQ(static_cast<std::int64_t>(R(-6144)), -2);
     EXPECT_EQ(static_cast<std::int32_t>(R(kMax)), std::numeric_limits<std::int32_t>::max());
@@ -87,8 +85,7 @@ TEST(Fix64, ConversionsToNumbers)
     EXPECT_EQ(static_cast<std::int32_t>(Fix64(16777217)), 16777216);
 }
 
-TEST(Fix64, ArithmeticOnRaws)
-{
+TEST(Fix64, ArithmeticOnRaws) {
     const struct {
         const char* name;
         Fix64 result;
@@ -123,8 +120,7 @@ TEST(Fix64, ArithmeticOnRaws)
     EXPECT_EQ(R(7).CompareTo(R(8)), -1);
 }
 
-TEST(Fix64, RoundingAndLimits)
-{
+TEST(Fix64, RoundingAndLimits) {
     const struct {
         const char* name;
         Fix64 result;
@@ -155,8 +151,7 @@ TEST(Fix64, RoundingAndLimits)
     EXPECT_EQ(Fix64::Sign(R(kMax)), 1);
 }
 
-TEST(Fix64, SqrtByNewtonOnRaws)
-{
+TEST(Fix64, SqrtByNewtonOnRaws) {
     EXPECT_EQ(Fix64::Sqrt(R(16384), 8).RawValue(), 8192);
     EXPECT_EQ(Fix64::Sqrt(R(102400)).RawValue(), 20480);
     EXPECT_EQ(Fix64::Sqrt(Fix64::Zero), Fix64::Zero);
@@ -165,8 +160,7 @@ TEST(Fix64, SqrtByNewtonOnRaws)
     EXPECT_EQ(Fix64::Sqrt(Fix64(1000000)).RawValue(), 4096000);
 }
 
-TEST(Fix64, SqrtFailuresAreReportedNotThrown)
-{
+TEST(Fix64, SqrtFailuresAreReportedNotThrown) {
     const Fix64::Result negative = Fix64::TrySqrt(R(-1));
     EXPECT_EQ(negative.error, FixError::SqrtError);
     EXPECT_EQ(negative.Message(), "sqrt error");
@@ -185,14 +179,13 @@ TEST(Fix64, SqrtFailuresAreReportedNotThrown)
     EXPECT_EQ(log.errors, std::vector<std::string>{"sqrt error"});
 }
 
-TEST(Fix64, SinLooksUpWholeDegrees)
-{
+TEST(Fix64, SinLooksUpWholeDegrees) {
     const struct {
         std::int64_t angle;
         std::int64_t sin;
     } cases[] = {
-        {0, 0},       {2048, 1922},  {6434, 4096},  {9000, 3355},  {12868, 0},   {15000, -1985},
-        {19302, -4096}, {22000, -3271}, {25736, 0},   {25737, 0},    {60000, 3582},
+        {0, 0},         {2048, 1922},   {6434, 4096}, {9000, 3355}, {12868, 0},    {15000, -1985},
+        {19302, -4096}, {22000, -3271}, {25736, 0},   {25737, 0},   {60000, 3582},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Fix64::Sin(R(c.angle)).RawValue(), c.sin) << c.angle;
@@ -202,8 +195,7 @@ TEST(Fix64, SinLooksUpWholeDegrees)
     EXPECT_EQ(Fix64::Tan(R(2048)).RawValue(), (std::int64_t{1922} << 12) / Fix64::Cos(R(2048)).RawValue());
 }
 
-TEST(Fix64, SinOfNegativeAnglesEqualsSinOfTheAnglePlusTwoPi)
-{
+TEST(Fix64, SinOfNegativeAnglesEqualsSinOfTheAnglePlusTwoPi) {
     // Reduction by remainder: the largest negative angles return at once.
     for (std::int64_t angle : {std::int64_t{-1}, std::int64_t{-6434}, std::int64_t{-25736}, std::int64_t{-25737},
                                std::int64_t{-1000000007}, kMin + 1}) {
@@ -213,14 +205,13 @@ TEST(Fix64, SinOfNegativeAnglesEqualsSinOfTheAnglePlusTwoPi)
     EXPECT_EQ(Fix64::Sin(R(kMin)), Fix64::Sin(R(kMin % 25736 + 25736)));
 }
 
-TEST(Fix64, SinTableEntries)
-{
+TEST(Fix64, SinTableEntries) {
     EXPECT_EQ(Fix64::SIN_TABLE.size(), 91u);
     const struct {
         std::size_t degree;
         std::int32_t value;
-    } cases[] = {{0, 0}, {1, 71}, {2, 142}, {5, 357}, {29, 1985}, {30, 2048}, {45, 2896},
-                 {59, 3510}, {60, 3547}, {75, 3956}, {89, 4095}, {90, 4096}};
+    } cases[] = {{0, 0},     {1, 71},    {2, 142},   {5, 357},   {29, 1985}, {30, 2048},
+                 {45, 2896}, {59, 3510}, {60, 3547}, {75, 3956}, {89, 4095}, {90, 4096}};
     for (const auto& c : cases) {
         EXPECT_EQ(Fix64::SIN_TABLE[c.degree], c.value) << c.degree;
     }
@@ -229,8 +220,7 @@ TEST(Fix64, SinTableEntries)
     }
 }
 
-TEST(Fix64, InverseTrigonometry)
-{
+TEST(Fix64, InverseTrigonometry) {
     EXPECT_EQ(Fix64::Asin(Fix64::One).RawValue(), 6434);
     EXPECT_EQ(Fix64::Asin(-Fix64::One).RawValue(), -6434);
     EXPECT_EQ(Fix64::Atan2(Fix64::Zero, Fix64::Zero), Fix64::Zero);
@@ -247,13 +237,18 @@ TEST(Fix64, InverseTrigonometry)
     EXPECT_EQ(Fix64::TryAsin(R(-8192)).Message(), "Bad Asin Input:2");
 }
 
-TEST(Fix64, TextForms)
-{
+TEST(Fix64, TextForms) {
     const struct {
         std::int64_t raw;
         const char* text;
-    } cases[] = {{6144, "1.5"}, {1, "0.000244140625"}, {-6144, "-1.5"}, {0, "0"}, {12288, "3"},
-                 {-1, "-0.000244140625"}, {kMin, "-2251799813685248"}, {kMax, "2251799813685247.999755859375"}};
+    } cases[] = {{6144, "1.5"},
+                 {1, "0.000244140625"},
+                 {-6144, "-1.5"},
+                 {0, "0"},
+                 {12288, "3"},
+                 {-1, "-0.000244140625"},
+                 {kMin, "-2251799813685248"},
+                 {kMax, "2251799813685247.999755859375"}};
     for (const auto& c : cases) {
         EXPECT_EQ(R(c.raw).ToString(), c.text) << c.raw;
     }
@@ -262,16 +257,14 @@ TEST(Fix64, TextForms)
     EXPECT_EQ(R(6144).ToStringRound(3), "1.5");
 }
 
-TEST(Fix64, HashAndEquality)
-{
+TEST(Fix64, HashAndEquality) {
     EXPECT_EQ(R((std::int64_t{1} << 32) | 5).GetHashCode(), 4);
     EXPECT_EQ(R(-1).GetHashCode(), 0);
     EXPECT_TRUE(R(3).Equals(R(3)));
     EXPECT_FALSE(R(3) == R(4));
 }
 
-TEST(FixVector3, NormalizeFollowsTheRawSteps)
-{
+TEST(FixVector3, NormalizeFollowsTheRawSteps) {
     FixVector3 v(Fix64(3), Fix64::Zero, Fix64(4));
     v.Normalize();
     EXPECT_EQ(v, FixVector3(R(2457), R(0), R(3276)));
@@ -286,8 +279,7 @@ TEST(FixVector3, NormalizeFollowsTheRawSteps)
     EXPECT_EQ(source, FixVector3(Fix64(3), Fix64::Zero, Fix64(4)));
 }
 
-TEST(FixVector3, NormalizeKeepsAVectorWhoseSquaredMagnitudeWrapped)
-{
+TEST(FixVector3, NormalizeKeepsAVectorWhoseSquaredMagnitudeWrapped) {
     ErrorLog log;
     const FixVector3 huge(R(3037000500), R(0), R(0));
     FixVector3 v = huge;
@@ -296,8 +288,7 @@ TEST(FixVector3, NormalizeKeepsAVectorWhoseSquaredMagnitudeWrapped)
     EXPECT_EQ(log.errors, std::vector<std::string>{"sqrt error"});
 }
 
-TEST(FixVector3, ComponentsAndProducts)
-{
+TEST(FixVector3, ComponentsAndProducts) {
     FixVector3 v(Fix64(1), Fix64(2), Fix64(3));
     v[2] = Fix64(9);
     EXPECT_EQ(v.z, Fix64(9));
@@ -321,8 +312,7 @@ TEST(FixVector3, ComponentsAndProducts)
     EXPECT_EQ(FixVector3(R(6144), R(1), R(-6144)).ToString(), "x:1.5 y:0.000244140625 z:-1.5");
 }
 
-TEST(FixVector3, EngineVectorConversions)
-{
+TEST(FixVector3, EngineVectorConversions) {
     const FixVector3 v(engine::Vector3(1.5f, -0.0001f, std::numeric_limits<float>::infinity()));
     EXPECT_EQ(v, FixVector3(R(6144), R(0), R(kMin)));
     const engine::Vector3 back = FixVector3(R(6144), R(-1), R(4096 * 3)).ToVector3();

@@ -18,8 +18,7 @@ struct Log {
 
 using Calls = std::vector<std::pair<int, std::string>>;
 
-TEST(FrameDelayManagerTest, NonPositiveDelayHandsOverInsideAdd)
-{
+TEST(FrameDelayManagerTest, NonPositiveDelayHandsOverInsideAdd) {
     for (const int delay : {0, -1, -100}) {
         Log log;
         FrameDelayManager<std::string> mgr([&](std::string v) { log.Record(v); });
@@ -29,8 +28,7 @@ TEST(FrameDelayManagerTest, NonPositiveDelayHandsOverInsideAdd)
     }
 }
 
-TEST(FrameDelayManagerTest, EntryWithDelayNArrivesInNthUpdateOldestFirst)
-{
+TEST(FrameDelayManagerTest, EntryWithDelayNArrivesInNthUpdateOldestFirst) {
     Log log;
     FrameDelayManager<std::string> mgr([&](std::string v) { log.Record(v); });
     mgr.Add("three", 3);
@@ -44,8 +42,7 @@ TEST(FrameDelayManagerTest, EntryWithDelayNArrivesInNthUpdateOldestFirst)
     EXPECT_EQ(mgr.Count(), 0u);
 }
 
-TEST(FrameDelayManagerTest, ClearBetweenUpdatesDropsEverything)
-{
+TEST(FrameDelayManagerTest, ClearBetweenUpdatesDropsEverything) {
     Log log;
     FrameDelayManager<std::string> mgr([&](std::string v) { log.Record(v); });
     mgr.Add("a", 1);
@@ -56,8 +53,7 @@ TEST(FrameDelayManagerTest, ClearBetweenUpdatesDropsEverything)
     EXPECT_TRUE(log.calls.empty());
 }
 
-TEST(FrameDelayManagerTest, EntryAddedByCallbackWaitsForTheNextUpdate)
-{
+TEST(FrameDelayManagerTest, EntryAddedByCallbackWaitsForTheNextUpdate) {
     Log log;
     FrameDelayManager<std::string>* self = nullptr;
     FrameDelayManager<std::string> mgr([&](std::string v) {
@@ -76,8 +72,7 @@ TEST(FrameDelayManagerTest, EntryAddedByCallbackWaitsForTheNextUpdate)
     EXPECT_EQ(log.calls, (Calls{{1, "a"}, {1, "b"}, {2, "c"}, {2, "added"}}));
 }
 
-TEST(FrameDelayManagerTest, ClearFromCallbackEndsTheUpdate)
-{
+TEST(FrameDelayManagerTest, ClearFromCallbackEndsTheUpdate) {
     Log log;
     FrameDelayManager<std::string>* self = nullptr;
     FrameDelayManager<std::string> mgr([&](std::string v) {
@@ -95,8 +90,7 @@ TEST(FrameDelayManagerTest, ClearFromCallbackEndsTheUpdate)
     EXPECT_EQ(mgr.Count(), 0u);
 }
 
-TEST(TimeDelayManagerTest, CountsDownByTheOwnersDelta)
-{
+TEST(TimeDelayManagerTest, CountsDownByTheOwnersDelta) {
     Log log;
     TimeDelayManager<std::string> mgr([&](std::string v) { log.Record(v); });
     mgr.Add("now", 0.0f);

@@ -19,8 +19,7 @@ namespace {
 
 class GlobalConfigTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ConfigMgr::ResetStatics();
         content.Install();
@@ -28,8 +27,7 @@ protected:
         content.Xml("BattleFormulaParamCfg", "<Params/>");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         GlobalConfig::DestroyInstance();
         ConfigMgr::DestroyInstance();
         ConfigMgr::ResetStatics();
@@ -38,8 +36,7 @@ protected:
         FoundationTest::TearDown();
     }
 
-    void Load(std::string rows)
-    {
+    void Load(std::string rows) {
         content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n" + rows);
         (void)ConfigMgr::Instance();
         ASSERT_TRUE(ConfigMgr::InitFinished());
@@ -52,8 +49,7 @@ protected:
     float m_stark = Constants::s_starkStopTime;
 };
 
-TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept)
-{
+TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept) {
     Load("12,350,,\n"
          "31,,1.5,\n"
          "42,,,face_f\n"
@@ -82,8 +78,7 @@ TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept)
     }
 }
 
-TEST_F(GlobalConfigTest, GravityAndStaggerTimeComeFromTheTableOnlyWhenItHasThem)
-{
+TEST_F(GlobalConfigTest, GravityAndStaggerTimeComeFromTheTableOnlyWhenItHasThem) {
     const float gravity = Constants::gravity;
     const float stark = Constants::s_starkStopTime;
     Load("83,,,\n84,,-1,\n");
@@ -101,8 +96,7 @@ TEST_F(GlobalConfigTest, GravityAndStaggerTimeComeFromTheTableOnlyWhenItHasThem)
     EXPECT_EQ(Constants::s_starkStopTime, 0.25f);
 }
 
-TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing)
-{
+TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing) {
     content.deferred = true;
     content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n12,350,,\n");
     (void)ConfigMgr::Instance();
@@ -112,8 +106,7 @@ TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing)
     EXPECT_EQ(Global().GetConfigIntValue(12), 0);
 }
 
-TEST_F(GlobalConfigTest, LuaReadsTheValuesThroughTheSingletonOrItsOwnObject)
-{
+TEST_F(GlobalConfigTest, LuaReadsTheValuesThroughTheSingletonOrItsOwnObject) {
     Load("12,350,,\n42,,,face_f\n");
     luabind::State state;
     RegisterAllLuaBindings(state);

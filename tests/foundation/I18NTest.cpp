@@ -20,24 +20,21 @@ using engine::LogType;
 
 class I18NTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ConfigMgr::ResetStatics();
         I18N::ResetStatics();
         content.Install();
         DebugHelper::set_LogLevel(LogLevel::Info);
         content.Xml("BattleFormulaParamCfg", "<Params/>");
-        content.Table("LanguagePackage_cn",
-                      "texts\nid,Language\nGreeting,你好\\n世界\nScore,{0} 比 {1}\nBroken,{2}\n");
+        content.Table("LanguagePackage_cn", "texts\nid,Language\nGreeting,你好\\n世界\nScore,{0} 比 {1}\nBroken,{2}\n");
         content.Table("LanguagePackage_en",
                       "texts\nid,Language\nGreeting,Hello\\nWorld\nScore,{0} x {1}\nBroken,{2}\n");
         content.Table("OperaKeywords_cn", "story\nid,info\n12,第一\\n幕\n");
         content.Table("OperaBranchwords_cn", "story\nid,info\n3,分支\n");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ConfigMgr::DestroyInstance();
         ConfigMgr::ResetStatics();
         I18N::ResetStatics();
@@ -47,8 +44,7 @@ protected:
     rpgtest::ConfigContent content;
 };
 
-TEST_F(I18NTest, WithoutAConfigurationManagerEveryLookupAnswersItsKey)
-{
+TEST_F(I18NTest, WithoutAConfigurationManagerEveryLookupAnswersItsKey) {
     EXPECT_EQ(I18N::T("Greeting"), "Greeting");
     EXPECT_EQ(I18N::SetLanguageValue("Score", std::vector<std::string>{"a", "b"}), "Score");
     EXPECT_EQ(I18NOpera::T(12), "12");
@@ -56,8 +52,7 @@ TEST_F(I18NTest, WithoutAConfigurationManagerEveryLookupAnswersItsKey)
     EXPECT_FALSE(ConfigMgr::HasInstance());
 }
 
-TEST_F(I18NTest, LookupsFormattingAndMisses)
-{
+TEST_F(I18NTest, LookupsFormattingAndMisses) {
     (void)ConfigMgr::Instance();
     ASSERT_TRUE(ConfigMgr::InitFinished());
     log.Clear();
@@ -72,8 +67,7 @@ TEST_F(I18NTest, LookupsFormattingAndMisses)
     EXPECT_EQ(I18N::T("Nowhere"), "Nowhere");
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(I18N::SetLanguageValue("Nowhere", std::vector<std::string>{"a"}), "Nowhere");
-    EXPECT_TRUE(log.Has(LogType::Warning,
-                        "[ I18N.T ]ConfigMgr.cant find the key or keyword is null!!!  Nowhere"));
+    EXPECT_TRUE(log.Has(LogType::Warning, "[ I18N.T ]ConfigMgr.cant find the key or keyword is null!!!  Nowhere"));
     EXPECT_EQ(I18NOpera::T(99), "99");
     EXPECT_EQ(I18NOperaBranch::T(99), "99");
     EXPECT_TRUE(log.Has(LogType::Error, "in OperaBranchwords_cn,can not find value by key :99"));
@@ -88,8 +82,7 @@ TEST_F(I18NTest, LookupsFormattingAndMisses)
     EXPECT_EQ(log.Count(LogType::Warning, "[ I18N.T ] keyword is null!!!"), 2);
 }
 
-TEST_F(I18NTest, ALanguageSwitchLoadsTheNewTableOnFirstUseAndSwitchingBackAnswersAtOnce)
-{
+TEST_F(I18NTest, ALanguageSwitchLoadsTheNewTableOnFirstUseAndSwitchingBackAnswersAtOnce) {
     content.deferred = true;
     (void)ConfigMgr::Instance();
     content.DeliverAll();
@@ -117,8 +110,7 @@ TEST_F(I18NTest, ALanguageSwitchLoadsTheNewTableOnFirstUseAndSwitchingBackAnswer
     EXPECT_TRUE(ConfigMgr::InitFinished());
 }
 
-TEST_F(I18NTest, AKeyChangedWhileNoManagerExistsIsUsedByTheNextLoad)
-{
+TEST_F(I18NTest, AKeyChangedWhileNoManagerExistsIsUsedByTheNextLoad) {
     (void)ConfigMgr::Instance();
     ASSERT_EQ(I18N::T("Greeting"), "你好\n世界");
     ConfigMgr::DestroyInstance();
@@ -129,8 +121,7 @@ TEST_F(I18NTest, AKeyChangedWhileNoManagerExistsIsUsedByTheNextLoad)
     EXPECT_EQ(I18N::T("Greeting"), "Hello\nWorld");
 }
 
-TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing)
-{
+TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing) {
     (void)ConfigMgr::Instance();
     ConfigMgr::set_CurLangKey("_fr");
     EXPECT_EQ(I18N::T("Greeting"), "Greeting");
@@ -139,8 +130,7 @@ TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing)
     EXPECT_EQ(I18N::T("Greeting"), "Greeting");
 }
 
-TEST_F(I18NTest, LuaLooksUpAndFormatsTexts)
-{
+TEST_F(I18NTest, LuaLooksUpAndFormatsTexts) {
     (void)ConfigMgr::Instance();
     luabind::State state;
     RegisterAllLuaBindings(state);

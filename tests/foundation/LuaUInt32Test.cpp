@@ -15,8 +15,7 @@ using Bytes = std::array<std::uint8_t, 4>;
 
 class LuaUInt32Test : public rpgtest::FoundationTest {};
 
-TEST_F(LuaUInt32Test, FromStringGivesLittleEndianBytes)
-{
+TEST_F(LuaUInt32Test, FromStringGivesLittleEndianBytes) {
     const struct {
         const char* text;
         Bytes bytes;
@@ -35,8 +34,7 @@ TEST_F(LuaUInt32Test, FromStringGivesLittleEndianBytes)
     EXPECT_TRUE(log.Has(engine::LogType::Log, "4294967295")) << "the number goes to the information log";
 }
 
-TEST_F(LuaUInt32Test, BytesToUInt32ReadsTheFirstFour)
-{
+TEST_F(LuaUInt32Test, BytesToUInt32ReadsTheFirstFour) {
     const std::vector<std::uint8_t> bytes = {0x04, 0x03, 0x02, 0x01, 0xEE};
     EXPECT_EQ(LuaUInt32::BytesToUInt32(bytes), 0x01020304u);
     const Bytes round = LuaUInt32::FromString("3000000000");

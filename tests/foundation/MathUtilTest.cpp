@@ -13,10 +13,11 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::Vector4;
 
-bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
-TEST(MathUtil, LerpClampsItsFactor)
-{
+TEST(MathUtil, LerpClampsItsFactor) {
     const Vector3 l{1, 2, 3};
     const Vector3 r{5, -2, 7};
     const struct {
@@ -34,8 +35,7 @@ TEST(MathUtil, LerpClampsItsFactor)
     EXPECT_TRUE(back.x == 1 && back.w == 1);
 }
 
-TEST(MathUtil, TolerantComparisons)
-{
+TEST(MathUtil, TolerantComparisons) {
     EXPECT_TRUE(MathUtil::FEqual(1.0f, 1.5f, 0.5f)) << "the bound is included";
     EXPECT_FALSE(MathUtil::FEqual(1.0f, 1.5001f, 0.5f));
     EXPECT_TRUE(MathUtil::FEqual(Vector3{1, 2, 3}, Vector3{1.5f, 1.5f, 3}, 0.5f));
@@ -48,18 +48,16 @@ TEST(MathUtil, TolerantComparisons)
     EXPECT_TRUE(MathUtil::CloseTo(Vector3{0, 0, 0}, Vector3{0.0009f, -0.0009f, 0.0009f}));
 }
 
-TEST(MathUtil, OverlapNeedsPositiveArea)
-{
+TEST(MathUtil, OverlapNeedsPositiveArea) {
     const Rect a{0, 0, 2, 2};
     const struct {
         Rect b;
         bool overlap;
     } cases[] = {
-        {{2, 0, 2, 2}, false}, // shares the right edge
-        {{0, -2, 2, 2}, false}, // shares the bottom edge
-        {{1.9f, 1.9f, 1, 1}, true},
-        {{0.5f, 0.5f, 1, 1}, true}, // inside
-        {{-1, -1, 4, 4}, true},     // around
+        {{2, 0, 2, 2}, false},                                  // shares the right edge
+        {{0, -2, 2, 2}, false},                                 // shares the bottom edge
+        {{1.9f, 1.9f, 1, 1}, true}, {{0.5f, 0.5f, 1, 1}, true}, // inside
+        {{-1, -1, 4, 4}, true},                                 // around
         {{3, 3, 1, 1}, false},
     };
     for (const auto& c : cases) {
@@ -68,8 +66,7 @@ TEST(MathUtil, OverlapNeedsPositiveArea)
     }
 }
 
-TEST(MathUtil, RotateRoundTurnsAboutTheCentre)
-{
+TEST(MathUtil, RotateRoundTurnsAboutTheCentre) {
     const Vector3 turned = MathUtil::RotateRound(Vector3{2, 5, 1}, Vector3{1, 5, 1}, Vector3::up(), 90.0f);
     EXPECT_NEAR(turned.x, 1.0f, 1e-5f);
     EXPECT_NEAR(turned.y, 5.0f, 1e-5f);
@@ -80,13 +77,12 @@ TEST(MathUtil, RotateRoundTurnsAboutTheCentre)
 
 // Up to the next hundredth for positive values, toward zero for negative ones, without
 // turning float noise of an exact hundredth into one more.
-TEST(MathUtil, ConverFloatRoundToHundredths)
-{
+TEST(MathUtil, ConverFloatRoundToHundredths) {
     const struct {
         float in;
         float out;
     } cases[] = {
-        {1.231f, 1.24f}, {-1.231f, -1.23f}, {1.2f, 1.2f}, {1.23f, 1.23f}, {0.29f, 0.29f}, {0.999f, 1.0f},
+        {1.231f, 1.24f}, {-1.231f, -1.23f}, {1.2f, 1.2f}, {1.23f, 1.23f}, {0.29f, 0.29f},          {0.999f, 1.0f},
         {0.001f, 0.01f}, {-0.001f, 0.0f},   {0.0f, 0.0f}, {2.5f, 2.5f},   {12345.678f, 12345.68f},
     };
     for (const auto& c : cases) {

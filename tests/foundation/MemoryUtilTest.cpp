@@ -21,13 +21,11 @@ using engine::LogType;
 
 class MemoryUtilTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ASSERT_TRUE(lua.DoString("collectgarbage('stop'); held = setmetatable({}, {__mode = 'v'}); held[1] = {}").ok());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         lua.Close();
         FoundationTest::TearDown();
     }
@@ -35,16 +33,14 @@ protected:
     // Whether the table only the weak list held is still there: no full collection has run.
     bool LuaGarbageLeft() { return lua.DoString<bool>("return held[1] ~= nil").value(); }
 
-    static engine::Ref<engine::AudioClip> LooseClip(const char* name)
-    {
+    static engine::Ref<engine::AudioClip> LooseClip(const char* name) {
         return engine::Ref<engine::AudioClip>(engine::AudioClip::Create(name, 1.0f));
     }
 
     luabind::State lua;
 };
 
-TEST_F(MemoryUtilTest, ReleaseMemoryUnloadsUnusedAssetsOverTheNextFramesThenCollects)
-{
+TEST_F(MemoryUtilTest, ReleaseMemoryUnloadsUnusedAssetsOverTheNextFramesThenCollects) {
     engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     DebugHelper::set_LogLevel(LogLevel::Info);
     LuaMgr::Instance()->luaState = &lua;
@@ -64,8 +60,7 @@ TEST_F(MemoryUtilTest, ReleaseMemoryUnloadsUnusedAssetsOverTheNextFramesThenColl
     EXPECT_EQ(engine::GC::CollectionCount(), 1);
 }
 
-TEST_F(MemoryUtilTest, CollectLuaMemNeedsALuaManagerAndItsState)
-{
+TEST_F(MemoryUtilTest, CollectLuaMemNeedsALuaManagerAndItsState) {
     MemoryUtil::CollectLuaMem();
     EXPECT_FALSE(LuaMgr::HasInstance()); // never made one
     EXPECT_TRUE(LuaGarbageLeft());
@@ -82,8 +77,7 @@ TEST_F(MemoryUtilTest, CollectLuaMemNeedsALuaManagerAndItsState)
     EXPECT_FALSE(LuaGarbageLeft());
 }
 
-TEST_F(MemoryUtilTest, WithoutARootObjectOnlyLuaIsCollectedAndTheEngineCanStillBeAsked)
-{
+TEST_F(MemoryUtilTest, WithoutARootObjectOnlyLuaIsCollectedAndTheEngineCanStillBeAsked) {
     LuaMgr::Instance()->luaState = &lua;
     const auto unused = LooseClip("unused");
 

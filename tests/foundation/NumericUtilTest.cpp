@@ -21,8 +21,7 @@ struct TruncCase {
     std::int64_t to64;
 };
 
-TEST(NumericUtil, TruncationSaturatesAndMapsNaNToZero)
-{
+TEST(NumericUtil, TruncationSaturatesAndMapsNaNToZero) {
     const TruncCase cases[] = {
         {0.0, 0, 0},
         {-0.0, 0, 0},
@@ -50,8 +49,7 @@ TEST(NumericUtil, TruncationSaturatesAndMapsNaNToZero)
     EXPECT_EQ(TruncateToInt32(-2.5f), -2);
 }
 
-TEST(NumericUtil, RoundsHalfToEven)
-{
+TEST(NumericUtil, RoundsHalfToEven) {
     const struct {
         double in;
         double out;
@@ -66,8 +64,7 @@ TEST(NumericUtil, RoundsHalfToEven)
     EXPECT_EQ(RoundToInt64(-kInf), kI64Min);
 }
 
-TEST(NumericUtil, SignedArithmeticWraps)
-{
+TEST(NumericUtil, SignedArithmeticWraps) {
     EXPECT_EQ(WrapAdd(kI32Max, 1), kI32Min);
     EXPECT_EQ(WrapSub(kI32Min, 1), kI32Max);
     EXPECT_EQ(WrapMul(65536, 65536), 0);

@@ -26,17 +26,17 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
-void ExpectNear(Vector3 a, Vector3 b)
-{
+void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-TEST(PocHelper, BoxTestsAndClamping)
-{
+TEST(PocHelper, BoxTestsAndClamping) {
     const Vector3 lo{0, 0, 0};
     const Vector3 hi{1, 1, 1};
     EXPECT_TRUE(Same(PocHelper::ClampPosition({5, -5, 0}, lo, hi), {1, 0, 0}));
@@ -48,8 +48,7 @@ TEST(PocHelper, BoxTestsAndClamping)
     EXPECT_FALSE(PocHelper::IsInRange({0, 0, 1.02f}, lo, hi, 0.01f));
 }
 
-TEST(PocHelper, RandomPositionDrawsXThenYThenZ)
-{
+TEST(PocHelper, RandomPositionDrawsXThenYThenZ) {
     engine::Random::InitState(7);
     const Vector3 p = PocHelper::RandomPosition({0, 10, 20}, {1, 11, 21});
     engine::Random::InitState(7);
@@ -59,8 +58,7 @@ TEST(PocHelper, RandomPositionDrawsXThenYThenZ)
     EXPECT_TRUE(Same(p, {x, y, z}));
 }
 
-TEST(PocHelper, DirectionEquality)
-{
+TEST(PocHelper, DirectionEquality) {
     const struct {
         Vector3 v1;
         Vector3 v2;
@@ -71,7 +69,7 @@ TEST(PocHelper, DirectionEquality)
         {{0, 0, 2}, {0, 0, -4}, 0.01f, false},
         {{1, 2, 0}, {2, 4.001f, 0}, 0.01f, true},
         {{1, 2, 0}, {2, 4.1f, 0}, 0.01f, false},
-        {{1, 2, 0}, {0, 0, 0}, 0.01f, false}, // no length on the main axis
+        {{1, 2, 0}, {0, 0, 0}, 0.01f, false},                // no length on the main axis
         {{0.001f, 0, 0}, {0.005f, -0.005f, 0}, 0.01f, true}, // both about zero
         {{0.001f, 0, 0}, {0, 1, 0}, 0.01f, false},
         {{1, 1, 0}, {3, 3, 0}, 0.01f, true}, // a tie picks x
@@ -83,8 +81,7 @@ TEST(PocHelper, DirectionEquality)
     }
 }
 
-TEST(PocHelper, LineDistances)
-{
+TEST(PocHelper, LineDistances) {
     float t1 = -1;
     float t2 = -1;
     // Skew lines: the x axis and the vertical through (3, 2, *); closest at x = 3 and z = 0.
@@ -102,8 +99,7 @@ TEST(PocHelper, LineDistances)
 }
 
 // An upright cylinder of radius 1 and height 2 on the origin.
-TEST(PocHelper, RayAgainstUprightCylinder)
-{
+TEST(PocHelper, RayAgainstUprightCylinder) {
     const struct {
         Vector3 origin;
         Vector3 direction;
@@ -126,8 +122,7 @@ TEST(PocHelper, RayAgainstUprightCylinder)
     }
 }
 
-TEST(PocHelper, DescriptionTemplates)
-{
+TEST(PocHelper, DescriptionTemplates) {
     const float one[] = {40};
     EXPECT_EQ(PocHelper::FormatDescription("%a%% / %A", 0, one, 0, 0, 1, 2), "0.4% / 40.00");
     const float two[] = {1250, 7};
@@ -149,8 +144,7 @@ TEST(PocHelper, DescriptionTemplates)
         << "fewer deltas than values";
 }
 
-TEST(PocHelper, ConfigVectorsAreListsOfNumbers)
-{
+TEST(PocHelper, ConfigVectorsAreListsOfNumbers) {
     const auto v = PocHelper::ConvertCfgVector3(nlohmann::json::parse("[1, 2.5, -3, 9]"));
     EXPECT_TRUE(Same(v, {1, 2.5f, -3}));
     for (const char* text : {"[1, 2]", "[1, \"2\", 3]", "{\"x\": 1}", "null", "\"1;2;3\""}) {
@@ -161,8 +155,7 @@ TEST(PocHelper, ConfigVectorsAreListsOfNumbers)
     EXPECT_TRUE(PocHelper::ConvertCfgVector2(nlohmann::json::parse("[4]")) == Vector2::zero());
 }
 
-TEST(PocHelper, ListHelpers)
-{
+TEST(PocHelper, ListHelpers) {
     const std::vector<int> five = {10, 11, 12, 13, 14};
     std::vector<int> order;
     const auto record = [&](int v) {
@@ -195,8 +188,7 @@ TEST(PocHelper, ListHelpers)
 class PocHelperTreeTest : public rpgtest::EngineTest {
 protected:
     // root -> a -> a1 -> t (deep), root -> b -> t (shallow)
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         root = GameObject::Create("root");
         a = rpgtest::CreateChild(root, "a");
@@ -214,16 +206,14 @@ protected:
     GameObject* shallowT = nullptr;
 };
 
-TEST_F(PocHelperTreeTest, SearchIsDepthFirstPreOrder)
-{
+TEST_F(PocHelperTreeTest, SearchIsDepthFirstPreOrder) {
     EXPECT_EQ(PocHelper::SearchFirstInChildrenByName(root->transform(), "t"), deepT->transform());
     EXPECT_EQ(PocHelper::SearchFirstInChildrenByName(root->transform(), "root"), root->transform());
     EXPECT_EQ(PocHelper::SearchFirstInChildrenByName(root->transform(), "none"), nullptr);
     EXPECT_EQ(PocHelper::SearchFirstInChildrenByName(nullptr, "t"), nullptr);
 }
 
-TEST_F(PocHelperTreeTest, LayersReachTheWholeTree)
-{
+TEST_F(PocHelperTreeTest, LayersReachTheWholeTree) {
     PocHelper::SetLayer(a->transform(), 9);
     EXPECT_EQ(a->layer(), 9);
     EXPECT_EQ(a1->layer(), 9);
@@ -233,8 +223,7 @@ TEST_F(PocHelperTreeTest, LayersReachTheWholeTree)
     PocHelper::SetLayer(nullptr, 3);
 }
 
-TEST_F(PocHelperTreeTest, AttachChildKeepsTheWorldPose)
-{
+TEST_F(PocHelperTreeTest, AttachChildKeepsTheWorldPose) {
     root->transform()->set_localPosition({10, 0, 0});
     a->transform()->set_localPosition({0, 5, 0});
     GameObject* loose = GameObject::Create("loose");
@@ -253,8 +242,7 @@ TEST_F(PocHelperTreeTest, AttachChildKeepsTheWorldPose)
     ExpectNear(loose->transform()->position(), {1, 2, 3});
 }
 
-TEST_F(PocHelperTreeTest, HolderTakesThePlaceOfTheObject)
-{
+TEST_F(PocHelperTreeTest, HolderTakesThePlaceOfTheObject) {
     a1->transform()->set_localPosition({1, 2, 3});
     a->transform()->set_localPosition({0, 5, 0});
     a->SetActive(false);
@@ -276,8 +264,7 @@ struct Marker : engine::Component {
     void OnDestroy() override { destroyed.push_back(name()); }
 };
 
-TEST_F(PocHelperTreeTest, RemoveComponentsChildrenFirst)
-{
+TEST_F(PocHelperTreeTest, RemoveComponentsChildrenFirst) {
     Marker::destroyed.clear();
     root->AddComponent<Marker>();
     a1->AddComponent<Marker>();
@@ -288,8 +275,7 @@ TEST_F(PocHelperTreeTest, RemoveComponentsChildrenFirst)
     EXPECT_EQ(root->GetComponentInChildren<Marker>(true), nullptr);
 }
 
-TEST_F(PocHelperTreeTest, CameraMirrorReachesEveryCameraAndOnlySwitchesIt)
-{
+TEST_F(PocHelperTreeTest, CameraMirrorReachesEveryCameraAndOnlySwitchesIt) {
     a->SetActive(false);
     std::vector<engine::Camera*> cameras;
     for (GameObject* go : {root, a1, shallowT}) {
@@ -321,30 +307,26 @@ TEST_F(PocHelperTreeTest, CameraMirrorReachesEveryCameraAndOnlySwitchesIt)
 // plays once and a 1 s state that loops.
 class PocHelperAnimTest : public rpgtest::EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         go = GameObject::Create("anim");
-        controller = Make<engine::RuntimeAnimatorController>(
-            "Assets/Content/Anim/Hero.controller", R"({"states": [{"name": "once", "length": 1},
+        controller = Make<engine::RuntimeAnimatorController>("Assets/Content/Anim/Hero.controller",
+                                                             R"({"states": [{"name": "once", "length": 1},
                                                                   {"name": "cycle", "length": 1, "loop": true}]})");
     }
-    template <class T> static T* Make(const char* path, const char* json)
-    {
+    template <class T> static T* Make(const char* path, const char* json) {
         auto* asset = dynamic_cast<T*>(engine::internal::MakeAsset(T::kKind, path, json));
         EXPECT_NE(asset, nullptr) << path;
         return asset;
     }
-    engine::Animation* AddLegacy(bool playAutomatically)
-    {
+    engine::Animation* AddLegacy(bool playAutomatically) {
         auto* anim = go->AddComponent<engine::Animation>();
         anim->playAutomatically = playAutomatically;
         anim->clip = Make<engine::AnimationClip>("Assets/Content/Anim/Open.anim", R"({"length": 1})");
         anim->clips = {Make<engine::AnimationClip>("Assets/Content/Anim/Shut.anim", R"({"length": 1})")};
         return anim;
     }
-    engine::Animator* AddAnimator(GameObject* on)
-    {
+    engine::Animator* AddAnimator(GameObject* on) {
         auto* animator = on->AddComponent<engine::Animator>();
         animator->runtimeAnimatorController = controller;
         return animator;
@@ -354,8 +336,7 @@ protected:
     engine::RuntimeAnimatorController* controller = nullptr;
 };
 
-TEST_F(PocHelperAnimTest, PlayGoAnimActivatesAndPlaysTheLegacyAnimationFirst)
-{
+TEST_F(PocHelperAnimTest, PlayGoAnimActivatesAndPlaysTheLegacyAnimationFirst) {
     engine::Animation* anim = AddLegacy(false);
     engine::Animator* animator = AddAnimator(go);
     go->SetActive(false);
@@ -379,8 +360,7 @@ TEST_F(PocHelperAnimTest, PlayGoAnimActivatesAndPlaysTheLegacyAnimationFirst)
     PocHelper::PlayGoAnim(nullptr, "Open");
 }
 
-TEST_F(PocHelperAnimTest, PlayGoAnimWithOnlyAnAnimatorNeedsAStateName)
-{
+TEST_F(PocHelperAnimTest, PlayGoAnimWithOnlyAnAnimatorNeedsAStateName) {
     engine::Animator* animator = AddAnimator(go);
     animator->set_enabled(false);
     PocHelper::PlayGoAnim(go, "");
@@ -390,8 +370,7 @@ TEST_F(PocHelperAnimTest, PlayGoAnimWithOnlyAnAnimatorNeedsAStateName)
     EXPECT_EQ(animator->currentState(), "once");
 }
 
-TEST_F(PocHelperAnimTest, StopGoAnimStopsWhatPlays)
-{
+TEST_F(PocHelperAnimTest, StopGoAnimStopsWhatPlays) {
     engine::Animation* anim = AddLegacy(false);
     engine::Animator* animator = AddAnimator(go);
     go->SetActive(false);
@@ -410,8 +389,7 @@ TEST_F(PocHelperAnimTest, StopGoAnimStopsWhatPlays)
     PocHelper::StopGoAnim(nullptr);
 }
 
-TEST_F(PocHelperAnimTest, IsPlayingAnimOnLayerZero)
-{
+TEST_F(PocHelperAnimTest, IsPlayingAnimOnLayerZero) {
     struct Case {
         const char* what;
         const char* state; // nullptr: nothing played
@@ -448,8 +426,7 @@ TEST_F(PocHelperAnimTest, IsPlayingAnimOnLayerZero)
     }
 }
 
-TEST_F(PocHelperAnimTest, IsPlayingAnimSkipsDisabledAnimatorsAndInactiveChildren)
-{
+TEST_F(PocHelperAnimTest, IsPlayingAnimSkipsDisabledAnimatorsAndInactiveChildren) {
     GameObject* child = rpgtest::CreateChild(go, "child");
     engine::Animator* own = AddAnimator(go);
     engine::Animator* inner = AddAnimator(child);
@@ -465,8 +442,7 @@ TEST_F(PocHelperAnimTest, IsPlayingAnimSkipsDisabledAnimatorsAndInactiveChildren
     EXPECT_FALSE(PocHelper::IsPlayingAnim(std::span<engine::Animator* const>(), false));
 }
 
-TEST_F(PocHelperAnimTest, ResetRunsTheDefaultClipBackAndReplayRunsItForward)
-{
+TEST_F(PocHelperAnimTest, ResetRunsTheDefaultClipBackAndReplayRunsItForward) {
     engine::Animation* anim = AddLegacy(false);
     anim->Play();
     RunFrames(15, 1.0f / 30.0f); // half-way

@@ -14,8 +14,7 @@ using engine::Vector3;
 
 class SceneBehavioursTest : public rpgtest::FoundationTest {};
 
-TEST_F(SceneBehavioursTest, AutoDestoryWaitsForGameTime)
-{
+TEST_F(SceneBehavioursTest, AutoDestoryWaitsForGameTime) {
     GameObject* go = GameObject::Create("Fx");
     auto* timer = go->AddComponent<rpg::AutoDestory>();
     timer->lifeTime = 0.5f;
@@ -38,8 +37,7 @@ TEST_F(SceneBehavioursTest, AutoDestoryWaitsForGameTime)
     EXPECT_EQ(quickRef, nullptr);
 }
 
-TEST_F(SceneBehavioursTest, SyncCameraPosFollowsInTheLateFrame)
-{
+TEST_F(SceneBehavioursTest, SyncCameraPosFollowsInTheLateFrame) {
     GameObject* actor = GameObject::Create("Actor");
     auto* follow = GameObject::Create("Cam")->AddComponent<rpg::SyncCameraPos>();
     follow->offsetPos = {0, 5, -5};
@@ -51,8 +49,7 @@ TEST_F(SceneBehavioursTest, SyncCameraPosFollowsInTheLateFrame)
     EXPECT_EQ(follow->transform()->position(), Vector3(1, 5, -3));
 }
 
-TEST_F(SceneBehavioursTest, RunWalksWithTheKeys)
-{
+TEST_F(SceneBehavioursTest, RunWalksWithTheKeys) {
     GameObject* go = GameObject::Create("Walker");
     auto* animator = go->AddComponent<engine::Animator>();
     auto* run = go->AddComponent<rpg::Run>();
@@ -92,8 +89,7 @@ TEST_F(SceneBehavioursTest, RunWalksWithTheKeys)
     EXPECT_EQ(run->moveDir, Vector3(0, 0, 1));
 }
 
-TEST_F(SceneBehavioursTest, SceneFilesNameTheBehaviours)
-{
+TEST_F(SceneBehavioursTest, SceneFilesNameTheBehaviours) {
     rpg::RegisterComponentTypes();
     temp.Write("Assets/Scenes/Behaviours.scene", R"({"objects": [
         {"name": "Keep", "components": [{"type": "DontDestory"}]},

@@ -12,15 +12,13 @@ using engine::GameObject;
 // SceneObjectUtils, CommonTool and CameraMgr as scripts use them.
 class SceneObjectUtilsLuaTest : public rpgtest::LuaScriptTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         rpg::EventMgr::Clear();
         LuaScriptTest::TearDown();
     }
 };
 
-TEST_F(SceneObjectUtilsLuaTest, ScriptsWorkOnObjectTreesAndSeeDestroyedOnesAsNil)
-{
+TEST_F(SceneObjectUtilsLuaTest, ScriptsWorkOnObjectTreesAndSeeDestroyedOnesAsNil) {
     EXPECT_TRUE(Check(R"(
         local root = GameObject.Create("Root")
         local child = GameObject.Create("Child")
@@ -47,8 +45,7 @@ TEST_F(SceneObjectUtilsLuaTest, ScriptsWorkOnObjectTreesAndSeeDestroyedOnesAsNil
     )"));
 }
 
-TEST_F(SceneObjectUtilsLuaTest, BoxTestAndColours)
-{
+TEST_F(SceneObjectUtilsLuaTest, BoxTestAndColours) {
     GameObject::Create("Cam")->AddComponent<engine::Camera>();
     EXPECT_TRUE(Check(R"(
         local cam = GameObject.Find("Cam"):GetComponent("Camera")
@@ -61,8 +58,7 @@ TEST_F(SceneObjectUtilsLuaTest, BoxTestAndColours)
     )"));
 }
 
-TEST_F(SceneObjectUtilsLuaTest, CommonToolFromScripts)
-{
+TEST_F(SceneObjectUtilsLuaTest, CommonToolFromScripts) {
     EXPECT_TRUE(Check(R"(
         local tool = CommonTool.New()
         return tool ~= nil
@@ -74,11 +70,11 @@ TEST_F(SceneObjectUtilsLuaTest, CommonToolFromScripts)
     )"));
 }
 
-TEST_F(SceneObjectUtilsLuaTest, CameraMgrFromScripts)
-{
+TEST_F(SceneObjectUtilsLuaTest, CameraMgrFromScripts) {
     int events = 0;
-    rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited,
-                                    rpg::EventMgr::CoreEventDelegate<int>([&](const rpg::CoreEvent<int>&) { ++events; }));
+    rpg::EventMgr::AddEventListener(
+        rpg::ECoreEventType::EID_CameraMgrInited,
+        rpg::EventMgr::CoreEventDelegate<int>([&](const rpg::CoreEvent<int>&) { ++events; }));
     GameObject::Create("UICamera")->AddComponent<engine::Camera>();
     GameObject::Create("Main")->AddComponent<engine::Camera>();
     EXPECT_TRUE(Check(R"(

@@ -17,8 +17,7 @@ using rpgtest::CreateChild;
 //      └ B ─ B1 ─ B11
 class SceneObjectUtilsTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         root = GameObject::Create("Root");
         a = CreateChild(root, "A");
@@ -36,8 +35,7 @@ protected:
     GameObject* b11 = nullptr;
 };
 
-TEST_F(SceneObjectUtilsTest, PathsAndSearches)
-{
+TEST_F(SceneObjectUtilsTest, PathsAndSearches) {
     Transform* r = root->transform();
     struct Case {
         Transform* tr;
@@ -75,8 +73,7 @@ TEST_F(SceneObjectUtilsTest, PathsAndSearches)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "No such Transform "));
 }
 
-TEST_F(SceneObjectUtilsTest, RemoveAllChildDeactivatesAtOnceAndDestroysAtTheEndOfTheFrame)
-{
+TEST_F(SceneObjectUtilsTest, RemoveAllChildDeactivatesAtOnceAndDestroysAtTheEndOfTheFrame) {
     const engine::Ref<GameObject> refA(a), refB(b), refB11(b11);
     SceneObjectUtils::RemoveAllChild(root->transform());
     EXPECT_FALSE(a->activeSelf());
@@ -90,8 +87,7 @@ TEST_F(SceneObjectUtilsTest, RemoveAllChildDeactivatesAtOnceAndDestroysAtTheEndO
     SceneObjectUtils::RemoveAllChild(nullptr);
 }
 
-TEST_F(SceneObjectUtilsTest, ComponentsByTypeAndByName)
-{
+TEST_F(SceneObjectUtilsTest, ComponentsByTypeAndByName) {
     EXPECT_EQ(SceneObjectUtils::GetComponent<engine::ParticleSystem>(a, false), nullptr);
     EXPECT_TRUE(a->GetComponents<engine::ParticleSystem>().empty()) << "create false adds nothing";
     auto* made = SceneObjectUtils::GetComponent<engine::ParticleSystem>(a->transform(), true);
@@ -115,8 +111,7 @@ TEST_F(SceneObjectUtilsTest, ComponentsByTypeAndByName)
     EXPECT_EQ(a->GetComponents<rpg::UnscaleTimePartical>().size(), 1u);
 }
 
-TEST_F(SceneObjectUtilsTest, LayersAndPosesOverTrees)
-{
+TEST_F(SceneObjectUtilsTest, LayersAndPosesOverTrees) {
     SceneObjectUtils::SetLayer(root, "Hide");
     for (GameObject* go : {root, a, a1, b, b1, b11}) {
         EXPECT_EQ(go->layer(), engine::LayerMask::NameToLayer("Hide")) << go->name();
@@ -135,8 +130,7 @@ TEST_F(SceneObjectUtilsTest, LayersAndPosesOverTrees)
     EXPECT_EQ(b1->transform()->parent(), a->transform()) << "a null parent object changes nothing";
 }
 
-TEST_F(SceneObjectUtilsTest, ParticlesPauseAndResumeOneByOneInactiveIncluded)
-{
+TEST_F(SceneObjectUtilsTest, ParticlesPauseAndResumeOneByOneInactiveIncluded) {
     auto* top = a->AddComponent<engine::ParticleSystem>();
     a1->SetActive(false);
     auto* hidden = a1->AddComponent<engine::ParticleSystem>();
@@ -149,8 +143,7 @@ TEST_F(SceneObjectUtilsTest, ParticlesPauseAndResumeOneByOneInactiveIncluded)
     EXPECT_TRUE(hidden->isPlaying());
 }
 
-TEST_F(SceneObjectUtilsTest, MaterialTints)
-{
+TEST_F(SceneObjectUtilsTest, MaterialTints) {
     engine::Shader* hero = engine::Shader::Create("Za_VA/HeroShow_RimTail");
     engine::Shader::Create("Diffuse");
     engine::Shader* fx = engine::Shader::Create("Particles/Additive");
@@ -180,8 +173,7 @@ TEST_F(SceneObjectUtilsTest, MaterialTints)
 }
 
 // A camera at the origin looking along +z with a 90° view on a square screen.
-TEST_F(SceneObjectUtilsTest, BoxInCameraUnlessAllCornersAreOutsideOnePlane)
-{
+TEST_F(SceneObjectUtilsTest, BoxInCameraUnlessAllCornersAreOutsideOnePlane) {
     engine::Screen::SetSize(100, 100);
     auto* camera = GameObject::Create("Cam")->AddComponent<engine::Camera>();
     camera->fieldOfView = 90.0f;
@@ -208,8 +200,7 @@ TEST_F(SceneObjectUtilsTest, BoxInCameraUnlessAllCornersAreOutsideOnePlane)
     EXPECT_FALSE(SceneObjectUtils::CheckBoundIsInCamera(Bounds({0, 0, 10}, {1, 1, 1}), nullptr));
 }
 
-TEST_F(SceneObjectUtilsTest, NullObjectsAreIgnored)
-{
+TEST_F(SceneObjectUtilsTest, NullObjectsAreIgnored) {
     SceneObjectUtils::SetSafeActive(static_cast<GameObject*>(nullptr), false);
     SceneObjectUtils::SetSafeActive(static_cast<Transform*>(nullptr), false);
     SceneObjectUtils::SetVisible(nullptr, false);

@@ -24,8 +24,7 @@ struct ManagerCase {
     bool onOwnChild;
 };
 
-TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers)
-{
+TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers) {
     const ManagerCase cases[] = {
         {"LuaMgr", [] { return LuaMgr::instance() ? LuaMgr::instance()->gameObject() : nullptr; }, false},
         {"UIMgr", [] { return UIMgr::instance() ? UIMgr::instance()->gameObject() : nullptr; }, true},
@@ -37,8 +36,10 @@ TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers)
         SCOPED_TRACE(c.name);
         const std::string mgr = c.name;
         EXPECT_TRUE(Check(("return not " + mgr + ".HasInstance()").c_str()));
-        EXPECT_TRUE(Check(("kept = kept or {}; local m = " + mgr + ".Instance; kept." + mgr + " = m; m:InitMgr()\n"
-                           "return m ~= nil and " + mgr + ".HasInstance() and m == " + mgr + ".Instance")
+        EXPECT_TRUE(Check(("kept = kept or {}; local m = " + mgr + ".Instance; kept." + mgr +
+                           " = m; m:InitMgr()\n"
+                           "return m ~= nil and " +
+                           mgr + ".HasInstance() and m == " + mgr + ".Instance")
                               .c_str()));
         engine::GameObject* owner = c.owner();
         ASSERT_NE(owner, nullptr);
@@ -54,8 +55,8 @@ TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers)
     for (const ManagerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string mgr = c.name;
-        EXPECT_TRUE(Check(("return ComponentBase.Equals(kept." + mgr + ", nil) and not " + mgr + ".HasInstance()")
-                              .c_str()));
+        EXPECT_TRUE(
+            Check(("return ComponentBase.Equals(kept." + mgr + ", nil) and not " + mgr + ".HasInstance()").c_str()));
     }
 }
 

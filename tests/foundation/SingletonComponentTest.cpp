@@ -17,8 +17,7 @@ public:
     static inline int inits = 0;
     static inline int disposes = 0;
     void InitMgr() override { ++inits; }
-    void Dispose() override
-    {
+    void Dispose() override {
         ++disposes;
         SingletonComponent<ProbeMgr>::Dispose();
     }
@@ -32,23 +31,20 @@ public:
 
 class SingletonComponentTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         ProbeMgr::inits = 0;
         ProbeMgr::disposes = 0;
     }
 
-    static engine::GameObject* MakeRoot()
-    {
+    static engine::GameObject* MakeRoot() {
         engine::GameObject* root = engine::GameObject::Create("GameMgr");
         root->AddComponent<GameMgr>();
         return root;
     }
 };
 
-TEST_F(SingletonComponentTest, AttachesToTheRootObjectOnceAndLeavesInitToTheOwner)
-{
+TEST_F(SingletonComponentTest, AttachesToTheRootObjectOnceAndLeavesInitToTheOwner) {
     engine::GameObject* root = MakeRoot();
     ProbeMgr* first = ProbeMgr::Instance();
     ASSERT_NE(first, nullptr);
@@ -59,8 +55,7 @@ TEST_F(SingletonComponentTest, AttachesToTheRootObjectOnceAndLeavesInitToTheOwne
     EXPECT_TRUE(ProbeMgr::HasInstance());
 }
 
-TEST_F(SingletonComponentTest, TakesAComponentTheRootAlreadyCarries)
-{
+TEST_F(SingletonComponentTest, TakesAComponentTheRootAlreadyCarries) {
     engine::GameObject* root = MakeRoot();
     ProbeMgr* existing = root->AddComponent<ProbeMgr>();
     EXPECT_FALSE(ProbeMgr::HasInstance());
@@ -68,8 +63,7 @@ TEST_F(SingletonComponentTest, TakesAComponentTheRootAlreadyCarries)
     EXPECT_EQ(root->GetComponents<ProbeMgr>().size(), 1u);
 }
 
-TEST_F(SingletonComponentTest, WhereTheComponentLives)
-{
+TEST_F(SingletonComponentTest, WhereTheComponentLives) {
     engine::GameObject* root = MakeRoot();
     OwnObjectMgr* own = OwnObjectMgr::Instance();
     ASSERT_NE(own, nullptr);
@@ -86,8 +80,7 @@ TEST_F(SingletonComponentTest, WhereTheComponentLives)
     EXPECT_FALSE(alone->gameObject()->survivesSceneLoads());
 }
 
-TEST_F(SingletonComponentTest, DestroyAndQuitForgetTheInstance)
-{
+TEST_F(SingletonComponentTest, DestroyAndQuitForgetTheInstance) {
     MakeRoot();
     ProbeMgr* first = ProbeMgr::Instance();
     engine::Object::Destroy(first);
@@ -110,8 +103,7 @@ TEST_F(SingletonComponentTest, DestroyAndQuitForgetTheInstance)
     EXPECT_EQ(third->gameObject()->name(), "ProbeMgr");
 }
 
-TEST_F(SingletonComponentTest, RootObjectRegistersItselfAndSurvivesSceneLoads)
-{
+TEST_F(SingletonComponentTest, RootObjectRegistersItselfAndSurvivesSceneLoads) {
     EXPECT_EQ(GameMgr::instance(), nullptr);
     engine::GameObject* root = MakeRoot();
     EXPECT_EQ(GameMgr::instance().get(), root->GetComponent<GameMgr>());

@@ -22,13 +22,11 @@ public:
     static inline bool instanceDuringUnInit = false;
 
     Probe() { ++counters.constructed; }
-    void Init() override
-    {
+    void Init() override {
         ++counters.inits;
         seenInInit = &Instance();
     }
-    void UnInit() override
-    {
+    void UnInit() override {
         ++counters.uninits;
         instanceDuringUnInit = HasInstance() && &Instance() == this;
     }
@@ -41,8 +39,7 @@ public:
     std::atomic<bool> initDone{false};
 
     SlowInit() { ++constructed; }
-    void Init() override
-    {
+    void Init() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         initDone = true;
     }
@@ -50,8 +47,7 @@ public:
 
 class SingletonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         internal::DestroyAllSingletons();
         Probe::counters = {};
         Probe::seenInInit = nullptr;
@@ -60,8 +56,7 @@ protected:
     void TearDown() override { internal::DestroyAllSingletons(); }
 };
 
-TEST_F(SingletonTest, InstanceIsCreatedOnceAndInitSeesItself)
-{
+TEST_F(SingletonTest, InstanceIsCreatedOnceAndInitSeesItself) {
     EXPECT_FALSE(Probe::HasInstance());
     Probe& first = Probe::Instance();
     Probe& second = Probe::GetInstance();
@@ -75,8 +70,7 @@ TEST_F(SingletonTest, InstanceIsCreatedOnceAndInitSeesItself)
     EXPECT_TRUE(Probe::HasInstance());
 }
 
-TEST_F(SingletonTest, DestroyRunsUnInitOnceAndAllowsAFreshInstance)
-{
+TEST_F(SingletonTest, DestroyRunsUnInitOnceAndAllowsAFreshInstance) {
     Probe::DestroyInstance();
     EXPECT_EQ(Probe::counters.uninits, 0);
     EXPECT_FALSE(Probe::HasInstance());
@@ -93,8 +87,7 @@ TEST_F(SingletonTest, DestroyRunsUnInitOnceAndAllowsAFreshInstance)
     EXPECT_EQ(Probe::counters.inits, 2);
 }
 
-TEST_F(SingletonTest, SharedHandleOutlivesDestroy)
-{
+TEST_F(SingletonTest, SharedHandleOutlivesDestroy) {
     std::shared_ptr<Probe> held = Probe::SharedInstance();
     Probe::DestroyInstance();
     EXPECT_FALSE(Probe::HasInstance());
@@ -102,8 +95,7 @@ TEST_F(SingletonTest, SharedHandleOutlivesDestroy)
     EXPECT_NE(&Probe::Instance(), held.get());
 }
 
-TEST_F(SingletonTest, RacingFirstUsersShareOneInitialisedObject)
-{
+TEST_F(SingletonTest, RacingFirstUsersShareOneInitialisedObject) {
     SlowInit::constructed = 0;
     constexpr int kThreads = 8;
     std::vector<SlowInit*> seen(kThreads, nullptr);
@@ -131,8 +123,7 @@ TEST_F(SingletonTest, RacingFirstUsersShareOneInitialisedObject)
     }
 }
 
-TEST_F(SingletonTest, DestroyAllResetsEveryCreatedType)
-{
+TEST_F(SingletonTest, DestroyAllResetsEveryCreatedType) {
     Probe::Instance();
     SlowInit::Instance();
     internal::DestroyAllSingletons();

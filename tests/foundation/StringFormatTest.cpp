@@ -17,8 +17,7 @@ struct Case {
     const char* expected;
 };
 
-void ExpectAll(std::initializer_list<Case> cases)
-{
+void ExpectAll(std::initializer_list<Case> cases) {
     for (const auto& c : cases) {
         const FormatResult r = StringFormat::FormatArgs(c.format, std::span<const FormatArg>(&c.arg, 1));
         EXPECT_TRUE(r.ok()) << c.format << ": " << r.Message();
@@ -26,8 +25,7 @@ void ExpectAll(std::initializer_list<Case> cases)
     }
 }
 
-TEST(StringFormat, PlaceholdersAlignmentAndBraces)
-{
+TEST(StringFormat, PlaceholdersAlignmentAndBraces) {
     EXPECT_EQ(StringFormat::Format("{0} x {1}", "a", "b").text, "a x b");
     EXPECT_EQ(StringFormat::Format("{1}{0}{1}", 1, 2).text, "212");
     EXPECT_EQ(StringFormat::Format("{{0}} {{{0}}} }}", 7).text, "{0} {7} }");
@@ -49,20 +47,27 @@ TEST(StringFormat, PlaceholdersAlignmentAndBraces)
     EXPECT_EQ(StringFormat::FormatArgs("{1}{0}", args).text, "yx");
 }
 
-TEST(StringFormat, MalformedTextsAndMissingArgumentsAreReported)
-{
+TEST(StringFormat, MalformedTextsAndMissingArgumentsAreReported) {
     const struct {
         const char* format;
         FormatError error;
     } cases[] = {
-        {"{", FormatError::BadFormat},         {"}", FormatError::BadFormat},
-        {"a {0", FormatError::BadFormat},      {"{x}", FormatError::BadFormat},
-        {"{-1}", FormatError::BadFormat},      {"{0,}", FormatError::BadFormat},
-        {"{0,-}", FormatError::BadFormat},     {"{0,x}", FormatError::BadFormat},
-        {"{0:D2", FormatError::BadFormat},     {"{0:{}", FormatError::BadFormat},
-        {"{0 1}", FormatError::BadFormat},     {"{2}", FormatError::MissingArgument},
-        {"{0}{2}", FormatError::MissingArgument}, {"{99999999999}", FormatError::MissingArgument},
-        {"{0:Q}", FormatError::BadSpecifier},  {"{0,3:X2} and {1:R}", FormatError::BadSpecifier},
+        {"{", FormatError::BadFormat},
+        {"}", FormatError::BadFormat},
+        {"a {0", FormatError::BadFormat},
+        {"{x}", FormatError::BadFormat},
+        {"{-1}", FormatError::BadFormat},
+        {"{0,}", FormatError::BadFormat},
+        {"{0,-}", FormatError::BadFormat},
+        {"{0,x}", FormatError::BadFormat},
+        {"{0:D2", FormatError::BadFormat},
+        {"{0:{}", FormatError::BadFormat},
+        {"{0 1}", FormatError::BadFormat},
+        {"{2}", FormatError::MissingArgument},
+        {"{0}{2}", FormatError::MissingArgument},
+        {"{99999999999}", FormatError::MissingArgument},
+        {"{0:Q}", FormatError::BadSpecifier},
+        {"{0,3:X2} and {1:R}", FormatError::BadSpecifier},
     };
     for (const auto& c : cases) {
         const FormatResult r = StringFormat::Format(c.format, 5, 6);
@@ -75,8 +80,7 @@ TEST(StringFormat, MalformedTextsAndMissingArgumentsAreReported)
     EXPECT_EQ(StringFormat::Format("{0:D}", 1.5f).error, FormatError::BadSpecifier);
 }
 
-TEST(StringFormat, StandardFormatsOfIntegers)
-{
+TEST(StringFormat, StandardFormatsOfIntegers) {
     ExpectAll({
         {"{0:D2}", 5, "05"},
         {"{0:D2}", -5, "-05"},
@@ -99,8 +103,7 @@ TEST(StringFormat, StandardFormatsOfIntegers)
     });
 }
 
-TEST(StringFormat, StandardFormatsOfFloatingPoint)
-{
+TEST(StringFormat, StandardFormatsOfFloatingPoint) {
     ExpectAll({
         {"{0}", 0.1 + 0.2, "0.30000000000000004"},
         {"{0:R}", 0.1 + 0.2, "0.30000000000000004"},
@@ -131,8 +134,7 @@ TEST(StringFormat, StandardFormatsOfFloatingPoint)
     });
 }
 
-TEST(StringFormat, CustomFormats)
-{
+TEST(StringFormat, CustomFormats) {
     ExpectAll({
         {"{0:0.00}", 3.14159, "3.14"},
         {"{0:0.00}", 2.0, "2.00"},
@@ -162,8 +164,7 @@ TEST(StringFormat, CustomFormats)
     });
 }
 
-TEST(StringFormat, DefaultTextOfNumbers)
-{
+TEST(StringFormat, DefaultTextOfNumbers) {
     EXPECT_EQ(StringFormat::DefaultText(1.000244140625), "1.000244140625");
     EXPECT_EQ(StringFormat::DefaultText(2.0), "2");
     EXPECT_EQ(StringFormat::DefaultText(1.23f), "1.23");
@@ -174,8 +175,7 @@ TEST(StringFormat, DefaultTextOfNumbers)
 
 // Precision formats see the exact binary value: a midpoint of its decimal expansion rounds away
 // from zero, and a value stored just below a midpoint rounds down.
-TEST(StringFormat, PrecisionFormatsRoundTheExactValue)
-{
+TEST(StringFormat, PrecisionFormatsRoundTheExactValue) {
     ExpectAll({
         {"{0:F2}", 0.375, "0.38"},
         {"{0:F2}", 2.675, "2.67"},
@@ -192,27 +192,21 @@ TEST(StringFormat, PrecisionFormatsRoundTheExactValue)
     });
 }
 
-template <typename F>
-F ReadBack(const std::string& text)
-{
+template <typename F> F ReadBack(const std::string& text) {
     F value{};
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
 // The default text is the shortest text that reads back to the same value, in the general layout.
-TEST(StringFormat, DefaultTextIsTheShortestRoundTrip)
-{
+TEST(StringFormat, DefaultTextIsTheShortestRoundTrip) {
     const struct {
         double value;
         const char* text;
     } doubles[] = {
-        {0.1, "0.1"},
-        {1.0 / 3.0, "0.3333333333333333"},
-        {1e21, "1E+21"},
-        {123456789012345678.0, "1.2345678901234568E+17"},
-        {5e-324, "5E-324"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+        {0.1, "0.1"},       {1.0 / 3.0, "0.3333333333333333"},
+        {1e21, "1E+21"},    {123456789012345678.0, "1.2345678901234568E+17"},
+        {5e-324, "5E-324"}, {std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
         {-0.0, "0"},
     };
     for (const auto& c : doubles) {

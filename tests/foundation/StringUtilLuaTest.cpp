@@ -12,20 +12,17 @@ namespace {
 
 class StringUtilLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         RegisterEngineLua(state);
         RegisterStringUtilLua(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         FoundationTest::TearDown();
     }
     // Runs a chunk that returns a text; an empty text means every check passed.
-    std::string Check(const char* code)
-    {
+    std::string Check(const char* code) {
         auto r = state.DoString<std::string>(code);
         EXPECT_TRUE(r.ok()) << r.error();
         return r.ok() ? r.value() : "failed";
@@ -34,8 +31,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(StringUtilLuaTest, ParsersFromScripts)
-{
+TEST_F(StringUtilLuaTest, ParsersFromScripts) {
     EXPECT_EQ(Check(R"(
         local bad = {}
         local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
@@ -61,11 +57,11 @@ TEST_F(StringUtilLuaTest, ParsersFromScripts)
         expect("long", StringUtil.PrintLong(2^53) == "9007199254740992")
         expect("instance", StringUtil() ~= nil)
         return table.concat(bad, ", ")
-    )"), "");
+    )"),
+              "");
 }
 
-TEST_F(StringUtilLuaTest, ABadSeparatorIsAScriptError)
-{
+TEST_F(StringUtilLuaTest, ABadSeparatorIsAScriptError) {
     auto r = state.DoString(R"(StringUtil.split("a;b", ";;"))");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("separator"), std::string::npos) << r.error();

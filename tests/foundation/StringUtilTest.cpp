@@ -20,8 +20,7 @@ using Ints = std::vector<std::int32_t>;
 
 class StringUtilTest : public rpgtest::FoundationTest {};
 
-TEST_F(StringUtilTest, ListCellsKeepEmptyPartsAndFallBackToZero)
-{
+TEST_F(StringUtilTest, ListCellsKeepEmptyPartsAndFallBackToZero) {
     EXPECT_EQ(StringUtil::split("a;;b;", ';'), (Strings{"a", "", "b", ""}));
     EXPECT_EQ(StringUtil::split(";", ';'), (Strings{"", ""}));
     EXPECT_TRUE(StringUtil::split("", ';').empty());
@@ -36,14 +35,13 @@ TEST_F(StringUtilTest, ListCellsKeepEmptyPartsAndFallBackToZero)
     EXPECT_TRUE(StringUtil::convert2IntList("", ';').empty());
 }
 
-TEST_F(StringUtilTest, IpTextsAreFourIntegerParts)
-{
+TEST_F(StringUtilTest, IpTextsAreFourIntegerParts) {
     const struct {
         const char* text;
         bool ip;
     } cases[] = {
-        {"192.168.1.1", true}, {"300.1.1.1", true}, {" 1.2.3.4", true}, {"-1.0.0.0", true},
-        {"1.2.3", false},      {"1.2.3.4.5", false}, {"a.b.c.d", false}, {"1..2.3", false},
+        {"192.168.1.1", true}, {"300.1.1.1", true},    {" 1.2.3.4", true},  {"-1.0.0.0", true},
+        {"1.2.3", false},      {"1.2.3.4.5", false},   {"a.b.c.d", false},  {"1..2.3", false},
         {"", false},           {"example.com", false}, {"1.2.3.4.", false},
     };
     for (const auto& c : cases) {
@@ -51,8 +49,7 @@ TEST_F(StringUtilTest, IpTextsAreFourIntegerParts)
     }
 }
 
-TEST_F(StringUtilTest, VectorCellsNeedTheirExactPartCount)
-{
+TEST_F(StringUtilTest, VectorCellsNeedTheirExactPartCount) {
     const struct {
         const char* text;
         Vector3 v;
@@ -75,8 +72,7 @@ TEST_F(StringUtilTest, VectorCellsNeedTheirExactPartCount)
     EXPECT_TRUE(back.x == odd.x && back.y == odd.y && back.z == odd.z);
 }
 
-TEST_F(StringUtilTest, JsonVectorFieldsReadNumbersAndNumberTexts)
-{
+TEST_F(StringUtilTest, JsonVectorFieldsReadNumbersAndNumberTexts) {
     const auto obj = nlohmann::json::parse(R"({"p":[1,"2.5",true,4],"short":[1,2],"text":"1;2;3","two":[7,"x"]})");
     const Vector3 p = StringUtil::GetVector3Field(obj, "p");
     EXPECT_TRUE(p.x == 1 && p.y == 2.5f && p.z == 0);
@@ -90,13 +86,16 @@ TEST_F(StringUtilTest, JsonVectorFieldsReadNumbersAndNumberTexts)
 }
 
 // Display lengths count UTF-16 units with ideographs twice; a cut never splits a character.
-TEST_F(StringUtilTest, DisplayLengthAndCutting)
-{
+TEST_F(StringUtilTest, DisplayLengthAndCutting) {
     const std::string mixed = "ab\xE4\xB8\xAD\xE6\x96\x87"; // "ab" and two ideographs
-    const std::string emoji = "a\xF0\x9F\x98\x80" "b";      // a character beyond U+FFFF in the middle
+    const std::string emoji = "a\xF0\x9F\x98\x80"
+                              "b"; // a character beyond U+FFFF in the middle
     EXPECT_EQ(StringUtil::GetStringByteLength(mixed), 6);
     EXPECT_EQ(StringUtil::GetStringByteLength(emoji), 4);
-    EXPECT_EQ(StringUtil::GetStringByteLength("a\xFF" "b"), 3) << "a broken byte counts one";
+    EXPECT_EQ(StringUtil::GetStringByteLength("a\xFF"
+                                              "b"),
+              3)
+        << "a broken byte counts one";
     EXPECT_EQ(StringUtil::GetStringByteLength("\xE3\x80\x80"), 1) << "U+3000 is no ideograph";
     EXPECT_EQ(StringUtil::GetStringByteLength(""), 0);
 
@@ -119,19 +118,19 @@ TEST_F(StringUtilTest, DisplayLengthAndCutting)
     }
 }
 
-TEST_F(StringUtilTest, CharacterTypes)
-{
+TEST_F(StringUtilTest, CharacterTypes) {
     const struct {
         char32_t c;
         int type;
     } cases[] = {
-        {U'\x4E00', 1}, {U'\x9FA5', 1}, {U'\x9FA6', 0}, {U'\x4DFF', 0}, {U'a', 2}, {U'Z', 2},
+        {U'\x4E00', 1}, {U'\x9FA5', 1}, {U'\x9FA6', 0}, {U'\x4DFF', 0}, {U'a', 2},    {U'Z', 2},
         {U'0', 3},      {U'9', 3},      {U' ', 0},      {U'_', 0},      {U'\xE9', 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringUtil::JudgeCharType(c.c), c.type) << static_cast<unsigned>(c.c);
     }
-    EXPECT_TRUE(StringUtil::JudgeString_CN_EN_NUM("ab\xE4\xB8\xAD" "1"));
+    EXPECT_TRUE(StringUtil::JudgeString_CN_EN_NUM("ab\xE4\xB8\xAD"
+                                                  "1"));
     EXPECT_FALSE(StringUtil::JudgeString_CN_EN_NUM("ab c"));
     EXPECT_FALSE(StringUtil::JudgeString_CN_EN_NUM("a\xF0\x9F\x98\x80"));
     EXPECT_FALSE(StringUtil::JudgeString_CN_EN_NUM("a\xFF"));
@@ -140,11 +139,13 @@ TEST_F(StringUtilTest, CharacterTypes)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "null or empty string:"));
 }
 
-TEST_F(StringUtilTest, TrimmingAndFiltering)
-{
+TEST_F(StringUtilTest, TrimmingAndFiltering) {
     EXPECT_EQ(StringUtil::TrimEdgeSpace("  a b \t"), "a b \t");
     EXPECT_EQ(StringUtil::TrimEdgeSpace("   "), "");
-    EXPECT_EQ(StringUtil::Trim(" \t\xC2\xA0" "a b\xE3\x80\x80\n"), "a b") << "no-break and ideographic spaces too";
+    EXPECT_EQ(StringUtil::Trim(" \t\xC2\xA0"
+                               "a b\xE3\x80\x80\n"),
+              "a b")
+        << "no-break and ideographic spaces too";
     EXPECT_EQ(StringUtil::Trim("\xE4\xB8\xAD"), "\xE4\xB8\xAD");
     EXPECT_EQ(StringUtil::Trim(" \xFF "), "\xFF");
 
@@ -152,12 +153,18 @@ TEST_F(StringUtilTest, TrimmingAndFiltering)
         std::string text;
         std::string filtered;
     } cases[] = {
-        {"a\xF0\x9F\x98\x80" "b", "ab"},                       // beyond U+FFFF
-        {"a\xEE\x80\x80" "b", "ab"},                           // U+E000, private use
-        {"a\xCD\xB8" "b", "ab"},                               // U+0378, unassigned
-        {"\xE2\x9C\x82\xE2\x9E\xB0", ""},                      // U+2702 and U+27B0, the dingbat range
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"}, // beyond U+FFFF
+        {"a\xEE\x80\x80"
+         "b",
+         "ab"}, // U+E000, private use
+        {"a\xCD\xB8"
+         "b",
+         "ab"},                                                   // U+0378, unassigned
+        {"\xE2\x9C\x82\xE2\x9E\xB0", ""},                         // U+2702 and U+27B0, the dingbat range
         {"\xE2\x9C\x81\xE2\x9E\xB1", "\xE2\x9C\x81\xE2\x9E\xB1"}, // U+2701 and U+27B1 stay
-        {"x\xFF\xED\xA0\xBDy", "xy"},                          // broken bytes and an encoded surrogate
+        {"x\xFF\xED\xA0\xBDy", "xy"},                             // broken bytes and an encoded surrogate
         {"\xE4\xB8\xAD\xE6\x96\x87 ok", "\xE4\xB8\xAD\xE6\x96\x87 ok"},
     };
     for (const auto& c : cases) {
@@ -165,8 +172,7 @@ TEST_F(StringUtilTest, TrimmingAndFiltering)
     }
 }
 
-TEST_F(StringUtilTest, FormatStringAndPrintLong)
-{
+TEST_F(StringUtilTest, FormatStringAndPrintLong) {
     const FormatArg args[] = {"a", 2, 1.5f};
     EXPECT_EQ(StringUtil::FormatString("{0} x {1} x {2}", args), "a x 2 x 1.5");
     EXPECT_EQ(StringUtil::FormatString("", args), std::nullopt);
@@ -176,8 +182,7 @@ TEST_F(StringUtilTest, FormatStringAndPrintLong)
 }
 
 // Widths come from the font's metrics, which it knows only for requested characters.
-TEST_F(StringUtilTest, TextWidthSumsTheFontsAdvances)
-{
+TEST_F(StringUtilTest, TextWidthSumsTheFontsAdvances) {
     engine::Font font("Arial", 0.5f);
     const std::string text = "ab\xE4\xB8\xAD";
     EXPECT_EQ(StringUtil::GetTextLeng(font, 20, engine::FontStyle::Normal, "widget", text), 30);

@@ -15,13 +15,13 @@ using Strings = std::vector<std::string>;
 
 class TextHelpersTest : public rpgtest::FoundationTest {};
 
-TEST_F(TextHelpersTest, UnicodeEscapes)
-{
+TEST_F(TextHelpersTest, UnicodeEscapes) {
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
-        {"a\\u4e2d\\U6587b", "a\xE4\xB8\xAD\xE6\x96\x87" "b"},
+        {"a\\u4e2d\\U6587b", "a\xE4\xB8\xAD\xE6\x96\x87"
+                             "b"},
         {"\\u0041\\u00e9", "A\xC3\xA9"},
         {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"}, // a surrogate pair is one character
         {"\\ud83dx", "\xEF\xBF\xBDx"},          // a lone surrogate
@@ -37,8 +37,7 @@ TEST_F(TextHelpersTest, UnicodeEscapes)
     EXPECT_EQ(UnicodeUtil::ConverUnicodeStringToChar("\\uZZ"), u'\0');
 }
 
-TEST_F(TextHelpersTest, FloatTailsRoundHalfToEven)
-{
+TEST_F(TextHelpersTest, FloatTailsRoundHalfToEven) {
     EXPECT_FLOAT_EQ(Tmath::floatRemoveTail(1.23456f), 1.235f);
     EXPECT_FLOAT_EQ(Tmath::floatRemoveTail(0.0625f), 0.062f);
     EXPECT_FLOAT_EQ(Tmath::floatChangeTail(0.125f), 0.12f);
@@ -46,8 +45,7 @@ TEST_F(TextHelpersTest, FloatTailsRoundHalfToEven)
     EXPECT_FLOAT_EQ(Tmath::floatChangeTail(-1.006f), -1.01f);
 }
 
-TEST_F(TextHelpersTest, TickerCountsScaledFrameTime)
-{
+TEST_F(TextHelpersTest, TickerCountsScaledFrameTime) {
     Ticker ticker;
     std::vector<bool> results;
     for (int i = 0; i < 4; ++i) {
@@ -60,15 +58,13 @@ TEST_F(TextHelpersTest, TickerCountsScaledFrameTime)
     EXPECT_EQ(ticker.mTime, 0.0f);
 }
 
-TEST_F(TextHelpersTest, NumericTexts)
-{
+TEST_F(TextHelpersTest, NumericTexts) {
     for (int v : {0, 7, 239, 240, -1, 2147483647}) {
         EXPECT_EQ(SimpleNumericString::GetNumeric(v), std::to_string(v));
     }
 }
 
-TEST_F(TextHelpersTest, LinqSRanges)
-{
+TEST_F(TextHelpersTest, LinqSRanges) {
     const Strings ab = {"a", "b"};
     EXPECT_EQ(LinqS::Take(ab, 3), (Strings{"a", "b", ""}));
     EXPECT_EQ(LinqS::Take(ab, 1), (Strings{"a"}));

@@ -17,16 +17,13 @@ namespace {
 
 class TimerManagerLuaTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
         RegisterAllLuaBindings(state);
     }
 
-    template <class T = void>
-    T Run(std::string_view code)
-    {
+    template <class T = void> T Run(std::string_view code) {
         auto r = state.DoString<T>(code);
         EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
         if constexpr (!std::is_void_v<T>) {
@@ -37,8 +34,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(TimerManagerLuaTest, ScriptUsesEveryAddFormAndTheEventIds)
-{
+TEST_F(TimerManagerLuaTest, ScriptUsesEveryAddFormAndTheEventIds) {
     Run(R"lua(
         local tm = TimerManager.Instance
         log = {}
@@ -68,8 +64,7 @@ TEST_F(TimerManagerLuaTest, ScriptUsesEveryAddFormAndTheEventIds)
     EXPECT_EQ(Run<std::string>("return table.concat(log, ' ', 5)"), "plain:5:nil params:4:sync");
 }
 
-TEST_F(TimerManagerLuaTest, RemovalByFunctionAndTheByReferenceSequence)
-{
+TEST_F(TimerManagerLuaTest, RemovalByFunctionAndTheByReferenceSequence) {
     Run(R"lua(
         tm = TimerManager.Instance
         local function cb() end
@@ -91,11 +86,11 @@ TEST_F(TimerManagerLuaTest, RemovalByFunctionAndTheByReferenceSequence)
     EXPECT_TRUE(Run<bool>("return normal[1] and normal[2] and normal[3] and syncKept"));
     EXPECT_TRUE(Run<bool>("return tm:GetTimer(s[4]):IsFinished() and tm:GetTimer(s[5]):IsFinished()"));
     EXPECT_TRUE(Run<bool>("return held == 0 and again == 0"));
-    EXPECT_TRUE(Run<bool>("return tm:GetTimer(999) == nil and tm:GetLeftTime(999) == -1 and tm:GetTimerCurrent(999) == -1"));
+    EXPECT_TRUE(
+        Run<bool>("return tm:GetTimer(999) == nil and tm:GetLeftTime(999) == -1 and tm:GetTimerCurrent(999) == -1"));
 }
 
-TEST_F(TimerManagerLuaTest, LuaErrorInACallbackIsLoggedAndEndsTheWalk)
-{
+TEST_F(TimerManagerLuaTest, LuaErrorInACallbackIsLoggedAndEndsTheWalk) {
     Run(R"lua(
         tm = TimerManager.Instance
         fired = {}
@@ -111,8 +106,7 @@ TEST_F(TimerManagerLuaTest, LuaErrorInACallbackIsLoggedAndEndsTheWalk)
     EXPECT_EQ(Run<std::string>("return table.concat(fired, ' ')"), "last last first");
 }
 
-TEST_F(TimerManagerLuaTest, ServerClockAndItsChangeEvent)
-{
+TEST_F(TimerManagerLuaTest, ServerClockAndItsChangeEvent) {
     Run(R"lua(
         tm = TimerManager.Instance
         got = {}
@@ -133,8 +127,7 @@ TEST_F(TimerManagerLuaTest, ServerClockAndItsChangeEvent)
     EXPECT_EQ(Run<int>("return tm:LuaGetServerTime()"), 2);
 }
 
-TEST_F(TimerManagerLuaTest, SingletonAccessorsAndTimersOutlivingTheirState)
-{
+TEST_F(TimerManagerLuaTest, SingletonAccessorsAndTimersOutlivingTheirState) {
     EXPECT_TRUE(Run<bool>(R"lua(
         local before = TimerManager.HasInstance()
         local made = TimerManager.Instance ~= nil and TimerManager.HasInstance()

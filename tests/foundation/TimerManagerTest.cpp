@@ -27,8 +27,7 @@ struct Listener {
 // The root object's frame step drives the normal list.
 class TimerManagerTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     }
@@ -38,8 +37,7 @@ protected:
     static void Frame(float seconds) { engine::Engine::RunFrame(seconds); }
 
     // A handler that records into `fired` and then runs `then`.
-    Handler Record(std::function<void(int)> then = {})
-    {
+    Handler Record(std::function<void(int)> then = {}) {
         return Handler([this, then](int seq) {
             fired.push_back(seq);
             if (then) {
@@ -51,8 +49,7 @@ protected:
     std::vector<int> fired;
 };
 
-TEST_F(TimerManagerTest, OneShotAtSixteenMillisecondFramesFiresOnTheSixtyThirdAndIsGoneTwoLater)
-{
+TEST_F(TimerManagerTest, OneShotAtSixteenMillisecondFramesFiresOnTheSixtyThirdAndIsGoneTwoLater) {
     const int seq = Timers().AddTimer(1000, 1, Record());
     for (int frame = 1; frame <= 62; ++frame) {
         Frame(0.016f);
@@ -72,8 +69,7 @@ TEST_F(TimerManagerTest, OneShotAtSixteenMillisecondFramesFiresOnTheSixtyThirdAn
     EXPECT_EQ(fired.size(), 1u);
 }
 
-TEST_F(TimerManagerTest, SequencesAreConsecutiveAcrossListsAndRestartAfterInit)
-{
+TEST_F(TimerManagerTest, SequencesAreConsecutiveAcrossListsAndRestartAfterInit) {
     EXPECT_EQ(Timers().AddTimer(10, 1, Record()), 1);
     EXPECT_EQ(Timers().AddTimer(10, 1, Record(), true), 2);
     EXPECT_EQ(Timers().AddTimer(10, 1, Timer::OnTimeUpWithParamsHandler([](int, stTimerParams) {}), {}), 3);
@@ -84,8 +80,7 @@ TEST_F(TimerManagerTest, SequencesAreConsecutiveAcrossListsAndRestartAfterInit)
     EXPECT_EQ(Timers().AddTimer(10, 1, Record()), 1);
 }
 
-TEST_F(TimerManagerTest, LoopCountsLengthsAndForeverTimers)
-{
+TEST_F(TimerManagerTest, LoopCountsLengthsAndForeverTimers) {
     struct Case {
         int length;
         int loop;
@@ -96,11 +91,11 @@ TEST_F(TimerManagerTest, LoopCountsLengthsAndForeverTimers)
         bool finished;
     };
     const Case cases[] = {
-        {100, 3, 50, 20, 3, 0, true},  // three firings, then marked finished
+        {100, 3, 50, 20, 3, 0, true},     // three firings, then marked finished
         {100, 0, 50, 20, 10, -11, false}, // forever: stored -1 and counting down
-        {0, 2, 0, 5, 2, 0, true},        // zero length fires on every update, delta 0 too
-        {-5, 0, 0, 4, 4, -5, false},     // negative length likewise
-        {30, -7, 10, 9, 3, -10, false},  // a negative loop also repeats forever
+        {0, 2, 0, 5, 2, 0, true},         // zero length fires on every update, delta 0 too
+        {-5, 0, 0, 4, 4, -5, false},      // negative length likewise
+        {30, -7, 10, 9, 3, -10, false},   // a negative loop also repeats forever
     };
     for (const Case& c : cases) {
         internal::DestroyAllSingletons();
@@ -122,8 +117,7 @@ TEST_F(TimerManagerTest, LoopCountsLengthsAndForeverTimers)
     }
 }
 
-TEST_F(TimerManagerTest, ForeverCountWrapsAtTheIntegerLimitWithoutOverflow)
-{
+TEST_F(TimerManagerTest, ForeverCountWrapsAtTheIntegerLimitWithoutOverflow) {
     Timer timer(0, std::numeric_limits<int>::min(), 1, Handler([](int) {}));
     EXPECT_TRUE(timer.Update(0));
     EXPECT_EQ(timer.Loop(), std::numeric_limits<int>::max());
@@ -135,8 +129,7 @@ TEST_F(TimerManagerTest, ForeverCountWrapsAtTheIntegerLimitWithoutOverflow)
     EXPECT_EQ(firings, 0);
 }
 
-TEST_F(TimerManagerTest, EachClockAdvancesOnlyItsOwnList)
-{
+TEST_F(TimerManagerTest, EachClockAdvancesOnlyItsOwnList) {
     const int normal = Timers().AddTimer(1000, 1, Record());
     const int sync = Timers().AddTimer(1000, 1, Record(), true);
     Frame(0.5f);
@@ -147,8 +140,7 @@ TEST_F(TimerManagerTest, EachClockAdvancesOnlyItsOwnList)
     EXPECT_EQ(fired, std::vector<int>{sync});
 }
 
-TEST_F(TimerManagerTest, RemovingByHandlerMatchesOwnerAndMethodInOneList)
-{
+TEST_F(TimerManagerTest, RemovingByHandlerMatchesOwnerAndMethodInOneList) {
     Listener a;
     Listener b;
     const Handler ofA = Handler::Bind<&Listener::OnTimeUp>(&a);
@@ -171,8 +163,7 @@ TEST_F(TimerManagerTest, RemovingByHandlerMatchesOwnerAndMethodInOneList)
     ASSERT_NE(Timers().GetTimer(lookalike), nullptr) << "a separately made callable is another callback";
 }
 
-TEST_F(TimerManagerTest, RemoveBySequenceFromItsOwnCallbackAndForUnknownSequences)
-{
+TEST_F(TimerManagerTest, RemoveBySequenceFromItsOwnCallbackAndForUnknownSequences) {
     int seq = 0;
     seq = Timers().AddTimer(10, 0, Record([&](int s) { Timers().RemoveTimer(s); }), true);
     const int other = Timers().AddTimer(10, 0, Record(), true);
@@ -190,8 +181,7 @@ TEST_F(TimerManagerTest, RemoveBySequenceFromItsOwnCallbackAndForUnknownSequence
     EXPECT_EQ(held, 0);
 }
 
-TEST_F(TimerManagerTest, CallbackThatEmptiesOrReplacesTheServiceEndsTheWalkSafely)
-{
+TEST_F(TimerManagerTest, CallbackThatEmptiesOrReplacesTheServiceEndsTheWalkSafely) {
     const std::vector<std::pair<std::string, std::function<void()>>> actions = {
         {"RemoveAllTimer(sync)", [] { Timers().RemoveAllTimer(true); }},
         {"RemoveAllTimer()", [] { Timers().RemoveAllTimer(); }},
@@ -217,8 +207,7 @@ TEST_F(TimerManagerTest, CallbackThatEmptiesOrReplacesTheServiceEndsTheWalkSafel
     }
 }
 
-TEST_F(TimerManagerTest, FailingCallbackIsLoggedCountsItsFiringAndEndsTheWalk)
-{
+TEST_F(TimerManagerTest, FailingCallbackIsLoggedCountsItsFiringAndEndsTheWalk) {
     const int early = Timers().AddTimer(10, 2, Record(), true);
     const int failing = Timers().AddTimer(10, 1, Record([](int) { throw std::runtime_error("boom"); }), true);
     const int late = Timers().AddTimer(10, 2, Record(), true);
@@ -233,8 +222,7 @@ TEST_F(TimerManagerTest, FailingCallbackIsLoggedCountsItsFiringAndEndsTheWalk)
     EXPECT_TRUE(Timers().GetTimer(failing)->IsFinished()) << "a one-shot does not fire again";
 }
 
-TEST_F(TimerManagerTest, PauseResumeResetAndLengthChanges)
-{
+TEST_F(TimerManagerTest, PauseResumeResetAndLengthChanges) {
     const int seq = Timers().AddTimer(100, 1, Record(), true);
     Timers().UpdateLogic(40);
     Timers().PauseTimer(seq);
@@ -271,8 +259,7 @@ TEST_F(TimerManagerTest, PauseResumeResetAndLengthChanges)
     }
 }
 
-TEST_F(TimerManagerTest, LeftTimeInWholeSecondsTruncatedTowardZero)
-{
+TEST_F(TimerManagerTest, LeftTimeInWholeSecondsTruncatedTowardZero) {
     struct Case {
         int length;
         int accumulated;
@@ -290,8 +277,7 @@ TEST_F(TimerManagerTest, LeftTimeInWholeSecondsTruncatedTowardZero)
     }
 }
 
-TEST_F(TimerManagerTest, ParameterCallbackGetsItsRecord)
-{
+TEST_F(TimerManagerTest, ParameterCallbackGetsItsRecord) {
     std::vector<std::uint64_t> seen;
     const Timer::OnTimeUpWithParamsHandler handler([&](int, stTimerParams p) { seen.push_back(p.commonUInt64); });
     const int seq = Timers().AddTimer(10, 1, handler, true, stTimerParams{0xFFFFFFFFFFFFFFFFull});
@@ -307,8 +293,7 @@ TEST_F(TimerManagerTest, ParameterCallbackGetsItsRecord)
     EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST_F(TimerManagerTest, ServerClockAdvancesByTruncatedFrameTimeAndReportsSeconds)
-{
+TEST_F(TimerManagerTest, ServerClockAdvancesByTruncatedFrameTimeAndReportsSeconds) {
     std::vector<int> changes;
     const TimerManager::ServerTimeChangeFuc onChange([&](int s) { changes.push_back(s); });
     Timers().EvtChangeTime.Add(onChange);

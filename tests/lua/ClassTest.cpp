@@ -111,7 +111,8 @@ protected:
             .StaticField("counter", &Rect::counter)
             .StaticProperty("alive", [] { return Shape::alive; })
             .Constant("MAX_SIDE", 100)
-            .Enum<Rect::Kind>("Kind", {{"Square", Rect::Kind::Square}, {"Wide", Rect::Kind::Wide}, {"Tall", Rect::Kind::Tall}});
+            .Enum<Rect::Kind>("Kind",
+                              {{"Square", Rect::Kind::Square}, {"Wide", Rect::Kind::Wide}, {"Tall", Rect::Kind::Tall}});
     }
 };
 
@@ -148,15 +149,15 @@ TEST_F(ClassTest, OverloadsAreChosenByCountAndKind) {
         {"r:Take(other)", "shape:o"},
         {"r:Take(2, 3)", "two:5"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Run<std::string>(std::string("return ") + c.call), c.expected) << c.call;
+    for (const auto& c : cases) EXPECT_EQ(Run<std::string>(std::string("return ") + c.call), c.expected) << c.call;
 
     EXPECT_EQ(Fails("r:Take(1, 'a')"), "no overload of 'Take' takes (number, string)");
     EXPECT_EQ(Fails("r:Take(1, 2, 3)"), "no overload of 'Take' takes (number, number, number)");
 }
 
 TEST_F(ClassTest, InOutValuesComeBackAsExtraResults) {
-    EXPECT_EQ(Run<std::string>("local ok, w, h = geo.Rect(1, 2):Grow(3, 0, 0) return tostring(ok) .. w .. h"), "true45");
+    EXPECT_EQ(Run<std::string>("local ok, w, h = geo.Rect(1, 2):Grow(3, 0, 0) return tostring(ok) .. w .. h"),
+              "true45");
     EXPECT_EQ(Run<std::string>("local ok, w, h = geo.Rect(1, 2):Grow(-1) return tostring(ok) .. w .. h"), "false01");
     EXPECT_EQ(Run<std::string>("local s, n = geo.Rect():Swap('a', 4) return s .. n"), "[a]5");
 }
@@ -178,7 +179,8 @@ TEST_F(ClassTest, BadCallsRaiseLuaWording) {
         {"geo.Rect(1, 1):Throw(2)", "unknown C++ exception in 'Throw'"},
         {"geo.Rect(1, 2, 3)", "no overload of 'New' takes (number, number, number)"},
     };
-    for (const auto& c : cases) EXPECT_NE(Fails(c.code).find(c.error), std::string::npos) << c.code << " -> " << Logs().back();
+    for (const auto& c : cases)
+        EXPECT_NE(Fails(c.code).find(c.error), std::string::npos) << c.code << " -> " << Logs().back();
     // The state is still usable after every one of them.
     EXPECT_EQ(Run<double>("return geo.Rect(2, 2):Area()"), 4);
 }
@@ -192,7 +194,8 @@ TEST_F(ClassTest, ObjectsKeepIdentityAndCompareByTarget) {
     EXPECT_TRUE(Run<bool>("local t = {} t[held] = 1 return t[again] == 1"));
     // Returned through a base-class reference, it still answers the derived members.
     EXPECT_EQ(Run<double>("return held:Self().w"), 2);
-    EXPECT_TRUE(Run<bool>("return luabind.Equals(held, again) and not luabind.Equals(held, nil) and not luabind.IsNull(held)"));
+    EXPECT_TRUE(
+        Run<bool>("return luabind.Equals(held, again) and not luabind.Equals(held, nil) and not luabind.IsNull(held)"));
     auto back = state.DoString<std::shared_ptr<Shape>>("return held");
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value().get(), shared.get());

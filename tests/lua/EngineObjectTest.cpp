@@ -31,8 +31,13 @@ protected:
             .Static("Create", [](const std::string& name) { return engine::GameObject::Create(name); })
             .Method("AddBoss", [](engine::GameObject& g) -> engine::Component* { return g.AddComponent<BossHealth>(); })
             .Method("GetHealth", [](engine::GameObject& g) -> engine::Component* { return g.GetComponent<Health>(); });
-        luabind::Class<engine::Component>(state, "Component").Base<Object>().Property("gameObject", &engine::Component::gameObject);
-        luabind::Class<Health>(state, "Health").Base<engine::Component>().Method("Hit", &Health::Hit).Field("hp", &Health::hp);
+        luabind::Class<engine::Component>(state, "Component")
+            .Base<Object>()
+            .Property("gameObject", &engine::Component::gameObject);
+        luabind::Class<Health>(state, "Health")
+            .Base<engine::Component>()
+            .Method("Hit", &Health::Hit)
+            .Field("hp", &Health::hp);
         luabind::Class<BossHealth>(state, "BossHealth").Base<Health>().Field("rage", &BossHealth::rage);
     }
 };

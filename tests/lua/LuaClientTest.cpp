@@ -92,7 +92,7 @@ TEST_F(LuaClientTest, StartsUpInOrder) {
     RecordingClient* client = StartClient("function Main() test.Note('main') end test.Note('main script')");
     ASSERT_NE(client, nullptr);
     const std::vector<std::string> expected = {
-        "InitLoader as instance", "OpenLibs", "Bind top=0 modules", "LoadLuaFiles", "OnLoadFinished",
+        "InitLoader as instance",      "OpenLibs", "Bind top=0 modules", "LoadLuaFiles", "OnLoadFinished",
         "StartMain after base script", "CallMain",
     };
     EXPECT_EQ(g_steps, expected);
@@ -139,8 +139,8 @@ TEST_F(LuaClientTest, FrameDriverFeedsTheFrameEvents) {
 }
 
 TEST_F(LuaClientTest, TearDownCallsQuitStopsTheDriverAndClosesTheState) {
-    RecordingClient* client =
-        StartClient("function OnApplicationQuit() test.Note('quit') end UpdateBeat:Add(function() test.Note('frame') end)");
+    RecordingClient* client = StartClient(
+        "function OnApplicationQuit() test.Note('quit') end UpdateBeat:Add(function() test.Note('frame') end)");
     const std::size_t handlers = engine::SceneManager::sceneLoaded().size();
     auto fn = client->luaState()->GetFunction("Update");
     ASSERT_TRUE(fn.IsValid());

@@ -60,4 +60,3 @@ private:
     std::mutex m_logLock;
     std::vector<std::string> m_logs;
 };
-

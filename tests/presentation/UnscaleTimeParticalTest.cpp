@@ -14,8 +14,7 @@ using engine::ParticleSystem;
 
 class UnscaleTimeParticalTest : public rpgtest::FoundationTest {};
 
-TEST_F(UnscaleTimeParticalTest, EffectsPlayOnRealTimeWhateverTheTimeScale)
-{
+TEST_F(UnscaleTimeParticalTest, EffectsPlayOnRealTimeWhateverTheTimeScale) {
     GameObject* fx = GameObject::Create("Fx");
     GameObject* spark = GameObject::Create("Spark");
     spark->transform()->SetParent(fx->transform(), false);
@@ -30,8 +29,7 @@ TEST_F(UnscaleTimeParticalTest, EffectsPlayOnRealTimeWhateverTheTimeScale)
     EXPECT_NEAR(system->simulatedTime(), 0.4f, 1e-5f) << "without restarting";
 }
 
-TEST_F(UnscaleTimeParticalTest, LayerNumbersAndTheMirrorSwitch)
-{
+TEST_F(UnscaleTimeParticalTest, LayerNumbersAndTheMirrorSwitch) {
     EXPECT_EQ(rpg::BattleCamera::hideLayer(), engine::LayerMask::NameToLayer("Hide"));
     EXPECT_EQ(rpg::BattleCamera::defalutLayer(), 0);
     EXPECT_EQ(rpg::PostEffectHelper::renderTextureWidth, 640);

@@ -10,25 +10,23 @@
 namespace rpg {
 namespace {
 
-TEST(AssetsMappingFile, LinesAndKeys)
-{
+TEST(AssetsMappingFile, LinesAndKeys) {
     rpgtest::LogCapture log;
     std::unordered_map<std::string, std::string> mapping;
-    const std::string text =
-        "Assets/Content/X/Y.png,BundleOfY\r\n"
-        "\r\n\r\n"
-        "k,v,w\r\n"
-        "empty,\r\n"
-        "lf,a\nb,c\r\n"
-        "no comma here\r\n"
-        "ASSETS/content/x/y.PNG,second\r\n"
-        "last,z";
+    const std::string text = "Assets/Content/X/Y.png,BundleOfY\r\n"
+                             "\r\n\r\n"
+                             "k,v,w\r\n"
+                             "empty,\r\n"
+                             "lf,a\nb,c\r\n"
+                             "no comma here\r\n"
+                             "ASSETS/content/x/y.PNG,second\r\n"
+                             "last,z";
     EXPECT_EQ(AssetsMappingFile::Parse(text, mapping), 2u);
     const std::unordered_map<std::string, std::string> expected = {
         {"assets/content/x/y.png", "BundleOfY"}, // key lower-cased, value keeps its case, first wins
         {"k", "v"},                              // anything after a second comma is ignored
         {"empty", ""},
-        {"lf", "a\nb"},                          // a bare LF does not end a line
+        {"lf", "a\nb"}, // a bare LF does not end a line
         {"last", "z"},
     };
     EXPECT_EQ(mapping, expected);
@@ -36,8 +34,7 @@ TEST(AssetsMappingFile, LinesAndKeys)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "ASSETS/content/x/y.PNG,second"));
 }
 
-TEST(AssetsMappingFile, ReorderIsItsOwnInverseAtEveryLength)
-{
+TEST(AssetsMappingFile, ReorderIsItsOwnInverseAtEveryLength) {
     for (std::size_t n = 0; n < 2100; n += (n < 40 ? 1 : 97)) {
         std::string original(n, '\0');
         for (std::size_t i = 0; i < n; ++i) original[i] = static_cast<char>('a' + i % 26);

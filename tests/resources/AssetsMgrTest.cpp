@@ -39,12 +39,13 @@ struct Answer {
     std::vector<std::string> assets;
 };
 
-template <class K> std::string NameOf(const engine::Ref<K>& asset) { return asset ? asset->name() : "null"; }
+template <class K> std::string NameOf(const engine::Ref<K>& asset) {
+    return asset ? asset->name() : "null";
+}
 
 class AssetsMgrTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AssetsObscureUtil::ResetConfig();
         StepDownloadHelper::ClearAllList();
@@ -61,8 +62,7 @@ protected:
         package->Source("Assets/Content/Shaders/Unlit.shader", R"({"name": "Unlit"})");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         AssetsObscureUtil::ResetConfig();
         StepDownloadHelper::ClearAllList();
         FoundationTest::TearDown();
@@ -70,8 +70,7 @@ protected:
 
     // props (Crate, Barrel) needs shared (click); more (Lamp), ui, the texts and the shaders
     // stand alone.
-    static json Plan(bool obscure)
-    {
+    static json Plan(bool obscure) {
         json plan = {{"bundles",
                       {{{"directory", "Assets/Content/Texts"}},
                        {{"name", "props.qbx3d"},
@@ -88,23 +87,21 @@ protected:
     static AssetsMgr& Mgr() { return *AssetsMgr::Instance(); }
 
     // Runs the reading step to its end; nothing when the callback did not come.
-    static std::optional<bool> Init()
-    {
+    static std::optional<bool> Init() {
         std::optional<bool> result;
         Mgr().InitDependenciesAsync([&](bool ok) { result = ok; });
         for (int i = 0; i < 10 && !result; ++i) RunFrames(1);
         return result;
     }
 
-    template <class F> static void RunUntil(F done, int limit = 30)
-    {
+    template <class F> static void RunUntil(F done, int limit = 30) {
         for (int i = 0; i < limit && !done(); ++i) RunFrames(1);
     }
 
     // A typed callback that records what arrives.
-    template <class T> AssetCallbackWithParams<T> Record()
-    {
-        return [this](const T& result, std::int64_t seqId, const std::string& path, const std::vector<std::string>& names) {
+    template <class T> AssetCallbackWithParams<T> Record() {
+        return [this](const T& result, std::int64_t seqId, const std::string& path,
+                      const std::vector<std::string>& names) {
             Answer answer{frame, seqId, path, names, {}};
             if constexpr (AssetRequestTraits<T>::isList) {
                 for (const auto& asset : result) answer.assets.push_back(NameOf(asset));
@@ -115,13 +112,11 @@ protected:
         };
     }
 
-    template <class T> int Request(std::int64_t seqId, const std::string& path, std::vector<std::string> names)
-    {
+    template <class T> int Request(std::int64_t seqId, const std::string& path, std::vector<std::string> names) {
         return Mgr().GetAsset<T>(Record<T>(), ELoadType::OTHER, seqId, path, names);
     }
 
-    void Frames(int count)
-    {
+    void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             ++frame;
             RunFrames(1);
@@ -130,8 +125,7 @@ protected:
 
     std::string FileOf(std::string_view logical) const { return AssetsObscureUtil::GetABFileName(logical); }
 
-    static int OpenCount(const std::string& fileName)
-    {
+    static int OpenCount(const std::string& fileName) {
         int count = 0;
         for (engine::AssetBundle* bundle : engine::AssetBundle::GetAllLoadedAssetBundles()) {
             if (fs::path(bundle->path()).filename() == fileName) ++count;
@@ -144,8 +138,7 @@ protected:
     int frame = 0;
 };
 
-TEST_F(AssetsMgrTest, ReadingStepPlainAndObscured)
-{
+TEST_F(AssetsMgrTest, ReadingStepPlainAndObscured) {
     for (const bool obscure : {false, true}) {
         SCOPED_TRACE(obscure ? "obscured" : "plain");
         engine::Engine::Reset();
@@ -156,9 +149,10 @@ TEST_F(AssetsMgrTest, ReadingStepPlainAndObscured)
         own.Source("Assets/Content/Prefabs/Crate.prefab", R"({"name": "Crate"})");
         own.Source("Assets/Content/Audio/click.ogg", "{}");
         json plan = Plan(obscure);
-        plan["bundles"] = {plan["bundles"][0], {{"name", "props.qbx3d"}, {"assets", {"Assets/Content/Prefabs"}},
-                                                {"dependencies", {"shared.qbx3d"}}},
-                           {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Audio"}}}};
+        plan["bundles"] = {
+            plan["bundles"][0],
+            {{"name", "props.qbx3d"}, {"assets", {"Assets/Content/Prefabs"}}, {"dependencies", {"shared.qbx3d"}}},
+            {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Audio"}}}};
         own.Pack(plan);
 
         ASSERT_EQ(Init(), std::optional<bool>(true));
@@ -182,8 +176,7 @@ TEST_F(AssetsMgrTest, ReadingStepPlainAndObscured)
     }
 }
 
-TEST_F(AssetsMgrTest, DownloadedCopyWinsOverTheShippedOne)
-{
+TEST_F(AssetsMgrTest, DownloadedCopyWinsOverTheShippedOne) {
     package->Pack(Plan(true));
     package->Source("Assets/Content/Texts/a.bytes", "downloaded A");
     json downloaded = Plan(true);
@@ -199,8 +192,7 @@ TEST_F(AssetsMgrTest, DownloadedCopyWinsOverTheShippedOne)
     EXPECT_EQ(a->text(), "downloaded A");
 }
 
-TEST_F(AssetsMgrTest, ReadingStepFailures)
-{
+TEST_F(AssetsMgrTest, ReadingStepFailures) {
     // Nothing shipped at all: the mapping fails (logged), then the manifest: false.
     EXPECT_EQ(Init(), std::optional<bool>(false));
     EXPECT_TRUE(log.Has(engine::LogType::Error, "==assetsmapping 222=="));
@@ -226,8 +218,7 @@ TEST_F(AssetsMgrTest, ReadingStepFailures)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "Assets/Content/Prefabs/Crate 没有打入ab包中"));
 }
 
-TEST_F(AssetsMgrTest, NamesAreGroupedPerBundleAndAnsweredOnLaterFrames)
-{
+TEST_F(AssetsMgrTest, NamesAreGroupedPerBundleAndAnsweredOnLaterFrames) {
     package->Pack(Plan(true));
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
@@ -260,8 +251,7 @@ TEST_F(AssetsMgrTest, NamesAreGroupedPerBundleAndAnsweredOnLaterFrames)
     EXPECT_EQ(Request<Prefabs>(10, "Assets/Content/Prefabs", {"Ghost"}), 0);
 }
 
-TEST_F(AssetsMgrTest, DependenciesOpenFirstAndEveryFileOnce)
-{
+TEST_F(AssetsMgrTest, DependenciesOpenFirstAndEveryFileOnce) {
     package->Pack(Plan(true));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     ASSERT_EQ(Request<Prefabs>(1, "Assets/Content/Prefabs", {"Crate"}), 1);
@@ -279,8 +269,7 @@ TEST_F(AssetsMgrTest, DependenciesOpenFirstAndEveryFileOnce)
     EXPECT_TRUE(Mgr().mCurLoadingBundleDic.empty());
 }
 
-TEST_F(AssetsMgrTest, RequestOnABundleOpenedOnlyAsADependencyIsAnswered)
-{
+TEST_F(AssetsMgrTest, RequestOnABundleOpenedOnlyAsADependencyIsAnswered) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     StepDownloadHelper::downloadingList = {"shared.qbx3d"}; // holds shared's opening
@@ -299,13 +288,13 @@ TEST_F(AssetsMgrTest, RequestOnABundleOpenedOnlyAsADependencyIsAnswered)
     EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
 }
 
-TEST_F(AssetsMgrTest, AtMostTenStartedTasksAndACancelledWaitingTaskGivesItsPlaceBack)
-{
+TEST_F(AssetsMgrTest, AtMostTenStartedTasksAndACancelledWaitingTaskGivesItsPlaceBack) {
     json plan = {{"bundles", {{{"name", "slow"}, {"assets", {"Assets/Content/Audio"}}}}}};
     for (int i = 0; i < 11; ++i) {
         const std::string folder = "Assets/Content/Cap/b" + std::to_string(i);
         package->Source(folder + "/t.bytes", std::to_string(i));
-        plan["bundles"].push_back({{"name", "b" + std::to_string(i)}, {"assets", {folder}}, {"dependencies", {"slow"}}});
+        plan["bundles"].push_back(
+            {{"name", "b" + std::to_string(i)}, {"assets", {folder}}, {"dependencies", {"slow"}}});
     }
     package->Pack(plan);
     ASSERT_EQ(Init(), std::optional<bool>(true));
@@ -332,8 +321,7 @@ TEST_F(AssetsMgrTest, AtMostTenStartedTasksAndACancelledWaitingTaskGivesItsPlace
     EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
 }
 
-TEST_F(AssetsMgrTest, CancelWithdrawsTheFirstPartOnly)
-{
+TEST_F(AssetsMgrTest, CancelWithdrawsTheFirstPartOnly) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     ASSERT_EQ(Request<Prefabs>(5, "Assets/Content/Prefabs", {"Crate", "Lamp"}), 2);
@@ -345,8 +333,7 @@ TEST_F(AssetsMgrTest, CancelWithdrawsTheFirstPartOnly)
     Mgr().CancelLoadAsset(5); // nothing left to withdraw
 }
 
-TEST_F(AssetsMgrTest, AssetRoutines)
-{
+TEST_F(AssetsMgrTest, AssetRoutines) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     using Audio = std::vector<engine::Ref<engine::AudioClip>>;
@@ -357,21 +344,32 @@ TEST_F(AssetsMgrTest, AssetRoutines)
     };
     const std::vector<Case> cases = {
         {"a name twice, trimmed and with its extension loads once",
-         [&] { return Request<Prefabs>(1, "Assets/Content/Prefabs", {"Crate", " Crate ", "Crate.prefab", "Barrel"}); },
+         [&] {
+             return Request<Prefabs>(1, "Assets/Content/Prefabs", {"Crate", " Crate ", "Crate.prefab", "Barrel"});
+         },
          {"Crate", "Barrel"}},
         {"an asset of another class is nothing in its place",
-         [&] { return Request<Audio>(2, "Assets/Content/Audio", {"click", "click.ogg"}); }, {"click"}},
-        {"single texture by name", [&] { return Request<engine::Ref<engine::Texture2D>>(3, "Assets/Content/UI", {"back"}); },
+         [&] {
+             return Request<Audio>(2, "Assets/Content/Audio", {"click", "click.ogg"});
+         },
+         {"click"}},
+        {"single texture by name",
+         [&] { return Request<engine::Ref<engine::Texture2D>>(3, "Assets/Content/UI", {"back"}); },
          {"back"}},
-        {"single sprite by name", [&] { return Request<engine::Ref<engine::Sprite>>(4, "Assets/Content/UI", {"icon"}); },
+        {"single sprite by name",
+         [&] { return Request<engine::Ref<engine::Sprite>>(4, "Assets/Content/UI", {"icon"}); },
          {"icon"}},
-        {"single: the extension is always appended", [&] {
-             return Request<engine::Ref<engine::Texture2D>>(5, "Assets/Content/UI", {"back.png"});
-         }, {"null"}},
+        {"single: the extension is always appended",
+         [&] { return Request<engine::Ref<engine::Texture2D>>(5, "Assets/Content/UI", {"back.png"}); },
+         {"null"}},
         {"a type without a routine is answered with nothing",
-         [&] { return Request<std::vector<engine::Ref<engine::Material>>>(7, "Assets/Content/UI", {"glow"}); }, {"null"}},
+         [&] { return Request<std::vector<engine::Ref<engine::Material>>>(7, "Assets/Content/UI", {"glow"}); },
+         {"null"}},
         {"single: names after the first are ignored",
-         [&] { return Request<engine::Ref<engine::Texture2D>>(6, "Assets/Content/UI", {"back", "icon"}); }, {"back"}},
+         [&] {
+             return Request<engine::Ref<engine::Texture2D>>(6, "Assets/Content/UI", {"back", "icon"});
+         },
+         {"back"}},
     };
     for (const Case& c : cases) {
         answers.clear();
@@ -380,14 +378,15 @@ TEST_F(AssetsMgrTest, AssetRoutines)
         ASSERT_EQ(answers.size(), 1u) << c.what;
         EXPECT_EQ(answers[0].assets, c.expected) << c.what;
     }
-    EXPECT_TRUE(log.Has(engine::LogType::Error, "AsyncMultiAssetFromAB has null object: Assets/Content/UI/back.png.png"));
+    EXPECT_TRUE(
+        log.Has(engine::LogType::Error, "AsyncMultiAssetFromAB has null object: Assets/Content/UI/back.png.png"));
     EXPECT_TRUE(log.Has(engine::LogType::Error, "[DoCallBack].cant support  type list of Material"));
-    EXPECT_EQ(AssetsMgr::ListResultSlots({"Crate", " Crate ", "", "Crate.prefab", "Barrel"}, AssetType::List<engine::GameObject>()),
+    EXPECT_EQ(AssetsMgr::ListResultSlots({"Crate", " Crate ", "", "Crate.prefab", "Barrel"},
+                                         AssetType::List<engine::GameObject>()),
               (std::vector<int>{0, 0, -1, 0, 1}));
 }
 
-TEST_F(AssetsMgrTest, ATaskKeepsOneRequestedType)
-{
+TEST_F(AssetsMgrTest, ATaskKeepsOneRequestedType) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     using Texture = engine::Ref<engine::Texture2D>;
@@ -419,8 +418,7 @@ TEST_F(AssetsMgrTest, ATaskKeepsOneRequestedType)
     EXPECT_EQ(answers[1].assets, std::vector<std::string>{"icon"});
 }
 
-TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen)
-{
+TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
     package->Pack(Plan(false));
     std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
     ASSERT_EQ(Init(), std::optional<bool>(true));
@@ -452,18 +450,19 @@ TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen)
 // Answers on a bundle without a handle come inside the frame's dispatch; a request filed from
 // such an answer waits for the next frame, so a caller that asks again on nothing cannot keep
 // one frame busy.
-TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame)
-{
+TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame) {
     package->Pack(Plan(false));
     std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     std::vector<int> frames;
     std::function<void()> ask = [&] {
-        Mgr().GetAsset<Prefabs>([&](const Prefabs&, std::int64_t, const std::string&, const std::vector<std::string>&) {
-            frames.push_back(frame);
-            if (frames.size() < 50) ask(); // asks again on nothing
-        }, ELoadType::OTHER, 1, "Assets/Content/Prefabs", {"Crate"});
+        Mgr().GetAsset<Prefabs>(
+            [&](const Prefabs&, std::int64_t, const std::string&, const std::vector<std::string>&) {
+                frames.push_back(frame);
+                if (frames.size() < 50) ask(); // asks again on nothing
+            },
+            ELoadType::OTHER, 1, "Assets/Content/Prefabs", {"Crate"});
     };
     ask();
     RunUntil([&] { return !frames.empty(); });
@@ -473,8 +472,7 @@ TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame)
     EXPECT_EQ(frames[2], frames[0] + 2);
 }
 
-TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin)
-{
+TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin) {
     package->Source("Assets/Content/Evil/x.bytes", "X");
     package->Pack(Plan(false));
     // The mapping file as an attacker would write it.
@@ -493,8 +491,7 @@ TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin)
     EXPECT_EQ(Mgr().LoadAssetSync<engine::TextAsset>("Assets/Content/Evil", "x.bytes"), nullptr);
 }
 
-TEST_F(AssetsMgrTest, SynchronousLoads)
-{
+TEST_F(AssetsMgrTest, SynchronousLoads) {
     package->Pack(Plan(true));
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
@@ -503,7 +500,8 @@ TEST_F(AssetsMgrTest, SynchronousLoads)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "Ghost 资源没有放入ab包"));
 
     const std::size_t before = engine::AssetBundle::GetAllLoadedAssetBundles().size();
-    const engine::Ref<engine::GameObject> crate = Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Crate");
+    const engine::Ref<engine::GameObject> crate =
+        Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Crate");
     ASSERT_TRUE(crate);
     EXPECT_EQ(crate->name(), "Crate");
     EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), before + 2) << "props and its dependency";
@@ -520,8 +518,7 @@ TEST_F(AssetsMgrTest, SynchronousLoads)
     EXPECT_FALSE(named[1]);
 }
 
-TEST_F(AssetsMgrTest, ASynchronousLoadDuringAnAsynchronousOpeningOpensTheFileOnce)
-{
+TEST_F(AssetsMgrTest, ASynchronousLoadDuringAnAsynchronousOpeningOpensTheFileOnce) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     StepDownloadHelper::downloadingList = {"shared.qbx3d"};
@@ -540,8 +537,7 @@ TEST_F(AssetsMgrTest, ASynchronousLoadDuringAnAsynchronousOpeningOpensTheFileOnc
     EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
 }
 
-TEST_F(AssetsMgrTest, ShaderBundle)
-{
+TEST_F(AssetsMgrTest, ShaderBundle) {
     package->Pack(Plan(true));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     EXPECT_FALSE(Mgr().FindShader("Unlit", "Assets/Content/Shaders/Unlit"));
@@ -570,8 +566,7 @@ TEST_F(AssetsMgrTest, ShaderBundle)
 // A request that needs the shader bundle while its resident routine is opening it: the file is
 // opened once and the shader bundle keeps its handle; when the routine fails to open it, the
 // request asks for the file itself and is still answered.
-TEST_F(AssetsMgrTest, ARequestNeedingTheShaderBundleWhileItsRoutineOpensItWaitsForIt)
-{
+TEST_F(AssetsMgrTest, ARequestNeedingTheShaderBundleWhileItsRoutineOpensItWaitsForIt) {
     for (const bool shipped : {true, false}) {
         SCOPED_TRACE(shipped ? "shader bundle shipped" : "shader bundle missing");
         engine::Engine::Reset();
@@ -580,9 +575,10 @@ TEST_F(AssetsMgrTest, ARequestNeedingTheShaderBundleWhileItsRoutineOpensItWaitsF
         package = std::make_unique<rpgtest::ContentPackage>(temp.path() / (shipped ? "shipped" : "missing"));
         package->Source("Assets/Content/Shaders/Unlit.shader", R"({"name": "Unlit"})");
         package->Source("Assets/Content/Glow/soft.mat", R"({"shader": "Unlit"})");
-        package->Pack({{"bundles",
-                        {{{"name", "glows.qbx3d"}, {"assets", {"Assets/Content/Glow"}}, {"dependencies", {"shader.qbx3d"}}},
-                         {{"name", "shader.qbx3d"}, {"assets", {"Assets/Content/Shaders"}}}}}});
+        package->Pack(
+            {{"bundles",
+              {{{"name", "glows.qbx3d"}, {"assets", {"Assets/Content/Glow"}}, {"dependencies", {"shader.qbx3d"}}},
+               {{"name", "shader.qbx3d"}, {"assets", {"Assets/Content/Shaders"}}}}}});
         if (!shipped) fs::remove(package->shippedFolder() / "shader.qbx3d");
         ASSERT_EQ(Init(), std::optional<bool>(true));
 
@@ -608,8 +604,7 @@ namespace rpg {
 namespace {
 
 // The sample package that the build packs reads back: obscured names, offsets and all.
-TEST_F(AssetsMgrTest, TheBuiltSamplePackageLoads)
-{
+TEST_F(AssetsMgrTest, TheBuiltSamplePackageLoads) {
     engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
     FileSystem::ResetCache();
     ASSERT_EQ(Init(), std::optional<bool>(true));
@@ -636,14 +631,12 @@ public:
     std::string path;
     std::string name;
     engine::Ref<engine::GameObject> loaded;
-    void LateUpdate() override
-    {
+    void LateUpdate() override {
         if (!name.empty() && !loaded) loaded = AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(path, name);
     }
 };
 
-TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileOnce)
-{
+TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileOnce) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
@@ -661,8 +654,7 @@ TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileO
 
 // The open request completed at the end of the last frame and the loader has not looked at it
 // yet: the synchronous load takes the bundle it opened.
-TEST_F(AssetsMgrTest, ASynchronousLoadAfterTheOpenRequestEndedTakesItsBundle)
-{
+TEST_F(AssetsMgrTest, ASynchronousLoadAfterTheOpenRequestEndedTakesItsBundle) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
@@ -670,7 +662,8 @@ TEST_F(AssetsMgrTest, ASynchronousLoadAfterTheOpenRequestEndedTakesItsBundle)
     ASSERT_TRUE(Mgr().mCurLoadingBundleDic.contains("more.qbx3d"));
     ASSERT_EQ(OpenCount("more.qbx3d"), 1);
 
-    const engine::Ref<engine::GameObject> lamp = Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Lamp");
+    const engine::Ref<engine::GameObject> lamp =
+        Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Lamp");
     ASSERT_TRUE(lamp);
     EXPECT_EQ(lamp->name(), "Lamp");
     EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
@@ -687,11 +680,11 @@ TEST_F(AssetsMgrTest, ASynchronousLoadAfterTheOpenRequestEndedTakesItsBundle)
 namespace rpg {
 namespace {
 
-TEST_F(AssetsMgrTest, DisposeUnloadsEveryBundleAndKeepsLoadedAssets)
-{
+TEST_F(AssetsMgrTest, DisposeUnloadsEveryBundleAndKeepsLoadedAssets) {
     package->Pack(Plan(false));
     ASSERT_EQ(Init(), std::optional<bool>(true));
-    const engine::Ref<engine::GameObject> crate = Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Crate");
+    const engine::Ref<engine::GameObject> crate =
+        Mgr().LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Crate");
     ASSERT_TRUE(crate);
     Request<Prefabs>(1, "Assets/Content/Prefabs", {"Lamp"});
     Mgr().Dispose();

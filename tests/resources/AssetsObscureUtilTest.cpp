@@ -16,8 +16,7 @@ protected:
     void SetUp() override { AssetsObscureUtil::ResetConfig(); }
     void TearDown() override { AssetsObscureUtil::ResetConfig(); }
 
-    static void Configure(std::unordered_map<std::string, std::string> settings)
-    {
+    static void Configure(std::unordered_map<std::string, std::string> settings) {
         AssetsObscureUtil::InitAssetsObscureConfig(settings);
     }
 
@@ -25,10 +24,11 @@ protected:
 };
 
 // A 32-character file name whose first characters are the given ones.
-std::string Name32(std::string head) { return head + std::string(32 - head.size(), '0'); }
+std::string Name32(std::string head) {
+    return head + std::string(32 - head.size(), '0');
+}
 
-TEST_F(AssetsObscureUtilTest, OffsetsFromFileNameDigits)
-{
+TEST_F(AssetsObscureUtilTest, OffsetsFromFileNameDigits) {
     struct Case {
         const char* what;
         AssetsObscureConfig config;
@@ -55,8 +55,7 @@ TEST_F(AssetsObscureUtilTest, OffsetsFromFileNameDigits)
     }
 }
 
-TEST_F(AssetsObscureUtilTest, PositionOutsideTheNameGivesZeroAndIsLogged)
-{
+TEST_F(AssetsObscureUtilTest, PositionOutsideTheNameGivesZeroAndIsLogged) {
     const AssetsObscureConfig config{"k", 100, {0, 32}};
     EXPECT_EQ(config.GetABOffset(Name32("3a")), 0u);
     EXPECT_TRUE(log.Has(engine::LogType::Exception, "position 32"));
@@ -64,8 +63,7 @@ TEST_F(AssetsObscureUtilTest, PositionOutsideTheNameGivesZeroAndIsLogged)
     EXPECT_EQ(negative.GetABOffset(Name32("3a")), 0u);
 }
 
-TEST_F(AssetsObscureUtilTest, FileNamesAreMd5OfLowerCasedNameAndKey)
-{
+TEST_F(AssetsObscureUtilTest, FileNamesAreMd5OfLowerCasedNameAndKey) {
     EXPECT_EQ(AssetsObscureUtil::GetABFileName("assetbundle"), "assetbundle") << "off: unchanged";
     EXPECT_EQ(AssetsObscureUtil::GetABFileName("Shader.QBX3D"), "Shader.QBX3D");
 
@@ -80,8 +78,7 @@ TEST_F(AssetsObscureUtilTest, FileNamesAreMd5OfLowerCasedNameAndKey)
     EXPECT_EQ(AssetsObscureUtil::GetABFileName("shader.qbx3d").size(), 32u);
 }
 
-TEST_F(AssetsObscureUtilTest, SettingsAreTakenOutOfTheMapping)
-{
+TEST_F(AssetsObscureUtilTest, SettingsAreTakenOutOfTheMapping) {
     std::unordered_map<std::string, std::string> mapping = {
         {"assets/content/a.bytes", "x"},
         {"assetsobscurekey", "Key"},
@@ -97,8 +94,8 @@ TEST_F(AssetsObscureUtilTest, SettingsAreTakenOutOfTheMapping)
 
     // Absent settings keep their values; an empty or wholly unparsable positions line is
     // removed and leaves the positions as they were; an unparsable minimum is 0.
-    std::unordered_map<std::string, std::string> second = {
-        {"assetsobscureoffsetmin", "-5"}, {"assetsobscureoffsetvalues", ""}};
+    std::unordered_map<std::string, std::string> second = {{"assetsobscureoffsetmin", "-5"},
+                                                           {"assetsobscureoffsetvalues", ""}};
     AssetsObscureUtil::InitAssetsObscureConfig(second);
     EXPECT_TRUE(second.empty());
     EXPECT_EQ(AssetsObscureUtil::GetObscureKey(), "Key");
@@ -109,8 +106,7 @@ TEST_F(AssetsObscureUtilTest, SettingsAreTakenOutOfTheMapping)
     EXPECT_EQ(AssetsObscureUtil::GetObscureOffsetValues(), (std::vector<std::int32_t>{3, 9, -1}));
 }
 
-TEST_F(AssetsObscureUtilTest, InfoDataAndUniqueValue)
-{
+TEST_F(AssetsObscureUtilTest, InfoDataAndUniqueValue) {
     std::string text;
     AssetsObscureConfig{"k", 0, {1, 2}}.WriteInfoData(&text);
     EXPECT_EQ(text, "AssetsObscureKey,k\r\nAssetsObscureOffsetValues,1/2\r\n");
@@ -141,10 +137,9 @@ TEST_F(AssetsObscureUtilTest, InfoDataAndUniqueValue)
     EXPECT_EQ(AssetsObscureUtil::GetUniqueValue(), written.GetUniqueValue());
 }
 
-TEST_F(AssetsObscureUtilTest, HexDigits)
-{
+TEST_F(AssetsObscureUtilTest, HexDigits) {
     const std::pair<char, int> cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                                          {'g', 0}, {'G', 0}, {' ', 0}, {'/', 0}, {':', 0}, {'@', 0}};
+                                          {'g', 0}, {'G', 0}, {' ', 0},  {'/', 0},  {':', 0},  {'@', 0}};
     for (const auto& [c, value] : cases) {
         EXPECT_EQ(AssetsObscureUtil::ConvertHexDigit(c), value) << c;
     }

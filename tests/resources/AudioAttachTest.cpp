@@ -18,30 +18,27 @@ namespace {
 
 class AudioAttachTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AudioAttach::Register();
     }
 
     // An emitter as content brings it: a prefab with its settings, instantiated.
     static AudioAttach* Emitter(const std::string& clip, float delay, float minInterval, float maxInterval,
-                                int countLimit)
-    {
-        const nlohmann::json prefab = {
-            {"name", "Emitter"},
-            {"components",
-             {{{"type", "AudioAttach"},
-               {"properties",
-                {{"clipName", clip},
-                 {"clipPackageName", " Fight "},
-                 {"repeat", true},
-                 {"delayTime", delay},
-                 {"minInterval", minInterval},
-                 {"maxInterval", maxInterval},
-                 {"countLimit", countLimit}}}}}}};
-        auto* templ = static_cast<engine::GameObject*>(
-            engine::internal::MakeAsset(engine::AssetKind::Prefab, "Assets/Content/Prefabs/Emitter.prefab", prefab.dump()));
+                                int countLimit) {
+        const nlohmann::json prefab = {{"name", "Emitter"},
+                                       {"components",
+                                        {{{"type", "AudioAttach"},
+                                          {"properties",
+                                           {{"clipName", clip},
+                                            {"clipPackageName", " Fight "},
+                                            {"repeat", true},
+                                            {"delayTime", delay},
+                                            {"minInterval", minInterval},
+                                            {"maxInterval", maxInterval},
+                                            {"countLimit", countLimit}}}}}}};
+        auto* templ = static_cast<engine::GameObject*>(engine::internal::MakeAsset(
+            engine::AssetKind::Prefab, "Assets/Content/Prefabs/Emitter.prefab", prefab.dump()));
         if (templ == nullptr) {
             ADD_FAILURE() << "the emitter prefab did not load";
             return nullptr;
@@ -50,8 +47,7 @@ protected:
     }
 
     // The simulated seconds (in frames of 0.1 s) at which requests were queued.
-    static std::vector<int> RequestTenths(int frames)
-    {
+    static std::vector<int> RequestTenths(int frames) {
         std::vector<int> at;
         std::size_t seen = AudioProxy::Instance().audioClips().size();
         for (int i = 1; i <= frames; ++i) {
@@ -64,8 +60,7 @@ protected:
     }
 };
 
-TEST_F(AudioAttachTest, EmittersRequestAfterTheirDelayUpToTheirCount)
-{
+TEST_F(AudioAttachTest, EmittersRequestAfterTheirDelayUpToTheirCount) {
     struct Case {
         const char* what;
         float minInterval, maxInterval;
@@ -99,8 +94,7 @@ TEST_F(AudioAttachTest, EmittersRequestAfterTheirDelayUpToTheirCount)
     }
 }
 
-TEST_F(AudioAttachTest, EachEnablingStartsAgainAndDisablingCancelsUnlessTheSoundContinues)
-{
+TEST_F(AudioAttachTest, EachEnablingStartsAgainAndDisablingCancelsUnlessTheSoundContinues) {
     AudioAttach* emitter = Emitter("door", 0.0f, 0.0f, 0.0f, 0);
     ASSERT_NE(emitter, nullptr);
     RunFrames(3, 0.1f);
@@ -119,8 +113,7 @@ TEST_F(AudioAttachTest, EachEnablingStartsAgainAndDisablingCancelsUnlessTheSound
     EXPECT_FALSE(silent->enabled()) << "an emitter without a clip switches itself off";
 }
 
-TEST_F(AudioAttachTest, TheProxyQueueIsBoundedAndKeepsTheNewestRequests)
-{
+TEST_F(AudioAttachTest, TheProxyQueueIsBoundedAndKeepsTheNewestRequests) {
     AudioProxy& proxy = AudioProxy::Instance();
     std::uint64_t first = 0;
     std::uint64_t last = 0;

@@ -18,29 +18,25 @@ using engine::QualitySettings;
 
 class GameSettingsTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         DeviceInfo::m_DeviceState = GOOD_DEVICE;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DeviceInfo::m_DeviceState = GOOD_DEVICE;
         FoundationTest::TearDown();
     }
 
     // As after a restart of the application: the store is read from its file again and the
     // settings are made anew.
-    static GameSettings& Restart()
-    {
+    static GameSettings& Restart() {
         GameSettings::DestroyInstance();
         PlayerPrefs::Reset();
         return GameSettings::Instance();
     }
 };
 
-TEST_F(GameSettingsTest, AFirstStartTakesTheGraphicsLevelFromTheDeviceTier)
-{
+TEST_F(GameSettingsTest, AFirstStartTakesTheGraphicsLevelFromTheDeviceTier) {
     struct Case {
         std::int32_t tier;
         std::int32_t level;
@@ -61,8 +57,7 @@ TEST_F(GameSettingsTest, AFirstStartTakesTheGraphicsLevelFromTheDeviceTier)
     }
 }
 
-TEST_F(GameSettingsTest, StoredValuesAreReadAsTheyStandExceptVolumesOutOfRange)
-{
+TEST_F(GameSettingsTest, StoredValuesAreReadAsTheyStandExceptVolumesOutOfRange) {
     struct Case {
         const char* what;
         int musicMute, soundMute, musicVolume, soundVolume, graphicLevel;
@@ -97,8 +92,7 @@ TEST_F(GameSettingsTest, StoredValuesAreReadAsTheyStandExceptVolumesOutOfRange)
     }
 }
 
-TEST_F(GameSettingsTest, ChangesAreSavedOnlyWhenSomethingChangedAndSurviveARestart)
-{
+TEST_F(GameSettingsTest, ChangesAreSavedOnlyWhenSomethingChangedAndSurviveARestart) {
     GameSettings& settings = GameSettings::Instance();
     settings.set_MusicVolume(0.579f);
     EXPECT_TRUE(settings.SettingChanged());
@@ -129,8 +123,7 @@ TEST_F(GameSettingsTest, ChangesAreSavedOnlyWhenSomethingChangedAndSurviveAResta
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
 }
 
-TEST_F(GameSettingsTest, LoadingTwiceChangesNothing)
-{
+TEST_F(GameSettingsTest, LoadingTwiceChangesNothing) {
     GameSettings& settings = GameSettings::Instance();
     PlayerPrefs::SetInt("musicVolume", 10);
     PlayerPrefs::SetInt("graphicLevel", 0);
@@ -139,8 +132,7 @@ TEST_F(GameSettingsTest, LoadingTwiceChangesNothing)
     EXPECT_EQ(settings.GraphicLevel(), GameSettings::GraphicLevelHigh);
 }
 
-TEST_F(GameSettingsTest, AFailedSaveIsLoggedAndTheNextSaveWritesTheSettings)
-{
+TEST_F(GameSettingsTest, AFailedSaveIsLoggedAndTheNextSaveWritesTheSettings) {
     // A persistent root below a plain file cannot be made.
     const auto blocker = temp.Write("blocker", "x");
     const std::string good = engine::Application::persistentDataPath();

@@ -18,8 +18,7 @@ using Pool = rpg::InstancePool<GameObject>;
 
 class InstancePoolTest : public rpgtest::EngineTest {
 protected:
-    static std::vector<Ref<GameObject>> Objects(int count)
-    {
+    static std::vector<Ref<GameObject>> Objects(int count) {
         std::vector<Ref<GameObject>> made;
         for (int i = 0; i < count; ++i) {
             made.emplace_back(GameObject::Create("obj" + std::to_string(i)));
@@ -28,8 +27,7 @@ protected:
     }
 };
 
-TEST_F(InstancePoolTest, KeepsLimitPlusOneAndHandsThemOutLastInFirstOut)
-{
+TEST_F(InstancePoolTest, KeepsLimitPlusOneAndHandsThemOutLastInFirstOut) {
     struct Case {
         std::optional<int> limit;
         int recycled;
@@ -60,8 +58,7 @@ TEST_F(InstancePoolTest, KeepsLimitPlusOneAndHandsThemOutLastInFirstOut)
     }
 }
 
-TEST_F(InstancePoolTest, AnObjectAlreadyPooledIsNotPushedAgainNorDestroyed)
-{
+TEST_F(InstancePoolTest, AnObjectAlreadyPooledIsNotPushedAgainNorDestroyed) {
     Pool pool;
     pool.SetMaxCacheNum(1);
     const std::vector<Ref<GameObject>> objs = Objects(2);
@@ -78,8 +75,7 @@ TEST_F(InstancePoolTest, AnObjectAlreadyPooledIsNotPushedAgainNorDestroyed)
     EXPECT_EQ(pool.Spawn(), nullptr) << "two takes never hand out the same object";
 }
 
-TEST_F(InstancePoolTest, ObjectsDestroyedWhilePooledTakeNoPlace)
-{
+TEST_F(InstancePoolTest, ObjectsDestroyedWhilePooledTakeNoPlace) {
     Pool pool;
     pool.SetMaxCacheNum(1);
     const std::vector<Ref<GameObject>> objs = Objects(4);

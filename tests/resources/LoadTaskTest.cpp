@@ -13,8 +13,7 @@ class LoadTaskTest : public rpgtest::EngineTest {};
 
 // A report reaches a typed callback as the callback's own class and shape; anything else is
 // handed over as nothing rather than dropped, so every request still gets its answer.
-TEST_F(LoadTaskTest, ReportsAreCastToTheCallbacksResultType)
-{
+TEST_F(LoadTaskTest, ReportsAreCastToTheCallbacksResultType) {
     engine::GameObject* go = engine::GameObject::Create("go");
     AssetLoadResult list{true, {}, {engine::Ref<engine::Object>(go), {}}};
     AssetLoadResult single{false, engine::Ref<engine::Object>(go), {}};

@@ -22,8 +22,7 @@ protected:
     ContentPackage content{temp.path()};
     rpg::MusicMgr* mgr = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         for (const char* music : {"town", "forest", "cave"}) {
             content.Source(std::string(rpg::MusicMgr::kMusicPath) + "/" + music + ".ogg", R"({"length": 120})");
@@ -47,8 +46,7 @@ protected:
         log.Clear();
     }
 
-    static bool PumpUntil(const std::function<bool()>& done, int limit = 200)
-    {
+    static bool PumpUntil(const std::function<bool()>& done, int limit = 200) {
         for (int frame = 0; frame < limit && !done(); ++frame) {
             RunFrames(1);
         }
@@ -56,8 +54,7 @@ protected:
     }
 
     // Frames run until the condition holds; -1 when it never does within the limit.
-    static int FramesUntil(const std::function<bool()>& done, int limit = 200)
-    {
+    static int FramesUntil(const std::function<bool()>& done, int limit = 200) {
         for (int frame = 1; frame <= limit; ++frame) {
             RunFrames(1);
             if (done()) {
@@ -67,8 +64,7 @@ protected:
         return -1;
     }
 
-    void CacheFightSounds(const std::vector<std::string>& names)
-    {
+    void CacheFightSounds(const std::vector<std::string>& names) {
         EXPECT_NE(mgr->PreloadFightSound(names), 0);
         EXPECT_TRUE(PumpUntil([&] {
             for (const std::string& n : names) {
@@ -81,8 +77,7 @@ protected:
     }
 
     // Plays a music and waits until it has faded in completely.
-    void PlayMusicToFullVolume(const std::string& name)
-    {
+    void PlayMusicToFullVolume(const std::string& name) {
         mgr->PlayBGMusic(name);
         ASSERT_TRUE(PumpUntil([&] {
             const engine::AudioSource* s = mgr->MusicSource(name);

@@ -11,22 +11,19 @@ namespace {
 
 class MusicMgrLuaTest : public rpgtest::MusicMgrTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MusicMgrTest::SetUp();
         engine::Debug::SetEchoToStderr(false);
         RegisterAllLuaBindings(state);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         state.Close();
         engine::Debug::SetEchoToStderr(true);
         MusicMgr::music_battle_default.clear();
         MusicMgrTest::TearDown();
     }
 
-    bool Check(const char* code)
-    {
+    bool Check(const char* code) {
         auto r = state.DoString<bool>(code);
         EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
         return r.ok() && r.value();
@@ -35,8 +32,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings)
-{
+TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings) {
     EXPECT_TRUE(Check(R"(
         local music = MusicMgr.Instance
         MusicMgr.music_battle_default = "forest"

@@ -24,8 +24,7 @@ using engine::AudioSource;
 
 using MusicMgrTest = rpgtest::MusicMgrTest;
 
-TEST_F(MusicMgrTest, SetUpMakesTheChildObjectsAndTheListenerAndReadsTheSettings)
-{
+TEST_F(MusicMgrTest, SetUpMakesTheChildObjectsAndTheListenerAndReadsTheSettings) {
     EXPECT_NE(mgr->BgMusicObject(), nullptr);
     EXPECT_EQ(mgr->BgMusicObject()->name(), "MusicMgr_BgMusic");
     EXPECT_EQ(mgr->SoundObject()->name(), "MusicMgr_Sound");
@@ -50,8 +49,7 @@ TEST_F(MusicMgrTest, SetUpMakesTheChildObjectsAndTheListenerAndReadsTheSettings)
     EXPECT_TRUE(fresh->InternalMuteMusic());
 }
 
-TEST_F(MusicMgrTest, IdenticalSoundsWithinOneFixedStepPlayOnce)
-{
+TEST_F(MusicMgrTest, IdenticalSoundsWithinOneFixedStepPlayOnce) {
     CacheFightSounds({"hit", "slash"});
     for (int i = 0; i < 5; ++i) {
         mgr->PlayFightSound("hit", false);
@@ -71,8 +69,7 @@ TEST_F(MusicMgrTest, IdenticalSoundsWithinOneFixedStepPlayOnce)
     EXPECT_EQ(ResourceMgr::Instance().LoadingResourceCnt(), 0) << "ignored names are not loaded either";
 }
 
-TEST_F(MusicMgrTest, AFightSoundAskedForWhileItLoadsPlaysOnceWhenItArrives)
-{
+TEST_F(MusicMgrTest, AFightSoundAskedForWhileItLoadsPlaysOnceWhenItArrives) {
     mgr->PlayFightSound("hit", true);
     for (int i = 0; i < 3; ++i) {
         mgr->FixedUpdate(); // a new step, while the clip is still on its way
@@ -89,8 +86,7 @@ TEST_F(MusicMgrTest, AFightSoundAskedForWhileItLoadsPlaysOnceWhenItArrives)
     EXPECT_EQ(source->clip->name(), "hit");
 }
 
-TEST_F(MusicMgrTest, PreloadSkipsWhatIsCachedOrLoadingAndOnlyLowerCaseNone)
-{
+TEST_F(MusicMgrTest, PreloadSkipsWhatIsCachedOrLoadingAndOnlyLowerCaseNone) {
     EXPECT_EQ(mgr->PreloadFightSound({}), 0);
     EXPECT_EQ(mgr->PreloadFightSound({"", "none"}), 0);
     CacheFightSounds({"hit"});
@@ -105,8 +101,7 @@ TEST_F(MusicMgrTest, PreloadSkipsWhatIsCachedOrLoadingAndOnlyLowerCaseNone)
     EXPECT_EQ(Sounds(), 0u) << "while playing ignores it in any case";
 }
 
-TEST_F(MusicMgrTest, AFailedLoadCanBeAskedForAgain)
-{
+TEST_F(MusicMgrTest, AFailedLoadCanBeAskedForAgain) {
     mgr->PlayFightSound("missing", false);
     RunFrames(2);
     mgr->PlayFightSound("missing", false);
@@ -123,8 +118,7 @@ TEST_F(MusicMgrTest, AFailedLoadCanBeAskedForAgain)
     EXPECT_EQ(mgr->CurrentMusicName(), "lost");
 }
 
-TEST_F(MusicMgrTest, UISoundsAndNoClearSounds)
-{
+TEST_F(MusicMgrTest, UISoundsAndNoClearSounds) {
     CacheFightSounds({"hit"});
     mgr->PlayFightSound("hit", false);
     mgr->PlayUISound("click", true); // not cached: removeall is not applied on arrival
@@ -153,8 +147,7 @@ TEST_F(MusicMgrTest, UISoundsAndNoClearSounds)
     EXPECT_TRUE(mgr->NoClearSoundSources().empty());
 }
 
-TEST_F(MusicMgrTest, FinishedSoundsAreSweptAtMostOnceASecond)
-{
+TEST_F(MusicMgrTest, FinishedSoundsAreSweptAtMostOnceASecond) {
     CacheFightSounds({"hit"});
     RunFrames(40); // past the first sweep
     mgr->PlayFightSound("hit", false);
@@ -165,8 +158,7 @@ TEST_F(MusicMgrTest, FinishedSoundsAreSweptAtMostOnceASecond)
     EXPECT_EQ(source, nullptr) << "and destroyed";
 }
 
-TEST_F(MusicMgrTest, SoundMuteAndVolumeAreMirroredAndAVolumeWriteKeepsTheMute)
-{
+TEST_F(MusicMgrTest, SoundMuteAndVolumeAreMirroredAndAVolumeWriteKeepsTheMute) {
     CacheFightSounds({"hit"});
     mgr->PlayFightSound("hit", true);
     AudioSource* s = mgr->SoundSources().front();
@@ -201,8 +193,7 @@ TEST_F(MusicMgrTest, SoundMuteAndVolumeAreMirroredAndAVolumeWriteKeepsTheMute)
     EXPECT_TRUE(mgr->SoundSources().back()->mute) << "a new sound starts muted";
 }
 
-TEST_F(MusicMgrTest, TheInternalMuteAppliesOnlyWhenTheMusicMuteIsApplied)
-{
+TEST_F(MusicMgrTest, TheInternalMuteAppliesOnlyWhenTheMusicMuteIsApplied) {
     PlayMusicToFullVolume("town");
     AudioSource* town = mgr->MusicSource("town");
     EXPECT_FALSE(town->mute) << "a music starts audible whatever the internal mute";
@@ -224,8 +215,7 @@ TEST_F(MusicMgrTest, TheInternalMuteAppliesOnlyWhenTheMusicMuteIsApplied)
     EXPECT_FALSE(mgr->MusicSource("forest")->mute);
 }
 
-TEST_F(MusicMgrTest, SwitchingMusicFadesOutAndInOnTheSimulatedClock)
-{
+TEST_F(MusicMgrTest, SwitchingMusicFadesOutAndInOnTheSimulatedClock) {
     mgr->PlayBGMusic("town");
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("town") != nullptr; }));
     AudioSource* town = mgr->MusicSource("town");
@@ -266,8 +256,7 @@ TEST_F(MusicMgrTest, SwitchingMusicFadesOutAndInOnTheSimulatedClock)
 
 // A volume written while the new music fades in is where the fade ends; the fade-out of the
 // music being replaced still ends in silence.
-TEST_F(MusicMgrTest, AVolumeWrittenDuringAFadeInIsWhereItEnds)
-{
+TEST_F(MusicMgrTest, AVolumeWrittenDuringAFadeInIsWhereItEnds) {
     mgr->PlayBGMusic("town");
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("town") != nullptr; }));
     RunFrames(10);
@@ -281,14 +270,14 @@ TEST_F(MusicMgrTest, AVolumeWrittenDuringAFadeInIsWhereItEnds)
     mgr->PlayBGMusic("forest");
     ASSERT_TRUE(PumpUntil([&] { return old == nullptr || old->volume() < 0.2f; }));
     mgr->set_MusicVolume(0.4f);
-    ASSERT_TRUE(PumpUntil([&] { return old == nullptr || old->volume() == 0.0f; })) << "the fade-out is not turned around";
+    ASSERT_TRUE(PumpUntil([&] { return old == nullptr || old->volume() == 0.0f; }))
+        << "the fade-out is not turned around";
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("forest") != nullptr; }));
     RunFrames(60);
     EXPECT_FLOAT_EQ(mgr->MusicSource("forest")->volume(), 0.4f);
 }
 
-TEST_F(MusicMgrTest, IgnoredMusicRequestsChangeNothing)
-{
+TEST_F(MusicMgrTest, IgnoredMusicRequestsChangeNothing) {
     PlayMusicToFullVolume("town");
     AudioSource* town = mgr->MusicSource("town");
     for (const char* name : {"none", "NONE", "", "town"}) {
@@ -302,8 +291,7 @@ TEST_F(MusicMgrTest, IgnoredMusicRequestsChangeNothing)
     }
 }
 
-TEST_F(MusicMgrTest, TheLatestMusicRequestWins)
-{
+TEST_F(MusicMgrTest, TheLatestMusicRequestWins) {
     // Two loads in flight: whichever arrives first, only the music asked for last starts.
     mgr->PlayBGMusic("town");
     mgr->PlayBGMusic("forest");
@@ -324,8 +312,7 @@ TEST_F(MusicMgrTest, TheLatestMusicRequestWins)
     EXPECT_EQ(mgr->CurrentMusicName(), "forest");
 }
 
-TEST_F(MusicMgrTest, AStoppedMusicUnloadsItsOwnClipButNeverTheOneAboutToPlay)
-{
+TEST_F(MusicMgrTest, AStoppedMusicUnloadsItsOwnClipButNeverTheOneAboutToPlay) {
     // Cache three musics: each switch unloads the one before, so load them back to back.
     PlayMusicToFullVolume("cave");
     mgr->PlayBGMusic("town");
@@ -359,8 +346,7 @@ TEST_F(MusicMgrTest, AStoppedMusicUnloadsItsOwnClipButNeverTheOneAboutToPlay)
     EXPECT_EQ(forest->loadState(), engine::AudioDataLoadState::Loaded);
 }
 
-TEST_F(MusicMgrTest, StopAllMusicSilencesAtOnceAndKeepsTheCurrentClip)
-{
+TEST_F(MusicMgrTest, StopAllMusicSilencesAtOnceAndKeepsTheCurrentClip) {
     PlayMusicToFullVolume("town");
     AudioSource* town = mgr->MusicSource("town");
     engine::AudioClip* clip = mgr->CachedMusicClip("town");
@@ -381,8 +367,7 @@ TEST_F(MusicMgrTest, StopAllMusicSilencesAtOnceAndKeepsTheCurrentClip)
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("town") != nullptr; }));
 }
 
-TEST_F(MusicMgrTest, CleaningEmptiesTheCachesAndDisposingSavesTheSettings)
-{
+TEST_F(MusicMgrTest, CleaningEmptiesTheCachesAndDisposingSavesTheSettings) {
     PlayMusicToFullVolume("town");
     CacheFightSounds({"hit"});
     engine::AudioClip* music = mgr->CachedMusicClip("town");

@@ -26,26 +26,22 @@ using engine::Vector4;
 
 class PrefabLightmapDataTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AssetsObscureUtil::ResetConfig();
         RegisterComponentTypes();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AssetsObscureUtil::ResetConfig();
         FoundationTest::TearDown();
     }
 
-    static Texture2D* Texture(const std::string& name)
-    {
+    static Texture2D* Texture(const std::string& name) {
         return dynamic_cast<Texture2D*>(engine::internal::MakeAsset(
             engine::AssetKind::Texture, "Assets/Content/Lightmaps/" + name + ".png", R"({"width": 4})"));
     }
 
-    static engine::MeshRenderer* Mesh(engine::GameObject* parent, const std::string& name, engine::Shader* shader)
-    {
+    static engine::MeshRenderer* Mesh(engine::GameObject* parent, const std::string& name, engine::Shader* shader) {
         engine::GameObject* go = engine::GameObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);
         auto* mesh = go->AddComponent<engine::MeshRenderer>();
@@ -53,8 +49,7 @@ protected:
         return mesh;
     }
 
-    static std::vector<std::string> Names(const std::vector<engine::LightmapData>& maps, bool dir)
-    {
+    static std::vector<std::string> Names(const std::vector<engine::LightmapData>& maps, bool dir) {
         std::vector<std::string> out;
         for (const auto& m : maps) {
             const Ref<Texture2D>& t = dir ? m.lightmapDir : m.lightmapColor;
@@ -64,8 +59,7 @@ protected:
     }
 };
 
-TEST_F(PrefabLightmapDataTest, RecordedOnTheTemplateAndPutBackOnACopy)
-{
+TEST_F(PrefabLightmapDataTest, RecordedOnTheTemplateAndPutBackOnACopy) {
     engine::Shader* standard = engine::Shader::Create("Standard");
     engine::GameObject* tile = engine::GameObject::Create("Tile");
     auto* data = tile->AddComponent<PrefabLightmapData>();
@@ -112,8 +106,7 @@ TEST_F(PrefabLightmapDataTest, RecordedOnTheTemplateAndPutBackOnACopy)
     EXPECT_EQ(ground->lightmapIndex, 1) << "the template is untouched";
 }
 
-TEST_F(PrefabLightmapDataTest, RecordedShaderPathsTakeTheResidentShader)
-{
+TEST_F(PrefabLightmapDataTest, RecordedShaderPathsTakeTheResidentShader) {
     rpgtest::ContentPackage package(temp.path() / "content");
     package.Source("Assets/Content/Shaders/Lightmapped.shader", R"({"name": "Lightmapped"})");
     package.Pack({{"bundles", {{{"name", "shader.qbx3d"}, {"assets", {"Assets/Content/Shaders"}}}}}});
@@ -132,10 +125,11 @@ TEST_F(PrefabLightmapDataTest, RecordedShaderPathsTakeTheResidentShader)
     engine::MeshRenderer* withPath = Mesh(tile, "A", standard);
     engine::MeshRenderer* withoutPath = Mesh(tile, "B", standard);
     engine::MeshRenderer* unknownPath = Mesh(tile, "C", standard);
-    data->m_RendererInfo = {{withPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", "Assets/Content/Shaders/Lightmapped"},
-                            {withoutPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", ""},
-                            {unknownPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", "Assets/Content/Shaders/None"},
-                            {nullptr, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "", ""}};
+    data->m_RendererInfo = {
+        {withPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", "Assets/Content/Shaders/Lightmapped"},
+        {withoutPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", ""},
+        {unknownPath, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "Standard", "Assets/Content/Shaders/None"},
+        {nullptr, 0, {1, 1, 0, 0}, -1, {1, 1, 0, 0}, "", ""}};
     engine::Material* shared = withPath->sharedMaterial();
     data->LoadLightmap();
     EXPECT_EQ(withPath->material()->shader()->shaderName, "Lightmapped");

@@ -29,8 +29,7 @@ class ResourceMgrTest : public FoundationTest {
 protected:
     ContentPackage content{temp.path()};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         for (const char* icon : {"a", "b", "c"}) {
             content.Source(std::string(kIcons) + "/" + icon + ".png", R"({"kind": "sprite", "width": 4, "height": 4})");
@@ -42,15 +41,14 @@ protected:
         content.Source(std::string(kLua) + "/Main.bytes", "return 1");
         content.Source(std::string(kLua) + "/Util.bytes", "return 2");
 
-        const nlohmann::json plan = {
-            {"bundles",
-             {{{"directory", kIcons}},
-              {{"name", "heroes.qbx3d"}, {"assets", {std::string(kPrefabs) + "/Hero.prefab"}}},
-              {{"name", "monsters.qbx3d"},
-               {"assets", {std::string(kPrefabs) + "/Monster.prefab"}},
-               {"dependencies", {"shared.qbx3d"}}},
-              {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Shared"}}},
-              {{"directory", kLua}}}}};
+        const nlohmann::json plan = {{"bundles",
+                                      {{{"directory", kIcons}},
+                                       {{"name", "heroes.qbx3d"}, {"assets", {std::string(kPrefabs) + "/Hero.prefab"}}},
+                                       {{"name", "monsters.qbx3d"},
+                                        {"assets", {std::string(kPrefabs) + "/Monster.prefab"}},
+                                        {"dependencies", {"shared.qbx3d"}}},
+                                       {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Shared"}}},
+                                       {{"directory", kLua}}}}};
         ASSERT_TRUE(content.Pack(plan).ok);
 
         bool ready = false;
@@ -60,8 +58,7 @@ protected:
     }
 
     // Runs frames until the condition holds, at most a hundred.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
+    static bool PumpUntil(const std::function<bool()>& done) {
         for (int frame = 0; frame < 100 && !done(); ++frame) {
             RunFrames(1);
         }
@@ -74,9 +71,7 @@ protected:
     static rpg::ResourceMgr& Cache() { return rpg::ResourceMgr::Instance(); }
 
     // Loads names of a path into the cache and waits for the answer.
-    template <class T>
-    T LoadNow(const std::string& path, const Names& names)
-    {
+    template <class T> T LoadNow(const std::string& path, const Names& names) {
         T answer{};
         bool answered = false;
         Cache().LoadAsset<T>(

@@ -18,22 +18,18 @@ using rpgtest::Names;
 
 class ResourceMgrLuaTest : public rpgtest::ResourceMgrTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResourceMgrTest::SetUp();
         rpg::RegisterAllLuaBindings(lua);
         lua.SetGlobal("ICONS", std::string(kIcons));
         lua.SetGlobal("PREFABS", std::string(kPrefabs));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         lua.Close();
         ResourceMgrTest::TearDown();
     }
 
-    template <class T = void>
-    T Run(const std::string& code)
-    {
+    template <class T = void> T Run(const std::string& code) {
         auto result = lua.DoString<T>(code);
         EXPECT_TRUE(result.ok()) << code << "\n" << result.error();
         if constexpr (!std::is_void_v<T>) {
@@ -44,8 +40,7 @@ protected:
     luabind::State lua;
 };
 
-TEST_F(ResourceMgrLuaTest, TypedRequestsAnswerWithSequenceIdAndTheSameUserDataTable)
-{
+TEST_F(ResourceMgrLuaTest, TypedRequestsAnswerWithSequenceIdAndTheSameUserDataTable) {
     Run(R"(
         rm = ResourceMgr.Instance
         owner = {tag = "panel"}
@@ -78,8 +73,7 @@ TEST_F(ResourceMgrLuaTest, TypedRequestsAnswerWithSequenceIdAndTheSameUserDataTa
     )"));
 }
 
-TEST_F(ResourceMgrLuaTest, LookupsRemovalAndCancellation)
-{
+TEST_F(ResourceMgrLuaTest, LookupsRemovalAndCancellation) {
     LoadNow<std::vector<Ref<Sprite>>>(kIcons, {"a", "b"});
     EXPECT_TRUE(Run<bool>(R"(
         local rm = ResourceMgr.Instance
@@ -106,8 +100,7 @@ TEST_F(ResourceMgrLuaTest, LookupsRemovalAndCancellation)
     )"));
 }
 
-TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks)
-{
+TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks) {
     Run(R"(
         function plain(result, path, names) answer = {result = result, path = path, n = #names} end
         function broken() error("callback broke") end
@@ -128,8 +121,7 @@ TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks)
     EXPECT_TRUE(Run<bool>("return #answer.result == 1 and answer.result[1].name == 'b'"));
 }
 
-TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers)
-{
+TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers) {
     Run(R"(
         rm = ResourceMgr.Instance
         got = {}

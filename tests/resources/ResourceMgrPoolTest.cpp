@@ -33,31 +33,28 @@ constexpr const char* kFx = "Assets/Content/FX";
 constexpr const char* kUI = "Assets/Content/UI/Common";
 
 // Serves configuration folders from memory to a fresh configuration manager.
-void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders)
-{
+void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
     rpg::ConfigMgr::DestroyInstance();
     rpg::ConfigMgr::ResetStatics();
     folders[rpg::Constants::XmlConfig].push_back({"Empty", "<root/>"});
-    rpg::ConfigMgr::SetContentSource(
-        [folders = std::move(folders)](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            const auto found = folders.find(folder);
-            deliver(found == folders.end() ? std::vector<rpg::ConfigText>{} : found->second);
-        });
+    rpg::ConfigMgr::SetContentSource([folders = std::move(folders)](const std::string& folder, const std::string&,
+                                                                    rpg::ConfigMgr::Delivery deliver) {
+        const auto found = folders.find(folder);
+        deliver(found == folders.end() ? std::vector<rpg::ConfigText>{} : found->second);
+    });
     rpg::ConfigMgr::CreateInstance();
 }
 
 class ResourceMgrPoolTest : public rpgtest::ResourceMgrTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         rpg::ConfigMgr::DestroyInstance();
         rpg::ConfigMgr::SetContentSource(nullptr);
         rpg::ConfigMgr::ResetStatics();
         ResourceMgrTest::TearDown();
     }
 
-    static std::vector<Ref<GameObject>> Objects(int count, const std::string& name = "inst")
-    {
+    static std::vector<Ref<GameObject>> Objects(int count, const std::string& name = "inst") {
         std::vector<Ref<GameObject>> made;
         for (int i = 0; i < count; ++i) {
             GameObject* go = GameObject::Create(name + std::to_string(i));
@@ -68,8 +65,7 @@ protected:
     }
 
     // Takes from the pool until it is empty, in the order the pool hands them out.
-    static std::vector<Ref<GameObject>> TakeAll(const std::string& path, const std::string& name)
-    {
+    static std::vector<Ref<GameObject>> TakeAll(const std::string& path, const std::string& name) {
         std::vector<Ref<GameObject>> taken;
         while (Ref<GameObject> go = Cache().GetUIGoFromPool(path, name)) {
             taken.push_back(go);
@@ -78,8 +74,7 @@ protected:
     }
 };
 
-TEST_F(ResourceMgrPoolTest, RecycledInstancesWaitUnderTheInactivePoolRootUpToTheLimit)
-{
+TEST_F(ResourceMgrPoolTest, RecycledInstancesWaitUnderTheInactivePoolRootUpToTheLimit) {
     GameObject* root = GameObject::Create("GameMgr");
     root->AddComponent<rpg::GameMgr>();
     const std::vector<Ref<GameObject>> objs = Objects(7);
@@ -116,8 +111,7 @@ TEST_F(ResourceMgrPoolTest, RecycledInstancesWaitUnderTheInactivePoolRootUpToThe
     EXPECT_EQ(TakeAll(kFx, "Miss"), (std::vector<Ref<GameObject>>{misses[1], misses[0]}));
 }
 
-TEST_F(ResourceMgrPoolTest, RecyclingAnInstanceThatIsAlreadyPooledIsIgnored)
-{
+TEST_F(ResourceMgrPoolTest, RecyclingAnInstanceThatIsAlreadyPooledIsIgnored) {
     UIMgr::Instance()->InitMgr();
     for (const bool ui : {false, true}) {
         SCOPED_TRACE(ui ? "RecycleUIGO" : "RecycleGO");
@@ -144,8 +138,7 @@ TEST_F(ResourceMgrPoolTest, RecyclingAnInstanceThatIsAlreadyPooledIsIgnored)
     EXPECT_EQ(TakeAll(kFx, "Hit"), std::vector<Ref<GameObject>>{hit});
 }
 
-TEST_F(ResourceMgrPoolTest, GetGOFromPoolAnswersFromThePoolInsideTheCallElseInstantiatesTheTemplate)
-{
+TEST_F(ResourceMgrPoolTest, GetGOFromPoolAnswersFromThePoolInsideTheCallElseInstantiatesTheTemplate) {
     std::vector<Ref<GameObject>> got;
     const ResourceMgr::PoolAction action = [&](const Ref<GameObject>& go) { got.push_back(go); };
 
@@ -185,8 +178,7 @@ TEST_F(ResourceMgrPoolTest, GetGOFromPoolAnswersFromThePoolInsideTheCallElseInst
     EXPECT_EQ(Cache().LoadingResourceCnt(), 0);
 }
 
-TEST_F(ResourceMgrPoolTest, GetGoesFromPoolTakesEveryNameFromThePoolsOrInstantiatesThemAll)
-{
+TEST_F(ResourceMgrPoolTest, GetGoesFromPoolTakesEveryNameFromThePoolsOrInstantiatesThemAll) {
     const Names names{"Hero", "Monster"};
     Instances got;
     int calls = 0;
@@ -223,8 +215,7 @@ TEST_F(ResourceMgrPoolTest, GetGoesFromPoolTakesEveryNameFromThePoolsOrInstantia
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(ResourceMgrPoolTest, GetGoFromPoolCopiesTheTemplateOnTheSpot)
-{
+TEST_F(ResourceMgrPoolTest, GetGoFromPoolCopiesTheTemplateOnTheSpot) {
     EXPECT_EQ(Cache().GetGoFromPool(kPrefabs, ""), nullptr);
     EXPECT_EQ(Cache().GetGoFromPool(kPrefabs, "Ghost"), nullptr);
 
@@ -240,8 +231,7 @@ TEST_F(ResourceMgrPoolTest, GetGoFromPoolCopiesTheTemplateOnTheSpot)
     EXPECT_EQ(Cache().GetUIGoFromPool(kPrefabs, "Hero"), nullptr) << "a UI take never loads";
 }
 
-TEST_F(ResourceMgrPoolTest, UIInstancesWaitUnderTheUIRootDeactivated)
-{
+TEST_F(ResourceMgrPoolTest, UIInstancesWaitUnderTheUIRootDeactivated) {
     const std::vector<Ref<GameObject>> early = Objects(1, "early");
     Cache().RecycleUIGO(kUI, "Panel", early[0].get());
     EXPECT_EQ(early[0]->transform()->parent(), Cache().PoolNode()) << "without a UI root, under the pool root";
@@ -262,8 +252,7 @@ TEST_F(ResourceMgrPoolTest, UIInstancesWaitUnderTheUIRootDeactivated)
     EXPECT_FALSE(panels[0]->activeSelf());
 }
 
-TEST_F(ResourceMgrPoolTest, CleanGOPoolDestroysPooledInstancesOnlyAndPoolsWorkAfterwards)
-{
+TEST_F(ResourceMgrPoolTest, CleanGOPoolDestroysPooledInstancesOnlyAndPoolsWorkAfterwards) {
     UIMgr::Instance()->InitMgr();
     const std::vector<Ref<GameObject>> objs = Objects(3);
     Cache().RecycleGO(kFx, "Hit", objs[0].get());
@@ -281,8 +270,7 @@ TEST_F(ResourceMgrPoolTest, CleanGOPoolDestroysPooledInstancesOnlyAndPoolsWorkAf
     EXPECT_EQ(Cache().GetUIGoFromPool(kUI, "Panel"), objs[2]);
 }
 
-TEST_F(ResourceMgrPoolTest, RecyclingWithoutPathOrNameDestroys)
-{
+TEST_F(ResourceMgrPoolTest, RecyclingWithoutPathOrNameDestroys) {
     struct Case {
         const char* path;
         const char* name;
@@ -300,8 +288,7 @@ TEST_F(ResourceMgrPoolTest, RecyclingWithoutPathOrNameDestroys)
     EXPECT_EQ(Cache().GetUIGoFromPool(kFx, "Hit"), nullptr);
 }
 
-TEST_F(ResourceMgrPoolTest, ADestroyedPoolRootIsMadeAgainAndItsDeadInstancesTakeNoPlace)
-{
+TEST_F(ResourceMgrPoolTest, ADestroyedPoolRootIsMadeAgainAndItsDeadInstancesTakeNoPlace) {
     for (const Ref<GameObject>& go : Objects(6, "old")) {
         Cache().RecycleGO(kFx, "Hit", go.get());
     }
@@ -320,8 +307,7 @@ TEST_F(ResourceMgrPoolTest, ADestroyedPoolRootIsMadeAgainAndItsDeadInstancesTake
     EXPECT_EQ(TakeAll(kFx, "Hit"), std::vector<Ref<GameObject>>(fresh.rbegin(), fresh.rend()));
 }
 
-TEST_F(ResourceMgrPoolTest, ResidentListsComeFromTheResidentTable)
-{
+TEST_F(ResourceMgrPoolTest, ResidentListsComeFromTheResidentTable) {
     ServeConfig({{rpg::Constants::CsvConfig,
                   {{"ResidentResCfg", "resident resources\n"
                                       "id,name,type\n"
@@ -341,12 +327,10 @@ TEST_F(ResourceMgrPoolTest, ResidentListsComeFromTheResidentTable)
         bool resident;
     };
     const Case cases[] = {
-        {"Assets/Content/UI/Button", true},       {"Assets/Content/UI/Sub/Button", false},
-        {"Assets/Content/FX/Hit", true},          {"Assets/Content/FX/Miss", false},
-        {"Assets/Content/Padded", true},          {"Assets/Content/NoId/a", false},
-        {"Assets/Content/Zero/a", false},         {"Assets/Content/Zero", false},
-        {"Assets/Content/Three/a", false},        {"Assets/Content/Three", false},
-        {"Assets/Content/Word/a", false},         {"Assets/Content/Word", false},
+        {"Assets/Content/UI/Button", true}, {"Assets/Content/UI/Sub/Button", false}, {"Assets/Content/FX/Hit", true},
+        {"Assets/Content/FX/Miss", false},  {"Assets/Content/Padded", true},         {"Assets/Content/NoId/a", false},
+        {"Assets/Content/Zero/a", false},   {"Assets/Content/Zero", false},          {"Assets/Content/Three/a", false},
+        {"Assets/Content/Three", false},    {"Assets/Content/Word/a", false},        {"Assets/Content/Word", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cache().IsResidentRes(c.fullPath), c.resident) << c.fullPath;
@@ -354,11 +338,13 @@ TEST_F(ResourceMgrPoolTest, ResidentListsComeFromTheResidentTable)
     EXPECT_TRUE(Cache().IsResidentRes("Assets/Content/FX", "Hit"));
 
     // Reading again replaces the lists: a table without a type column names nothing.
-    ServeConfig({{rpg::Constants::CsvConfig, {{"ResidentResCfg", "resident resources\nid,name\n1,Assets/Content/UI\n"}}}});
+    ServeConfig(
+        {{rpg::Constants::CsvConfig, {{"ResidentResCfg", "resident resources\nid,name\n1,Assets/Content/UI\n"}}}});
     Cache().ReadResidentResCfg();
     EXPECT_FALSE(Cache().IsResidentRes("Assets/Content/UI/Button"));
 
-    ServeConfig({{rpg::Constants::CsvConfig, {{"ResidentResCfg", "resident resources\nid,name,type\n1,Assets/Content/UI,1\n"}}}});
+    ServeConfig({{rpg::Constants::CsvConfig,
+                  {{"ResidentResCfg", "resident resources\nid,name,type\n1,Assets/Content/UI,1\n"}}}});
     Cache().ReadResidentResCfg();
     ASSERT_TRUE(Cache().IsResidentRes("Assets/Content/UI/Button"));
     ServeConfig({{rpg::Constants::CsvConfig, {{"OtherCfg", "other\nid,a\n1,2\n"}}}});
@@ -371,8 +357,7 @@ class SamplePoolTest : public rpgtest::FoundationTest {
 protected:
     static constexpr const char* kEffects = "Assets/Content/Effects";
 
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         rpg::ConfigMgr::ResetStatics();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
@@ -381,8 +366,7 @@ protected:
         rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
         ASSERT_TRUE(FramesUntil([&] { return ready; }));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         rpg::ConfigMgr::DestroyInstance();
         rpg::ConfigMgr::ResetStatics();
         // The sample's bundle-naming settings would rename the bundles of later packages.
@@ -390,16 +374,14 @@ protected:
         FoundationTest::TearDown();
     }
 
-    static bool FramesUntil(const std::function<bool()>& done)
-    {
+    static bool FramesUntil(const std::function<bool()>& done) {
         for (int frame = 0; frame < 100 && !done(); ++frame) {
             RunFrames(1);
         }
         return done();
     }
 
-    static Ref<GameObject> Take(const std::string& path, const std::string& name)
-    {
+    static Ref<GameObject> Take(const std::string& path, const std::string& name) {
         Ref<GameObject> got;
         bool answered = false;
         ResourceMgr::Instance().GetGOFromPool(path, name, [&](const Ref<GameObject>& go) {
@@ -411,8 +393,7 @@ protected:
     }
 };
 
-TEST_F(SamplePoolTest, ResidentTemplatesSurviveClearAllResourceAndThePoolsEmpty)
-{
+TEST_F(SamplePoolTest, ResidentTemplatesSurviveClearAllResourceAndThePoolsEmpty) {
     ResourceMgr& cache = ResourceMgr::Instance();
     rpg::ConfigMgr::CreateInstance();
     ASSERT_TRUE(FramesUntil([] { return rpg::ConfigMgr::InitFinished(); }));

@@ -27,15 +27,14 @@ static_assert(rpg::CacheRequest<std::vector<Ref<TextAsset>>> && rpg::CacheReques
 static_assert(!rpg::CacheRequest<Ref<TextAsset>> && !rpg::CacheRequest<std::vector<Ref<engine::Material>>>);
 static_assert(!rpg::CacheRequest<Ref<engine::VideoClip>> && !rpg::CacheRequest<Ref<engine::Object>>);
 
-TEST_F(ResourceMgrTest, CachedAssetsAreAnsweredInsideTheCallInBothForms)
-{
+TEST_F(ResourceMgrTest, CachedAssetsAreAnsweredInsideTheCallInBothForms) {
     const Sprites loaded = LoadNow<Sprites>(kIcons, {"a", "b"});
     ASSERT_EQ(loaded.size(), 2u);
     ASSERT_NE(loaded[0], nullptr);
 
     Sprites plain;
-    EXPECT_EQ(Cache().LoadAsset<Sprites>([&](const Sprites& r, const std::string&, const Names&) { plain = r; },
-                                         kIcons, {"b", "a"}),
+    EXPECT_EQ(Cache().LoadAsset<Sprites>([&](const Sprites& r, const std::string&, const Names&) { plain = r; }, kIcons,
+                                         {"b", "a"}),
               0);
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain[0], loaded[1]);
@@ -58,8 +57,7 @@ TEST_F(ResourceMgrTest, CachedAssetsAreAnsweredInsideTheCallInBothForms)
     EXPECT_EQ(Cache().LoadingResourceCnt(), 0);
 }
 
-TEST_F(ResourceMgrTest, RequestsRefusedOrAnsweredWithNothingInsideTheCall)
-{
+TEST_F(ResourceMgrTest, RequestsRefusedOrAnsweredWithNothingInsideTheCall) {
     struct Case {
         const char* label;
         std::string path;
@@ -101,8 +99,7 @@ TEST_F(ResourceMgrTest, RequestsRefusedOrAnsweredWithNothingInsideTheCall)
     EXPECT_FALSE(log.Has(engine::LogType::Error, "加载的资源存在Null"));
 }
 
-TEST_F(ResourceMgrTest, NamesInNoBundleAreAnsweredAtOnceWithTheNewId)
-{
+TEST_F(ResourceMgrTest, NamesInNoBundleAreAnsweredAtOnceWithTheNewId) {
     std::int64_t seenId = -1;
     int calls = 0;
     const std::int64_t id = Cache().LoadAsset<Ref<Sprite>>(
@@ -119,8 +116,7 @@ TEST_F(ResourceMgrTest, NamesInNoBundleAreAnsweredAtOnceWithTheNewId)
     EXPECT_EQ(Cache().FindLoadingResourceInfoBySeqId(id), nullptr);
 }
 
-TEST_F(ResourceMgrTest, RequestOverTwoBundlesAnswersOnceWhenBothArrived)
-{
+TEST_F(ResourceMgrTest, RequestOverTwoBundlesAnswersOnceWhenBothArrived) {
     int calls = 0;
     Templates answer;
     const std::int64_t id = Cache().LoadAsset<Templates>(
@@ -149,8 +145,7 @@ TEST_F(ResourceMgrTest, RequestOverTwoBundlesAnswersOnceWhenBothArrived)
     EXPECT_EQ(Cache().LoadingResourceCnt(), 0);
 }
 
-TEST_F(ResourceMgrTest, SingleRequestDeliversTheFirstNameOnly)
-{
+TEST_F(ResourceMgrTest, SingleRequestDeliversTheFirstNameOnly) {
     const Ref<Sprite> b = LoadNow<Ref<Sprite>>(kIcons, {"b", "a"});
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->name(), "b");
@@ -158,8 +153,7 @@ TEST_F(ResourceMgrTest, SingleRequestDeliversTheFirstNameOnly)
     EXPECT_FALSE(Cache().HasAsset(kIcons, "a"));
 }
 
-TEST_F(ResourceMgrTest, TwoRequestsForOneMissingAssetBothGetTheStoredAsset)
-{
+TEST_F(ResourceMgrTest, TwoRequestsForOneMissingAssetBothGetTheStoredAsset) {
     Ref<Sprite> first;
     Ref<Sprite> second;
     const std::int64_t a = Cache().LoadAsset<Ref<Sprite>>(
@@ -173,8 +167,7 @@ TEST_F(ResourceMgrTest, TwoRequestsForOneMissingAssetBothGetTheStoredAsset)
     EXPECT_EQ(Cache().FindSpriteByPathAndName(kIcons, "c"), first);
 }
 
-TEST_F(ResourceMgrTest, RepeatedNamesPairWithTheirOwnAssets)
-{
+TEST_F(ResourceMgrTest, RepeatedNamesPairWithTheirOwnAssets) {
     // The loader loads a repeated name once, so its list is shorter than the names asked.
     const Sprites answer = LoadNow<Sprites>(kIcons, {"a", "a", "b"});
     ASSERT_EQ(answer.size(), 3u);
@@ -187,8 +180,7 @@ TEST_F(ResourceMgrTest, RepeatedNamesPairWithTheirOwnAssets)
     EXPECT_EQ(Cache().FindSpriteByPathAndName(kIcons, "b")->name(), "b");
 }
 
-TEST_F(ResourceMgrTest, AnArrivalReplacesAnEntryWhoseAssetWasDestroyed)
-{
+TEST_F(ResourceMgrTest, AnArrivalReplacesAnEntryWhoseAssetWasDestroyed) {
     const Ref<Sprite> old = LoadNow<Ref<Sprite>>(kIcons, {"a"});
     ASSERT_NE(old, nullptr);
     engine::Object::DestroyImmediate(old.get());
@@ -207,8 +199,7 @@ TEST_F(ResourceMgrTest, AnArrivalReplacesAnEntryWhoseAssetWasDestroyed)
     EXPECT_FALSE(Cache().ExistAssetPath(kIcons));
 }
 
-TEST_F(ResourceMgrTest, CancelledRequestsNeverCallBack)
-{
+TEST_F(ResourceMgrTest, CancelledRequestsNeverCallBack) {
     rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
     int calls = 0;
     const auto count = [&](const Templates&, const std::string&, const Names&) { ++calls; };
@@ -229,8 +220,7 @@ TEST_F(ResourceMgrTest, CancelledRequestsNeverCallBack)
     Cache().UnloadAssetBySeqId(12345); // no such request: nothing happens
 }
 
-TEST_F(ResourceMgrTest, DirectoryRequestsAnswerFromTheCacheOrLoadWithoutCaching)
-{
+TEST_F(ResourceMgrTest, DirectoryRequestsAnswerFromTheCacheOrLoadWithoutCaching) {
     LoadNow<Sprites>(kIcons, {"b", "a"});
 
     Sprites cached;
@@ -261,8 +251,7 @@ TEST_F(ResourceMgrTest, DirectoryRequestsAnswerFromTheCacheOrLoadWithoutCaching)
     ASSERT_TRUE(PumpUntil([&] { return scripts.size() == 2; }));
 }
 
-TEST_F(ResourceMgrTest, ClearAllResourceKeepsResidentEntries)
-{
+TEST_F(ResourceMgrTest, ClearAllResourceKeepsResidentEntries) {
     Cache().SetResidentResList({kIcons}, {std::string(kPrefabs) + "/Hero"});
     LoadNow<Sprites>(kIcons, {"a", "b"});
     LoadNow<Templates>(kPrefabs, {"Hero", "Monster"});
@@ -286,8 +275,7 @@ TEST_F(ResourceMgrTest, ClearAllResourceKeepsResidentEntries)
     EXPECT_FALSE(Cache().ExistAssetPath(kIcons));
 }
 
-TEST_F(ResourceMgrTest, ResidentRulesMatchFullPathsAndImmediateParents)
-{
+TEST_F(ResourceMgrTest, ResidentRulesMatchFullPathsAndImmediateParents) {
     Cache().SetResidentResList({"Assets/Content/UI"}, {"Assets/Content/FX/Hit"});
     struct Case {
         std::string path;
@@ -295,9 +283,9 @@ TEST_F(ResourceMgrTest, ResidentRulesMatchFullPathsAndImmediateParents)
         bool resident;
     };
     const Case cases[] = {
-        {"Assets/Content/UI", "Button", true},       {"Assets/Content/UI/Sub", "Button", false},
-        {"Assets/Content/ui", "Button", false},      {"Assets/Content/FX", "Hit", true},
-        {"Assets/Content/FX", "Miss", false},        {"Assets/Content\\UI", "x", true},
+        {"Assets/Content/UI", "Button", true},  {"Assets/Content/UI/Sub", "Button", false},
+        {"Assets/Content/ui", "Button", false}, {"Assets/Content/FX", "Hit", true},
+        {"Assets/Content/FX", "Miss", false},   {"Assets/Content\\UI", "x", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cache().IsResidentRes(c.path, c.name), c.resident) << c.path << " / " << c.name;
@@ -305,8 +293,7 @@ TEST_F(ResourceMgrTest, ResidentRulesMatchFullPathsAndImmediateParents)
     EXPECT_TRUE(Cache().IsResidentRes("Assets\\Content\\UI\\Button")) << "backslashes count as separators";
 }
 
-TEST_F(ResourceMgrTest, SynchronousLoadCachesAndLookupsAreTyped)
-{
+TEST_F(ResourceMgrTest, SynchronousLoadCachesAndLookupsAreTyped) {
     EXPECT_EQ(Cache().LoadAssetSync<engine::Material>("Assets/Content/Shared", "Missing"), nullptr);
     EXPECT_TRUE(log.Has(engine::LogType::Warning, "AddLoadedResource: asset is null for path=Assets/Content/Shared, "
                                                   "name=Missing"));
@@ -322,8 +309,7 @@ TEST_F(ResourceMgrTest, SynchronousLoadCachesAndLookupsAreTyped)
     EXPECT_FALSE(Cache().ExistAssets(kPrefabs, {}));
 }
 
-TEST_F(ResourceMgrTest, FailingCallbacksAreLoggedAndTheFrameGoesOn)
-{
+TEST_F(ResourceMgrTest, FailingCallbacksAreLoggedAndTheFrameGoesOn) {
     bool laterAnswered = false;
     const std::int64_t single = Cache().LoadAsset<Ref<GameObject>>(
         [](const Ref<GameObject>&, const std::string&, const Names&) { throw std::runtime_error("single broke"); },
@@ -331,8 +317,8 @@ TEST_F(ResourceMgrTest, FailingCallbacksAreLoggedAndTheFrameGoesOn)
     const std::int64_t list = Cache().LoadAsset<Sprites>(
         [](const Sprites&, const std::string&, const Names&) { throw std::runtime_error("list broke"); }, kIcons,
         {"a"});
-    Cache().LoadAsset<Sprites>([&](const Sprites&, const std::string&, const Names&) { laterAnswered = true; },
-                               kIcons, {"b"});
+    Cache().LoadAsset<Sprites>([&](const Sprites&, const std::string&, const Names&) { laterAnswered = true; }, kIcons,
+                               {"b"});
     Settle();
     EXPECT_TRUE(laterAnswered);
     EXPECT_TRUE(log.Has(engine::LogType::Error, "single broke"));
@@ -349,8 +335,7 @@ TEST_F(ResourceMgrTest, FailingCallbacksAreLoggedAndTheFrameGoesOn)
     EXPECT_TRUE(log.Has(engine::LogType::Error, "cached broke"));
 }
 
-TEST_F(ResourceMgrTest, CallbacksMayCancelAndFileRequests)
-{
+TEST_F(ResourceMgrTest, CallbacksMayCancelAndFileRequests) {
     ResourceMgr& cache = Cache();
     std::int64_t own = 0;
     std::int64_t other = 0;

@@ -19,8 +19,7 @@ using engine::Vector3;
 class SceneEventTest : public rpgtest::EngineTest {
 protected:
     // An event whose target is a child figure with an animator.
-    static SceneEvent* MakeEvent(int id, SceneEventType type)
-    {
+    static SceneEvent* MakeEvent(int id, SceneEventType type) {
         GameObject* go = GameObject::Create("Event" + std::to_string(id));
         GameObject* figure = GameObject::Create("Figure");
         figure->transform()->SetParent(go->transform(), false);
@@ -32,16 +31,14 @@ protected:
         return event;
     }
 
-    static engine::Transform* Point(Vector3 at)
-    {
+    static engine::Transform* Point(Vector3 at) {
         GameObject* go = GameObject::Create("Point");
         go->transform()->set_position(at);
         return go->transform();
     }
 
     // Paths P0..P(n-1): from (10k, 0, 0) to (10k, 0, 5).
-    static std::vector<SceneEventMovePath> Paths(int n, float speed = 10.0f, float pause = 0.5f)
-    {
+    static std::vector<SceneEventMovePath> Paths(int n, float speed = 10.0f, float pause = 0.5f) {
         std::vector<SceneEventMovePath> paths;
         for (int k = 0; k < n; ++k) {
             const float x = 10.0f * static_cast<float>(k);
@@ -51,8 +48,7 @@ protected:
     }
 
     // "P<k>>" for a path walked forwards from its start, "P<k><" backwards from its end.
-    static std::string Walk(const SceneEvent& e)
-    {
+    static std::string Walk(const SceneEvent& e) {
         const int k = static_cast<int>(e.curMovePath.startPoint->position().x / 10.0f);
         const Vector3 placed = e.start2End ? e.curMovePath.startPoint->position() : e.curMovePath.endPoint->position();
         EXPECT_EQ(e.EventTarget->position(), placed);
@@ -60,8 +56,7 @@ protected:
     }
 };
 
-TEST_F(SceneEventTest, PathsRepeatByTheirMoveType)
-{
+TEST_F(SceneEventTest, PathsRepeatByTheirMoveType) {
     struct Case {
         SceneMoveType type;
         std::vector<std::string> walks;
@@ -84,8 +79,7 @@ TEST_F(SceneEventTest, PathsRepeatByTheirMoveType)
     }
 }
 
-TEST_F(SceneEventTest, WalksRestsAndTurnsBackOnTheClock)
-{
+TEST_F(SceneEventTest, WalksRestsAndTurnsBackOnTheClock) {
     constexpr float dt = 0.125f; // one unit per frame at speed 8
     SceneEvent* e = MakeEvent(1, SceneEventType::Movable);
     e->MovePaths = Paths(1, 8.0f, 0.5f);
@@ -111,8 +105,7 @@ TEST_F(SceneEventTest, WalksRestsAndTurnsBackOnTheClock)
     EXPECT_EQ(animator->playedStates(), (std::vector<std::string>{"f_run", "f_idle", "f_run"}));
 }
 
-TEST_F(SceneEventTest, ShownEventsHideAfterTheirTimeUnlessMovable)
-{
+TEST_F(SceneEventTest, ShownEventsHideAfterTheirTimeUnlessMovable) {
     struct Case {
         const char* what;
         SceneEventType type;
@@ -139,8 +132,7 @@ TEST_F(SceneEventTest, ShownEventsHideAfterTheirTimeUnlessMovable)
 
 class SceneEventCfgTest : public SceneEventTest {
 protected:
-    SceneEventCfg* MakeCfg(std::vector<SceneEventPoint> points, std::vector<SceneEvent*> events)
-    {
+    SceneEventCfg* MakeCfg(std::vector<SceneEventPoint> points, std::vector<SceneEvent*> events) {
         SceneEventCfg* cfg = GameObject::Create("Cfg")->AddComponent<SceneEventCfg>();
         cfg->sceneEventPoints = std::move(points);
         for (SceneEvent* e : events) cfg->sceneEvents.emplace_back(e);
@@ -150,8 +142,7 @@ protected:
     static bool Shown(const SceneEvent* e) { return e->enabled() && e->EventTarget->gameObject()->activeSelf(); }
 };
 
-TEST_F(SceneEventCfgTest, FixedEventsShowByTheirPointsRate)
-{
+TEST_F(SceneEventCfgTest, FixedEventsShowByTheirPointsRate) {
     for (const int rate : {100, 1, 50}) {
         for (int seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE("rate " + std::to_string(rate) + ", seed " + std::to_string(seed));
@@ -178,14 +169,13 @@ TEST_F(SceneEventCfgTest, FixedEventsShowByTheirPointsRate)
     }
 }
 
-TEST_F(SceneEventCfgTest, PlacementOverFixedAndFreePoints)
-{
+TEST_F(SceneEventCfgTest, PlacementOverFixedAndFreePoints) {
     // Two fixed points naming one event: it ends at the later one, and both count as used.
     SceneEvent* twice = MakeEvent(7, SceneEventType::Unmovable);
     engine::Transform* first = Point({0, 0, 0});
     engine::Transform* second = Point({5, 0, 0});
-    SceneEventCfg* cfg = MakeCfg({{first, SceneEventPointType::Fixed, 7, 100}, {second, SceneEventPointType::Fixed, 7, 100}},
-                                 {twice});
+    SceneEventCfg* cfg =
+        MakeCfg({{first, SceneEventPointType::Fixed, 7, 100}, {second, SceneEventPointType::Fixed, 7, 100}}, {twice});
     cfg->SetSceneEvent();
     EXPECT_EQ(twice->transform()->parent(), second);
     EXPECT_EQ(twice->EventPointPos(), 1);
@@ -203,9 +193,8 @@ TEST_F(SceneEventCfgTest, PlacementOverFixedAndFreePoints)
                                         MakeEvent(3, SceneEventType::Unmovable)};
         engine::Transform* free = Point({0, 0, 9});
         engine::Transform* unmatched = Point({9, 0, 9});
-        SceneEventCfg* random = MakeCfg({{free, SceneEventPointType::Random, 0, 0},
-                                         {unmatched, SceneEventPointType::Fixed, 99, 100}},
-                                        events);
+        SceneEventCfg* random = MakeCfg(
+            {{free, SceneEventPointType::Random, 0, 0}, {unmatched, SceneEventPointType::Fixed, 99, 100}}, events);
         random->AvaliablePointNum = c.available;
         random->SetSceneEvent();
         int placed = 0;
@@ -228,8 +217,7 @@ TEST_F(SceneEventCfgTest, PlacementOverFixedAndFreePoints)
     }
 }
 
-TEST_F(SceneEventCfgTest, StartShowsTargetsThenPlacesAndALaterPlacementStartsOver)
-{
+TEST_F(SceneEventCfgTest, StartShowsTargetsThenPlacesAndALaterPlacementStartsOver) {
     SceneEvent* e = MakeEvent(1, SceneEventType::Unmovable);
     SceneEventCfg* cfg = MakeCfg({{Point({3, 0, 3}), SceneEventPointType::Random, 0, 0}}, {e});
     cfg->AvaliablePointNum = 1;

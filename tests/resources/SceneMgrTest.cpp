@@ -44,8 +44,7 @@ using Strings = std::vector<std::string>;
 
 class SceneMgrTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AssetsObscureUtil::ResetConfig();
         StepDownloadHelper::ClearAllList();
@@ -92,8 +91,7 @@ protected:
         SceneMgr::Instance();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         EventMgr::Clear();
         StepDownloadHelper::ClearAllList();
         AssetsObscureUtil::ResetConfig();
@@ -102,27 +100,21 @@ protected:
 
     virtual void Note(const std::string& entry) { events.push_back(entry); }
 
-    template <class F> static void RunUntil(F done, int limit = 30)
-    {
+    template <class F> static void RunUntil(F done, int limit = 30) {
         for (int i = 0; i < limit && !done(); ++i) RunFrames(1);
     }
 
     static SceneMgr& Mgr() { return SceneMgr::Instance(); }
     static std::string FileOf(std::string_view logical) { return AssetsObscureUtil::GetABFileName(logical); }
-    static std::string SceneFile(std::string_view scene)
-    {
-        return FileOf(AssetsObscureUtil::GetSceneABName(scene));
-    }
+    static std::string SceneFile(std::string_view scene) { return FileOf(AssetsObscureUtil::GetSceneABName(scene)); }
 
-    void LoadMain(const std::string& name)
-    {
+    void LoadMain(const std::string& name) {
         Mgr().AsyncLoadMainScene(name);
         RunUntil([&] { return Mgr().MainSceneName() == name; });
         ASSERT_EQ(Mgr().MainSceneName(), name);
     }
 
-    static std::vector<bool> RootsActive(const std::string& scene)
-    {
+    static std::vector<bool> RootsActive(const std::string& scene) {
         std::vector<bool> out;
         for (engine::GameObject* root : engine::SceneManager::GetSceneByName(scene).GetRootGameObjects()) {
             out.push_back(root->activeSelf());
@@ -138,8 +130,7 @@ protected:
 // so one list shows the order.
 class SceneMgrLuaTest : public SceneMgrTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SceneMgrTest::SetUp();
         RegisterAllLuaBindings(state);
         Run(R"lua(
@@ -152,14 +143,12 @@ protected:
 
     void Note(const std::string& entry) override { Run("log[#log + 1] = '" + entry + "'"); }
 
-    void Run(const std::string& code)
-    {
+    void Run(const std::string& code) {
         const auto r = state.DoString(code);
         ASSERT_TRUE(r.ok()) << r.error();
     }
 
-    Strings LuaLog()
-    {
+    Strings LuaLog() {
         const auto r = state.DoString<std::string>("local s = table.concat(log, ' '); log = {}; return s");
         EXPECT_TRUE(r.ok()) << r.error();
         Strings out;
@@ -175,8 +164,7 @@ protected:
     luabind::State state;
 };
 
-TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes)
-{
+TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes) {
     Run("SceneMgr.Instance:AsyncLoadMainScene('Battle01')");
     RunUntil([&] { return Mgr().MainSceneName() == "Battle01"; });
     EXPECT_EQ(LuaLog(), (Strings{"31:Untitled", "30:Battle01", "lua:false:Battle01:true"}));
@@ -217,8 +205,7 @@ TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes)
 
 // Init may be called again from Lua, and Lua may make and drop managers of its own: the
 // engine's notices reach each live manager once and never one that is gone.
-TEST_F(SceneMgrLuaTest, RepeatedInitsAndDroppedManagersNeverDoubleTheNotices)
-{
+TEST_F(SceneMgrLuaTest, RepeatedInitsAndDroppedManagersNeverDoubleTheNotices) {
     Run(R"lua(
         SceneMgr.Instance:Init()
         local own = SceneMgr()
@@ -239,8 +226,7 @@ TEST_F(SceneMgrLuaTest, RepeatedInitsAndDroppedManagersNeverDoubleTheNotices)
     EXPECT_FALSE(Mgr().IsLoadAdditiveScene("Lobby"));
 }
 
-TEST_F(SceneMgrTest, RequestsInOneFrameShareOneLoadAndEveryRequestEmptiesTheCache)
-{
+TEST_F(SceneMgrTest, RequestsInOneFrameShareOneLoadAndEveryRequestEmptiesTheCache) {
     ResourceMgr& cache = ResourceMgr::Instance();
     engine::GameObject* cached = engine::GameObject::Create("cached");
     cache.AddLoadedResource("Assets/Content/Prefabs", "Tree", engine::Ref<engine::Object>(cached));
@@ -271,8 +257,7 @@ TEST_F(SceneMgrTest, RequestsInOneFrameShareOneLoadAndEveryRequestEmptiesTheCach
 
 // Memory is released when a main-scene request starts, also one that loads nothing, and when a
 // main scene arrives; an additive scene releases nothing.
-TEST_F(SceneMgrTest, MainSceneRequestsAndArrivalsReleaseMemory)
-{
+TEST_F(SceneMgrTest, MainSceneRequestsAndArrivalsReleaseMemory) {
     DebugHelper::set_LogLevel(LogLevel::Info);
     ASSERT_NE(LuaMgr::Instance(), nullptr);
     const auto collections = [&] { return log.Count(engine::LogType::Log, "LuaGC"); };
@@ -305,8 +290,7 @@ TEST_F(SceneMgrTest, MainSceneRequestsAndArrivalsReleaseMemory)
     EXPECT_FALSE(Mgr().isLoadingScene);
 }
 
-TEST_F(SceneMgrTest, WaitsForItsDownloadsWithTheSceneFilesMovedFirst)
-{
+TEST_F(SceneMgrTest, WaitsForItsDownloadsWithTheSceneFilesMovedFirst) {
     const std::string props = FileOf("props.qbx3d");
     StepDownloadHelper::downloadingList = {"other.qbx3d", props};
     Mgr().AsyncLoadMainScene("Battle01");
@@ -322,8 +306,7 @@ TEST_F(SceneMgrTest, WaitsForItsDownloadsWithTheSceneFilesMovedFirst)
 
 // The asynchronous loader is already opening the scene's dependency (held back by its
 // download): the scene waits for it instead of loading without it.
-TEST_F(SceneMgrTest, DependencyOpenedByTheLoaderIsWaitedFor)
-{
+TEST_F(SceneMgrTest, DependencyOpenedByTheLoaderIsWaitedFor) {
     const std::string props = FileOf("props.qbx3d");
     StepDownloadHelper::downloadingList = {props};
     std::vector<std::string> answers;
@@ -354,8 +337,7 @@ TEST_F(SceneMgrTest, DependencyOpenedByTheLoaderIsWaitedFor)
 }
 
 // A request for an asset of a bundle the scene routine is opening is answered once it opens.
-TEST_F(SceneMgrTest, RequestsWaitingForASceneDependencyAreAnswered)
-{
+TEST_F(SceneMgrTest, RequestsWaitingForASceneDependencyAreAnswered) {
     Mgr().AsyncLoadMainScene("Battle01");
     AssetsMgr& loader = *AssetsMgr::Instance();
     ASSERT_TRUE(loader.mCurLoadingBundleDic.contains(FileOf("props.qbx3d")));
@@ -371,8 +353,7 @@ TEST_F(SceneMgrTest, RequestsWaitingForASceneDependencyAreAnswered)
 }
 
 // A load that cannot finish is reported and forgotten, so the scene can be asked for again.
-TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList)
-{
+TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList) {
     struct Case {
         const char* what;
         void (SceneMgr::*load)(const std::string&);
@@ -406,8 +387,7 @@ TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList)
     EXPECT_FALSE(Mgr().isLoadingScene);
 }
 
-TEST_F(SceneMgrTest, SynchronousMainSceneLoads)
-{
+TEST_F(SceneMgrTest, SynchronousMainSceneLoads) {
     Mgr().LoadMainScene("Login");
     EXPECT_EQ(events, (Strings{"31:Untitled", "30:Login"}));
     events.clear();
@@ -422,8 +402,7 @@ TEST_F(SceneMgrTest, SynchronousMainSceneLoads)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(SceneMgrTest, AdditiveScenesLeaveWithTheMainSceneAndAreRemovedLastFirst)
-{
+TEST_F(SceneMgrTest, AdditiveScenesLeaveWithTheMainSceneAndAreRemovedLastFirst) {
     LoadMain("Battle01");
     for (const char* scene : {"Lobby", "Shop"}) {
         Mgr().AsyncLoadAdditiveScene(scene);
@@ -448,8 +427,7 @@ TEST_F(SceneMgrTest, AdditiveScenesLeaveWithTheMainSceneAndAreRemovedLastFirst)
 
 // The additive form from a bundle does not wait for downloads, and arrives hidden like any
 // additive scene.
-TEST_F(SceneMgrTest, AdditiveSceneFromItsBundleSkipsTheDownloadWaits)
-{
+TEST_F(SceneMgrTest, AdditiveSceneFromItsBundleSkipsTheDownloadWaits) {
     LoadMain("Battle01");
     StepDownloadHelper::downloadingList = {SceneFile("Battle02")};
     events.clear();
@@ -477,28 +455,24 @@ namespace {
 // scene events and a lightmapped runway tile.
 class SampleBattleSceneTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         AssetsObscureUtil::ResetConfig();
         RegisterComponentTypes();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
         FileSystem::ResetCache();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AssetsObscureUtil::ResetConfig();
         FoundationTest::TearDown();
     }
 };
 
-TEST_F(SampleBattleSceneTest, LoadsWithDecorationEventsAndALightmappedTile)
-{
+TEST_F(SampleBattleSceneTest, LoadsWithDecorationEventsAndALightmappedTile) {
     engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     int ready = 0;
-    AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) {
-        AssetsMgr::Instance()->InitResidentAssetBundleList([&, ok](bool) { ready = ok ? 1 : -1; });
-    });
+    AssetsMgr::Instance()->InitDependenciesAsync(
+        [&](bool ok) { AssetsMgr::Instance()->InitResidentAssetBundleList([&, ok](bool) { ready = ok ? 1 : -1; }); });
     for (int i = 0; i < 20 && ready == 0; ++i) RunFrames(1);
     ASSERT_EQ(ready, 1);
     SceneMgr::Instance().AsyncLoadMainScene("Battle_Forest");
@@ -525,7 +499,8 @@ TEST_F(SampleBattleSceneTest, LoadsWithDecorationEventsAndALightmappedTile)
     EXPECT_EQ(cfg->GetEvent(2)->MovePaths.size(), 2u);
     EXPECT_EQ(cfg->GetEvent(3)->MoveType, SceneMoveType::Circle);
 
-    const auto prefab = AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "RunwayTile");
+    const auto prefab =
+        AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "RunwayTile");
     ASSERT_TRUE(prefab);
     engine::GameObject* tile = engine::Object::Instantiate(prefab.get());
     auto* lightmaps = tile->GetComponent<PrefabLightmapData>();

@@ -19,15 +19,13 @@ using engine::Vector3;
 
 class SceneObjDataTest : public rpgtest::EngineTest {};
 
-void ExpectNear(Vector3 a, Vector3 b)
-{
+void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-TEST_F(SceneObjDataTest, WakeTakesTheMeshRenderersWorldBox)
-{
+TEST_F(SceneObjDataTest, WakeTakesTheMeshRenderersWorldBox) {
     engine::GameObject* rock = engine::GameObject::Create("Rock");
     rock->transform()->set_position({10, 0, 0});
     rock->transform()->set_rotation(engine::Quaternion::Euler(0, 90, 0));
@@ -45,8 +43,7 @@ TEST_F(SceneObjDataTest, WakeTakesTheMeshRenderersWorldBox)
     EXPECT_EQ(figure->AddComponent<SceneObjData>()->mBounds, engine::Bounds());
 }
 
-TEST_F(SceneObjDataTest, SceneFilesPlaceDecorationAndTheRootsArea)
-{
+TEST_F(SceneObjDataTest, SceneFilesPlaceDecorationAndTheRootsArea) {
     RegisterComponentTypes();
     engine::AssetDatabase::set_contentFolder(temp.path().string());
     temp.Write("Assets/Content/Prefabs/Yard.prefab", R"({

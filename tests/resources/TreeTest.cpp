@@ -23,8 +23,7 @@ using engine::Vector3;
 // Records the decorations it is asked about and shows them on the default layer.
 class RecordingScene : public BaseBattleScene {
 public:
-    void SetSceneOjbVis(SceneObjData* obj) override
-    {
+    void SetSceneOjbVis(SceneObjData* obj) override {
         decided.push_back(obj->gameObject()->name());
         obj->gameObject()->set_layer(0);
     }
@@ -34,8 +33,7 @@ public:
 class TreeTest : public rpgtest::EngineTest {
 protected:
     // A decoration centred at `at` with one child object, both starting on layer 5.
-    static SceneObjData* Decoration(const std::string& name, Vector3 at, bool used = true)
-    {
+    static SceneObjData* Decoration(const std::string& name, Vector3 at, bool used = true) {
         engine::GameObject* go = engine::GameObject::Create(name);
         engine::GameObject* part = engine::GameObject::Create(name + "Part");
         part->transform()->SetParent(go->transform(), false);
@@ -48,8 +46,7 @@ protected:
     }
 
     // The child indexes leading to the node that holds the object; nothing when none does.
-    static std::optional<std::vector<int>> PathTo(const Node& node, const SceneObjData* obj)
-    {
+    static std::optional<std::vector<int>> PathTo(const Node& node, const SceneObjData* obj) {
         for (const auto& held : node.ObjList()) {
             if (held.get() == obj) return std::vector<int>{};
         }
@@ -65,8 +62,7 @@ protected:
     static constexpr Bounds kArea{Vector3(0, 0, 0), Vector3(40, 10, 40)};
 };
 
-TEST_F(TreeTest, QuadrantsInOrderSplitOnlyInTheGroundPlane)
-{
+TEST_F(TreeTest, QuadrantsInOrderSplitOnlyInTheGroundPlane) {
     const int first = Tree::nodeInstanceId;
     Tree tree(kArea);
     EXPECT_EQ(tree.maxDepth, 2);
@@ -97,8 +93,7 @@ TEST_F(TreeTest, QuadrantsInOrderSplitOnlyInTheGroundPlane)
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(root.childList[static_cast<std::size_t>(i)]->childList.empty());
 }
 
-TEST_F(TreeTest, DecorationSettlesInTheDeepestNodeHoldingItsCentreAlone)
-{
+TEST_F(TreeTest, DecorationSettlesInTheDeepestNodeHoldingItsCentreAlone) {
     struct Case {
         const char* what;
         Vector3 centre;
@@ -123,8 +118,7 @@ TEST_F(TreeTest, DecorationSettlesInTheDeepestNodeHoldingItsCentreAlone)
     }
 }
 
-TEST_F(TreeTest, QuadrantsOutOfViewAreHiddenAndTheRestGoToTheScene)
-{
+TEST_F(TreeTest, QuadrantsOutOfViewAreHiddenAndTheRestGoToTheScene) {
     // Looking straight down on x in [-21, -1] and z in [-9, 11].
     engine::GameObject* eye = engine::GameObject::Create("Eye");
     eye->transform()->set_position({-11, 50, 1});
@@ -135,8 +129,11 @@ TEST_F(TreeTest, QuadrantsOutOfViewAreHiddenAndTheRestGoToTheScene)
     camera->set_aspect(1);
 
     Tree tree(kArea);
-    for (auto [name, at] : {std::pair{"Middle", Vector3(0, 0, 0)}, {"Beyond", {100, 0, 100}}, {"Near", {-8, 0, -2}},
-                            {"Behind", {-15, 0, -15}}, {"Far", {15, 0, 15}}}) {
+    for (auto [name, at] : {std::pair{"Middle", Vector3(0, 0, 0)},
+                            {"Beyond", {100, 0, 100}},
+                            {"Near", {-8, 0, -2}},
+                            {"Behind", {-15, 0, -15}},
+                            {"Far", {15, 0, 15}}}) {
         tree.InsertObj(Decoration(name, at));
     }
     RecordingScene scene;

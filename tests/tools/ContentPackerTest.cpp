@@ -25,8 +25,7 @@ namespace {
 
 class ContentPackerTest : public rpgtest::EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         package = std::make_unique<rpgtest::ContentPackage>(temp.path());
         package->Source("Assets/Content/Texts/a.bytes", "A");
@@ -41,13 +40,13 @@ protected:
 
 const json kObscure = {{"key", "Key"}, {"offsetMin", 40}, {"offsetValues", {3, 17, 9}}};
 
-TEST_F(ContentPackerTest, NamesOffsetsMappingAndManifest)
-{
-    const json plan = {{"obscure", kObscure},
-                       {"bundles",
-                        {{{"directory", "Assets/Content/Texts"}},
-                         {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Prefabs", "Assets/Content/UI/icon.png"}}},
-                         {{"scene", "Town"}, {"assets", {"Assets/Content/Scenes/Town.scene"}}, {"dependencies", {"shared.qbx3d"}}}}}};
+TEST_F(ContentPackerTest, NamesOffsetsMappingAndManifest) {
+    const json plan = {
+        {"obscure", kObscure},
+        {"bundles",
+         {{{"directory", "Assets/Content/Texts"}},
+          {{"name", "shared.qbx3d"}, {"assets", {"Assets/Content/Prefabs", "Assets/Content/UI/icon.png"}}},
+          {{"scene", "Town"}, {"assets", {"Assets/Content/Scenes/Town.scene"}}, {"dependencies", {"shared.qbx3d"}}}}}};
     const rpg::tools::PackResult result = package->Pack(plan);
     ASSERT_TRUE(result.ok);
     const AssetsObscureConfig config{"Key", 40, {3, 17, 9}};
@@ -99,8 +98,7 @@ TEST_F(ContentPackerTest, NamesOffsetsMappingAndManifest)
     EXPECT_EQ(manifest->GetAllDependencies(result.bundles[2].fileName), result.bundles[2].dependencies);
 }
 
-TEST_F(ContentPackerTest, FullDependencyListsFollowChains)
-{
+TEST_F(ContentPackerTest, FullDependencyListsFollowChains) {
     const json plan = {{"bundles",
                         {{{"name", "a"}, {"assets", {"Assets/Content/Texts/a.bytes"}}, {"dependencies", {"b"}}},
                          {{"name", "b"}, {"assets", {"Assets/Content/Texts/Sub"}}, {"dependencies", {"c", "d"}}},
@@ -116,15 +114,15 @@ TEST_F(ContentPackerTest, FullDependencyListsFollowChains)
     EXPECT_TRUE(fs::exists(package->shippedFolder() / "assetbundle"));
 }
 
-TEST_F(ContentPackerTest, BadPlansNameTheEntryAndWriteNothing)
-{
+TEST_F(ContentPackerTest, BadPlansNameTheEntryAndWriteNothing) {
     package->Source("Assets/Content/Bad/broken.mat", "{ not json");
     struct Case {
         json bundles;
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {{{{"name", "x"}, {"assets", {"Assets/Content/Nope.bytes"}}}}, "bundle \"x\": unknown asset path \"Assets/Content/Nope.bytes\""},
+        {{{{"name", "x"}, {"assets", {"Assets/Content/Nope.bytes"}}}},
+         "bundle \"x\": unknown asset path \"Assets/Content/Nope.bytes\""},
         {{{{"name", "x"}, {"assets", {"Assets/Content/../secret"}}}}, "bundle \"x\": asset path"},
         {{{{"name", "x"}, {"assets", {"Assets/Content/Texts/a.bytes"}}},
           {{"name", "y"}, {"assets", {"Assets/Content/Texts"}}}},
@@ -142,15 +140,15 @@ TEST_F(ContentPackerTest, BadPlansNameTheEntryAndWriteNothing)
         {{{{"name", "x"}, {"assets", {"Assets/Content/Bad"}}}}, "\"Assets/Content/Bad/broken.mat\" is not valid JSON"},
     };
     for (const Case& c : cases) {
-        const auto result = ContentPacker::Pack(package->sourceFolder(), json{{"bundles", c.bundles}}, temp.path() / "out");
+        const auto result =
+            ContentPacker::Pack(package->sourceFolder(), json{{"bundles", c.bundles}}, temp.path() / "out");
         EXPECT_FALSE(result.ok) << c.expected;
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
         EXPECT_FALSE(fs::exists(temp.path() / "out")) << c.expected;
     }
 }
 
-std::string RunPacker(const std::string& arguments, int* status)
-{
+std::string RunPacker(const std::string& arguments, int* status) {
     const std::string command = std::string(RPG_BINARY_DIR) + "/rpg-pack " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
@@ -161,13 +159,13 @@ std::string RunPacker(const std::string& arguments, int* status)
     return output;
 }
 
-TEST_F(ContentPackerTest, ProgramExitCodes)
-{
+TEST_F(ContentPackerTest, ProgramExitCodes) {
     int status = 0;
     EXPECT_NE(RunPacker("", &status).find("usage"), std::string::npos);
     EXPECT_EQ(status, 2);
 
-    const fs::path plan = temp.Write("plan.json", R"({"bundles": [{"name": "x", "assets": ["Assets/Content/Missing"]}]})");
+    const fs::path plan =
+        temp.Write("plan.json", R"({"bundles": [{"name": "x", "assets": ["Assets/Content/Missing"]}]})");
     const std::string src = package->sourceFolder().string();
     const std::string out = (temp.path() / "out").string();
     EXPECT_NE(RunPacker(src + " " + plan.string() + " " + out, &status).find("unknown asset path"), std::string::npos);

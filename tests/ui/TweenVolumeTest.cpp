@@ -12,8 +12,7 @@ namespace {
 
 class TweenVolumeTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         go = engine::GameObject::Create("Music");
         source = go->AddComponent<engine::AudioSource>();
@@ -24,8 +23,7 @@ protected:
     engine::AudioSource* source = nullptr;
 };
 
-TEST_F(TweenVolumeTest, BeginFadesTheSourceLinearlyToTheTarget)
-{
+TEST_F(TweenVolumeTest, BeginFadesTheSourceLinearlyToTheTarget) {
     TweenVolume* tween = TweenVolume::Begin(go, 1.0f, 0.0f);
     ASSERT_NE(tween, nullptr);
     EXPECT_FLOAT_EQ(tween->from, 0.8f);
@@ -48,16 +46,14 @@ TEST_F(TweenVolumeTest, BeginFadesTheSourceLinearlyToTheTarget)
     EXPECT_FLOAT_EQ(source->volume(), 0.6f);
 }
 
-TEST_F(TweenVolumeTest, AZeroDurationAppliesTheTargetAtOnce)
-{
+TEST_F(TweenVolumeTest, AZeroDurationAppliesTheTargetAtOnce) {
     TweenVolume* tween = TweenVolume::Begin(go, 0.0f, 0.25f);
     ASSERT_NE(tween, nullptr);
     EXPECT_FLOAT_EQ(source->volume(), 0.25f);
     EXPECT_FALSE(tween->enabled());
 }
 
-TEST_F(TweenVolumeTest, ATweenFindsTheSourceOfItsObjectAndStopsWithoutOne)
-{
+TEST_F(TweenVolumeTest, ATweenFindsTheSourceOfItsObjectAndStopsWithoutOne) {
     TweenVolume* tween = TweenVolume::Begin(go, 1.0f, 0.0f);
     RunFrames(2, 0.1f);
     engine::Object::DestroyImmediate(source);

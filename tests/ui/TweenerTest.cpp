@@ -19,8 +19,7 @@ public:
     std::vector<float> values;
     int finishedSamples = 0;
 
-    void OnUpdate(float factor, bool isFinished) override
-    {
+    void OnUpdate(float factor, bool isFinished) override {
         values.push_back(factor);
         finishedSamples += isFinished ? 1 : 0;
     }
@@ -29,15 +28,13 @@ public:
 
 class TweenerTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FoundationTest::SetUp();
         go = engine::GameObject::Create("Tweened");
     }
 
     // Seconds of 0.1 s frames until the tween disables itself; -1 when it is still running.
-    int TenthsUntilDisabled(const Tweener& tween, int limit)
-    {
+    int TenthsUntilDisabled(const Tweener& tween, int limit) {
         for (int i = 1; i <= limit; ++i) {
             RunFrames(1, 0.1f);
             if (!tween.enabled()) {
@@ -50,8 +47,7 @@ protected:
     engine::GameObject* go = nullptr;
 };
 
-TEST_F(TweenerTest, EasingShapesTheFactor)
-{
+TEST_F(TweenerTest, EasingShapesTheFactor) {
     struct Case {
         Tweener::Method method;
         bool steeper;
@@ -74,7 +70,8 @@ TEST_F(TweenerTest, EasingShapesTheFactor)
     };
     auto* tween = go->AddComponent<ProbeTween>();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " steeper " << c.steeper << " at " << c.factor);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " steeper " << c.steeper << " at "
+                                        << c.factor);
         tween->method = c.method;
         tween->steeperCurves = c.steeper;
         tween->Sample(c.factor, false);
@@ -92,8 +89,7 @@ TEST_F(TweenerTest, EasingShapesTheFactor)
     EXPECT_NEAR(tween->values.back(), 0.5f - 0.5f * (1.0f - rest * rest), 2e-6f);
 }
 
-TEST_F(TweenerTest, AOnceTweenRunsItsDurationOnScaledTimeAfterItsDelayAndFinishesOnce)
-{
+TEST_F(TweenerTest, AOnceTweenRunsItsDurationOnScaledTimeAfterItsDelayAndFinishesOnce) {
     auto* tween = go->AddComponent<ProbeTween>();
     tween->duration = 1.0f;
     tween->delay = 0.5f;
@@ -129,8 +125,7 @@ TEST_F(TweenerTest, AOnceTweenRunsItsDurationOnScaledTimeAfterItsDelayAndFinishe
     }
 }
 
-TEST_F(TweenerTest, APingPongTweenStopsAfterItsSpringCountOnly)
-{
+TEST_F(TweenerTest, APingPongTweenStopsAfterItsSpringCountOnly) {
     struct Case {
         int springCount;
         int stopsAfterTenths; // -1: still running after 10 s
@@ -161,8 +156,7 @@ TEST_F(TweenerTest, APingPongTweenStopsAfterItsSpringCountOnly)
     }
 }
 
-TEST_F(TweenerTest, ALoopTweenWrapsAround)
-{
+TEST_F(TweenerTest, ALoopTweenWrapsAround) {
     auto* tween = go->AddComponent<ProbeTween>();
     tween->style = Tweener::Style::Loop;
     tween->duration = 1.0f;
@@ -172,8 +166,7 @@ TEST_F(TweenerTest, ALoopTweenWrapsAround)
     EXPECT_EQ(tween->finishedSamples, 0);
 }
 
-TEST_F(TweenerTest, ToggleAndPlayChooseTheDirection)
-{
+TEST_F(TweenerTest, ToggleAndPlayChooseTheDirection) {
     auto* tween = go->AddComponent<ProbeTween>();
     tween->set_enabled(false);
     tween->Toggle();
@@ -193,8 +186,7 @@ TEST_F(TweenerTest, ToggleAndPlayChooseTheDirection)
     EXPECT_FLOAT_EQ(tween->values.back(), 0.0f);
 }
 
-TEST_F(TweenerTest, BeginReusesTheFirstTweenOfGroupZeroAndAZeroDurationJumpsToTheEnd)
-{
+TEST_F(TweenerTest, BeginReusesTheFirstTweenOfGroupZeroAndAZeroDurationJumpsToTheEnd) {
     auto* grouped = go->AddComponent<ProbeTween>();
     grouped->tweenGroup = 1;
     auto* started = Tweener::Begin<ProbeTween>(go, 2.0f);
@@ -213,8 +205,7 @@ TEST_F(TweenerTest, BeginReusesTheFirstTweenOfGroupZeroAndAZeroDurationJumpsToTh
     EXPECT_EQ(Tweener::Begin<ProbeTween>(nullptr, 1.0f), nullptr);
 }
 
-TEST_F(TweenerTest, AnEnableResetRestartsFromTheBeginning)
-{
+TEST_F(TweenerTest, AnEnableResetRestartsFromTheBeginning) {
     auto* tween = go->AddComponent<ProbeTween>();
     tween->needEnableReset = true;
     tween->duration = 3.0f;
@@ -226,8 +217,7 @@ TEST_F(TweenerTest, AnEnableResetRestartsFromTheBeginning)
     EXPECT_NEAR(TenthsUntilDisabled(*tween, 20), 10, 1);
 }
 
-TEST_F(TweenerTest, SpringsStepOnceAMillisecondWithHalvesToEven)
-{
+TEST_F(TweenerTest, SpringsStepOnceAMillisecondWithHalvesToEven) {
     const auto steps = [](float s, int n) {
         float c = 0.0f;
         for (int i = 0; i < n; ++i) {

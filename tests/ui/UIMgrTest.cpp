@@ -9,8 +9,7 @@ using rpg::UIMgr;
 
 class UIMgrTest : public rpgtest::FoundationTest {};
 
-TEST_F(UIMgrTest, LivesOnItsOwnChildOfTheRootObjectAndFindsTheUIRoot)
-{
+TEST_F(UIMgrTest, LivesOnItsOwnChildOfTheRootObjectAndFindsTheUIRoot) {
     GameObject* root = GameObject::Create("GameMgr");
     root->AddComponent<rpg::GameMgr>();
     GameObject* uiRoot = GameObject::Create("UIRoot");
@@ -28,8 +27,7 @@ TEST_F(UIMgrTest, LivesOnItsOwnChildOfTheRootObjectAndFindsTheUIRoot)
     EXPECT_TRUE(uiRoot->survivesSceneLoads());
 }
 
-TEST_F(UIMgrTest, MakesAnEmptyUIRootWhenTheSceneHasNone)
-{
+TEST_F(UIMgrTest, MakesAnEmptyUIRootWhenTheSceneHasNone) {
     UIMgr* mgr = UIMgr::Instance();
     mgr->InitMgr();
     ASSERT_NE(mgr->UIRootTrans(), nullptr);

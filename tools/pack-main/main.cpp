@@ -4,8 +4,7 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: rpg-pack <source folder> <plan.json> <package folder>\n";
         return 2;

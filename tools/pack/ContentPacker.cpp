@@ -23,23 +23,28 @@ constexpr std::string_view kContentPrefix = "Assets/Content/";
 struct PlanBundle {
     std::string logicalName;
     std::string fileName;
-    std::vector<std::string> assets;           // asset paths, in plan order
-    std::vector<std::string> dependencyNames;  // logical names as written
-    std::vector<std::size_t> dependencies;     // indices
+    std::vector<std::string> assets;          // asset paths, in plan order
+    std::vector<std::string> dependencyNames; // logical names as written
+    std::vector<std::size_t> dependencies;    // indices
 };
 
 struct Failure {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw Failure{std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+    throw Failure{std::move(message)};
+}
 
-std::string Lower(std::string_view text) { return internal::ToLowerAscii(text); }
+std::string Lower(std::string_view text) {
+    return internal::ToLowerAscii(text);
+}
 
-std::string Label(const PlanBundle& bundle) { return "bundle \"" + bundle.logicalName + "\""; }
+std::string Label(const PlanBundle& bundle) {
+    return "bundle \"" + bundle.logicalName + "\"";
+}
 
-AssetsObscureConfig ReadObscure(const nlohmann::json& plan)
-{
+AssetsObscureConfig ReadObscure(const nlohmann::json& plan) {
     AssetsObscureConfig config;
     const auto it = plan.find("obscure");
     if (it == plan.end() || it->is_null()) return config;
@@ -64,8 +69,7 @@ AssetsObscureConfig ReadObscure(const nlohmann::json& plan)
     return config;
 }
 
-std::vector<std::string> TextList(const nlohmann::json& entry, const char* field, const std::string& where)
-{
+std::vector<std::string> TextList(const nlohmann::json& entry, const char* field, const std::string& where) {
     std::vector<std::string> out;
     const auto it = entry.find(field);
     if (it == entry.end()) return out;
@@ -79,8 +83,7 @@ std::vector<std::string> TextList(const nlohmann::json& entry, const char* field
 
 // Files below a source path, as asset paths in name order.
 void ExpandAsset(const fs::path& sourceRoot, const std::string& assetPath, const std::string& where,
-                 std::vector<std::string>& out)
-{
+                 std::vector<std::string>& out) {
     std::string path = assetPath;
     while (!path.empty() && path.back() == '/') path.pop_back();
     const std::optional<std::string> joined = FileSystem::SafeJoin(sourceRoot.string(), path);
@@ -105,8 +108,7 @@ void ExpandAsset(const fs::path& sourceRoot, const std::string& assetPath, const
 }
 
 std::vector<PlanBundle> ReadBundles(const nlohmann::json& plan, const fs::path& sourceRoot,
-                                    const AssetsObscureConfig& config)
-{
+                                    const AssetsObscureConfig& config) {
     const auto list = plan.find("bundles");
     if (list == plan.end() || !list->is_array()) Fail("the plan needs a \"bundles\" list");
     std::vector<PlanBundle> bundles;
@@ -148,27 +150,27 @@ std::vector<PlanBundle> ReadBundles(const nlohmann::json& plan, const fs::path& 
     return bundles;
 }
 
-void CheckClaims(const std::vector<PlanBundle>& bundles)
-{
+void CheckClaims(const std::vector<PlanBundle>& bundles) {
     std::map<std::string, std::size_t> claimedBy; // lower-cased, as the mapping looks assets up
     for (std::size_t i = 0; i < bundles.size(); ++i) {
         for (const std::string& asset : bundles[i].assets) {
             const auto [it, fresh] = claimedBy.emplace(Lower(asset), i);
             if (!fresh && it->second != i) {
-                Fail("asset \"" + asset + "\" is claimed by " + Label(bundles[it->second]) + " and " + Label(bundles[i]));
+                Fail("asset \"" + asset + "\" is claimed by " + Label(bundles[it->second]) + " and " +
+                     Label(bundles[i]));
             }
             if (!fresh) Fail(Label(bundles[i]) + ": holds asset \"" + asset + "\" twice");
         }
     }
     std::set<std::string> fileNames;
     for (const PlanBundle& bundle : bundles) {
-        if (!fileNames.insert(Lower(bundle.fileName)).second) Fail(Label(bundle) + ": its file name is taken by another bundle");
+        if (!fileNames.insert(Lower(bundle.fileName)).second)
+            Fail(Label(bundle) + ": its file name is taken by another bundle");
     }
 }
 
 // Every bundle needed first, nearest first, each once; a cycle is an error naming it.
-std::vector<std::vector<std::size_t>> DependencyClosures(const std::vector<PlanBundle>& bundles)
-{
+std::vector<std::vector<std::size_t>> DependencyClosures(const std::vector<PlanBundle>& bundles) {
     enum class Mark { None, Visiting, Done };
     std::vector<Mark> marks(bundles.size(), Mark::None);
     std::vector<std::size_t> stack;
@@ -201,8 +203,7 @@ std::vector<std::vector<std::size_t>> DependencyClosures(const std::vector<PlanB
     return closures;
 }
 
-std::string ReadSource(const fs::path& sourceRoot, const std::string& assetPath)
-{
+std::string ReadSource(const fs::path& sourceRoot, const std::string& assetPath) {
     std::ifstream in(sourceRoot / assetPath, std::ios::binary);
     if (!in) Fail("cannot read \"" + assetPath + "\"");
     std::ostringstream text;
@@ -211,8 +212,7 @@ std::string ReadSource(const fs::path& sourceRoot, const std::string& assetPath)
 }
 
 // The kind of a source file: its extension's, or the "kind" its JSON record names.
-engine::AssetKind KindOf(const std::string& assetPath, const std::string& data)
-{
+engine::AssetKind KindOf(const std::string& assetPath, const std::string& data) {
     engine::AssetKind kind = engine::AssetKindForPath(assetPath);
     if (kind == engine::AssetKind::Text) return kind;
     nlohmann::json json;
@@ -231,8 +231,7 @@ engine::AssetKind KindOf(const std::string& assetPath, const std::string& data)
     return kind;
 }
 
-PackResult Build(const fs::path& sourceRoot, const nlohmann::json& plan, const fs::path& packageFolder)
-{
+PackResult Build(const fs::path& sourceRoot, const nlohmann::json& plan, const fs::path& packageFolder) {
     if (!plan.is_object()) Fail("the plan must be a JSON object");
     const AssetsObscureConfig config = ReadObscure(plan);
     const std::vector<PlanBundle> bundles = ReadBundles(plan, sourceRoot, config);
@@ -246,7 +245,8 @@ PackResult Build(const fs::path& sourceRoot, const nlohmann::json& plan, const f
     nlohmann::json manifest = {{"bundles", nlohmann::json::array()}};
     for (std::size_t i = 0; i < bundles.size(); ++i) {
         const PlanBundle& bundle = bundles[i];
-        PackedBundle packed{bundle.logicalName, bundle.fileName, config.GetABOffset(bundle.fileName), bundle.assets, {}};
+        PackedBundle packed{
+            bundle.logicalName, bundle.fileName, config.GetABOffset(bundle.fileName), bundle.assets, {}};
         for (const std::size_t d : closures[i]) packed.dependencies.push_back(bundles[d].fileName);
         for (const std::string& asset : bundle.assets) {
             std::string data = ReadSource(sourceRoot, asset);
@@ -285,8 +285,7 @@ PackResult Build(const fs::path& sourceRoot, const nlohmann::json& plan, const f
 
 } // namespace
 
-PackResult ContentPacker::Pack(const fs::path& sourceRoot, const nlohmann::json& plan, const fs::path& packageFolder)
-{
+PackResult ContentPacker::Pack(const fs::path& sourceRoot, const nlohmann::json& plan, const fs::path& packageFolder) {
     try {
         return Build(sourceRoot, plan, packageFolder);
     } catch (const Failure& failure) {
@@ -300,8 +299,8 @@ PackResult ContentPacker::Pack(const fs::path& sourceRoot, const nlohmann::json&
     }
 }
 
-PackResult ContentPacker::PackFile(const fs::path& sourceRoot, const fs::path& planFile, const fs::path& packageFolder)
-{
+PackResult ContentPacker::PackFile(const fs::path& sourceRoot, const fs::path& planFile,
+                                   const fs::path& packageFolder) {
     std::ifstream in(planFile, std::ios::binary);
     if (!in) {
         PackResult result;
