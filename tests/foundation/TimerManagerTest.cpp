@@ -188,8 +188,9 @@ TEST_F(TimerManagerTest, CallbackThatEmptiesOrReplacesTheServiceEndsTheWalkSafel
         {"Init", [] { Timers().Init(); }},
         {"DestroyInstance", [] { TimerManager::DestroyInstance(); }},
     };
-    for (const auto& [name, action] : actions) {
-        SCOPED_TRACE(name);
+    for (const auto& entry : actions) {
+        SCOPED_TRACE(entry.first);
+        const std::function<void()>& action = entry.second;
         internal::DestroyAllSingletons();
         fired.clear();
         const int first = Timers().AddTimer(10, 1, Record(), true);
