@@ -1,4 +1,7 @@
 #include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
+#include "resources/LuaRegistrations.h"
+#include "ui/LuaRegistrations.h"
 
 namespace rpg {
 

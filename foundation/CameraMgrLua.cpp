@@ -1,6 +1,6 @@
 // CameraMgr as Lua sees it: CameraMgr.Instance, HasInstance, mgr:InitMgr(), mgr.UICamera and
 // the mainCamera slot.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/SingletonLua.h"
 #include "platform/lua/Class.h"

@@ -2,7 +2,7 @@
 //
 //     local url = CommonTool.SafeCombineUrl(root, "assetversionlist.bytes")
 //     local md5 = CommonTool.GetFileContentMD5(path)
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/CommonTool.h"
 #include "platform/lua/Class.h"
 

@@ -5,7 +5,7 @@
 //
 // Two handles also compare with ==, by their targets; Lua itself never compares a handle
 // with nil through a metamethod, hence the function.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/ComponentBase.h"
 #include "platform/lua/Class.h"
 #include "platform/lua/State.h"

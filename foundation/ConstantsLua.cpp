@@ -1,5 +1,5 @@
 // Constants as Lua sees them: every member readable, the static fields writable.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/Constants.h"
 #include "platform/lua/Class.h"
 

@@ -6,7 +6,7 @@
 //     local text = DateTimeUtil.convertTime2Str(stamp, "yyyy-MM-dd HH:mm")
 //     DateTimeUtil.ONE_DAY = 3600
 //     print(DateTimeUtil.unixTPStart.Year, d:ToString("HH:mm"))
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/DateTimeUtil.h"
 #include "platform/lua/Class.h"
 

@@ -7,7 +7,7 @@
 //     DebugHelper.OpenLoger(0, "lua_trace.log")                    -- a file in the log folder
 //
 // File names from Lua are joined under the log folder: Lua cannot point the logger elsewhere.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/FileSystem.h"
 #include "foundation/LuaFormatArg.h"

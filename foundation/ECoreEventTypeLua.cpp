@@ -1,5 +1,5 @@
 // Lua reads every event id by name: ECoreEventType.EID_FIGHTER_HURT is 100.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/ECoreEventType.h"
 #include "platform/lua/Class.h"
 

@@ -2,7 +2,7 @@
 //
 //     local files = FileUtils.TraverseAllFiles(dir, "*", ".lua.txt")
 //     local ok, parent = FileUtils.ExtractParent("Assets/Content/a.prefab")   -- true, "Assets/Content"
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/FileUtils.h"
 #include "platform/lua/Class.h"
 

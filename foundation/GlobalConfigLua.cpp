@@ -2,7 +2,7 @@
 //
 //     local speed = GlobalConfig.Instance:GetConfigIntValue(12)
 //     local text = GlobalConfig.Instance:GetConfigStrValue(181)   -- nil when the table has none
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/GlobalConfig.h"
 #include "foundation/SingletonLua.h"
 #include "platform/lua/Class.h"

@@ -2,7 +2,7 @@
 //
 //     label.text = I18N.T("GameLogin17")
 //     label.text = I18N.SetLanguageValue("LevelTip", { name, tostring(level) })
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/I18N.h"
 #include "platform/lua/Class.h"
 

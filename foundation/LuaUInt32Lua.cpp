@@ -2,7 +2,7 @@
 //
 //     local bytes = LuaUInt32.FromString("#4294967295")   -- "\255\255\255\255"
 //     local n = LuaUInt32.BytesToUInt32(bytes)
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/LuaUInt32.h"
 #include "platform/lua/Class.h"
 

@@ -3,7 +3,7 @@
 //
 //     SceneObjectUtils.SetSafeActive(go, false)
 //     local path = SceneObjectUtils.GetParentPath(tr, root.transform)
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/SceneObjectUtils.h"
 #include "platform/lua/Class.h"
 

@@ -8,7 +8,7 @@
 // Separators are one-character texts. A JSON object is passed as the Lua table it decodes to.
 // GetTextLeng, which measures a UI text widget, comes with the widget. The vector results are
 // the engine's Vector2 and Vector3, registered with the engine's classes.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/LuaFormatArg.h"
 #include "foundation/StringUtil.h"
 #include "platform/lua/Class.h"

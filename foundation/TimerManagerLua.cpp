@@ -10,7 +10,7 @@
 //
 // Every form keeps the Lua function itself, so RemoveTimer(fn) finds every timer added with fn,
 // whichever form added it, and a timer whose Lua state has closed is dropped without a call.
-#include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/SingletonLua.h"
 #include "foundation/TimerManager.h"
 #include "platform/lua/Class.h"

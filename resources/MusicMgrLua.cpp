@@ -8,7 +8,7 @@
 //     music.MusicVolume = 0.8
 //     music:SaveSetting()
 //     MusicMgr.music_battle_default = "bgm_battle"
-#include "app/LuaBindings.h"
+#include "resources/LuaRegistrations.h"
 #include "foundation/SingletonLua.h"
 #include "resources/MusicMgr.h"
 

@@ -12,7 +12,7 @@
 // Every typed request returns its sequence id: 0 when it was answered or refused inside the call.
 #include "resources/ResourceMgrLua.h"
 
-#include "app/LuaBindings.h"
+#include "resources/LuaRegistrations.h"
 #include "foundation/SingletonLua.h"
 #include "resources/ResourceMgr.h"
 

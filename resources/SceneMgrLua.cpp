@@ -4,7 +4,7 @@
 //     SceneMgr.Instance:AsyncLoadMainScene("Scene_CreateRole")
 //     SceneMgr.Instance:AsyncLoadAdditiveScene("relogin")
 //     local name = SceneMgr.Instance.MainSceneName
-#include "app/LuaBindings.h"
+#include "resources/LuaRegistrations.h"
 #include "foundation/SingletonLua.h"
 #include "resources/SceneMgr.h"
 #include "platform/lua/Class.h"

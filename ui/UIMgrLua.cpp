@@ -1,5 +1,5 @@
 // The page manager as Lua sees it, so far: UIMgr.Instance, UIMgr.HasInstance(), mgr:InitMgr().
-#include "app/LuaBindings.h"
+#include "ui/LuaRegistrations.h"
 #include "foundation/SingletonLua.h"
 #include "platform/lua/Class.h"
 #include "ui/UIMgr.h"

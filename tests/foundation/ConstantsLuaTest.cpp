@@ -1,4 +1,5 @@
 #include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "foundation/Constants.h"
 #include "tests/fixtures/FoundationTest.h"
 

@@ -1,4 +1,5 @@
 #include "app/LuaBindings.h"
+#include "foundation/LuaRegistrations.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/lua/State.h"
