@@ -34,72 +34,67 @@ public:
 
     // A stored callable; its copies are equal to each other, separately made delegates are not.
     template <class F>
-        requires std::is_invocable_r_v<R, F&, A...> &&
-            (!std::is_same_v<std::decay_t<F>, Delegate>)explicit Delegate(F&& callable)
-            : m_fn(std::make_shared<Function>(std::forward<F>(callable))) {
-            m_target = m_fn.get();
+        requires(std::is_invocable_r_v<R, F&, A...> && !std::is_same_v<std::decay_t<F>, Delegate>)
+    explicit Delegate(F&& callable) : m_fn(std::make_shared<Function>(std::forward<F>(callable))) {
+        m_target = m_fn.get();
+    }
+
+    // A member function of owner; owner must outlive every call.
+    template <auto Method, class Owner> [[nodiscard]] static Delegate Bind(Owner* owner) {
+        Delegate d;
+        d.m_fn = std::make_shared<Function>(
+            [owner](A... args) -> R { return std::invoke(Method, owner, std::forward<A>(args)...); });
+        d.m_target = const_cast<void*>(static_cast<const void*>(owner));
+        d.m_method = &Tag<Method>::id;
+        return d;
+    }
+
+    // A free function.
+    template <auto Fn> [[nodiscard]] static Delegate Bind() {
+        Delegate d;
+        d.m_fn = std::make_shared<Function>([](A... args) -> R { return Fn(std::forward<A>(args)...); });
+        d.m_method = &Tag<Fn>::id;
+        return d;
+    }
+
+    // A callable whose identity the comparer decides; delegates with different comparers differ.
+    [[nodiscard]] static Delegate Compared(Function fn, Comparer comparer) {
+        Delegate d;
+        if (fn) {
+            d.m_fn = std::make_shared<Function>(std::move(fn));
+            d.m_comparer = comparer;
         }
+        return d;
+    }
 
-        // A member function of owner; owner must outlive every call.
-        template <auto Method, class Owner> [[nodiscard]] static Delegate Bind(Owner* owner) {
-            Delegate d;
-            d.m_fn = std::make_shared<Function>(
-                [owner](A... args) -> R { return std::invoke(Method, owner, std::forward<A>(args)...); });
-            d.m_target = const_cast<void*>(static_cast<const void*>(owner));
-            d.m_method = &Tag<Method>::id;
-            return d;
+    [[nodiscard]] explicit operator bool() const noexcept { return m_fn != nullptr && *m_fn; }
+
+    R operator()(A... args) const { return (*m_fn)(std::forward<A>(args)...); }
+
+    // The wrapped callable (empty for an empty delegate).
+    [[nodiscard]] const Function& function() const noexcept {
+        static const Function none;
+        return m_fn ? *m_fn : none;
+    }
+
+    friend bool operator==(const Delegate& a, const Delegate& b) noexcept {
+        if (a.m_comparer != nullptr || b.m_comparer != nullptr) {
+            return a.m_comparer == b.m_comparer && a.m_fn && b.m_fn && a.m_comparer(*a.m_fn, *b.m_fn);
         }
-
-        // A free function.
-        template <auto Fn> [[nodiscard]] static Delegate Bind() {
-            Delegate d;
-            d.m_fn = std::make_shared<Function>([](A... args) -> R { return Fn(std::forward<A>(args)...); });
-            d.m_method = &Tag<Fn>::id;
-            return d;
+        if (a.m_method != nullptr || b.m_method != nullptr) {
+            return a.m_method == b.m_method && a.m_target == b.m_target;
         }
+        return a.m_target == b.m_target;
+    }
 
-        // A callable whose identity the comparer decides; delegates with different comparers differ.
-        [[nodiscard]] static Delegate Compared(Function fn, Comparer comparer) {
-            Delegate d;
-            if (fn) {
-                d.m_fn = std::make_shared<Function>(std::move(fn));
-                d.m_comparer = comparer;
-            }
-            return d;
-        }
+private:
+    // One distinct address per bound function, whatever the linker folds.
+    template <auto F> struct Tag { static inline char id = 0; };
 
-        [[nodiscard]] explicit operator bool() const noexcept {
-            return m_fn != nullptr && *m_fn;
-        }
-
-        R operator()(A... args) const {
-            return (*m_fn)(std::forward<A>(args)...);
-        }
-
-        // The wrapped callable (empty for an empty delegate).
-        [[nodiscard]] const Function& function() const noexcept {
-            static const Function none;
-            return m_fn ? *m_fn : none;
-        }
-
-        friend bool operator==(const Delegate& a, const Delegate& b) noexcept {
-            if (a.m_comparer != nullptr || b.m_comparer != nullptr) {
-                return a.m_comparer == b.m_comparer && a.m_fn && b.m_fn && a.m_comparer(*a.m_fn, *b.m_fn);
-            }
-            if (a.m_method != nullptr || b.m_method != nullptr) {
-                return a.m_method == b.m_method && a.m_target == b.m_target;
-            }
-            return a.m_target == b.m_target;
-        }
-
-    private:
-        // One distinct address per bound function, whatever the linker folds.
-        template <auto F> struct Tag { static inline char id = 0; };
-
-        std::shared_ptr<Function> m_fn;
-        const void* m_target = nullptr;
-        const void* m_method = nullptr;
-        Comparer m_comparer = nullptr;
+    std::shared_ptr<Function> m_fn;
+    const void* m_target = nullptr;
+    const void* m_method = nullptr;
+    Comparer m_comparer = nullptr;
 };
 
 // A list of delegates called in order of adding. Adding twice calls twice; removing takes the
