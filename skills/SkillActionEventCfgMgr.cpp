@@ -25,8 +25,7 @@ std::int32_t IntAttributeOr(const pugi::xml_node& node, const char* name, std::i
 }
 
 // The word true in any letter case; anything else is false.
-bool BoolAttribute(const pugi::xml_node& node, const char* name) {
-    const std::string_view text = node.attribute(name).value();
+bool IsTrueWord(std::string_view text) {
     constexpr std::string_view word = "true";
     if (text.size() != word.size()) {
         return false;
@@ -40,6 +39,16 @@ bool BoolAttribute(const pugi::xml_node& node, const char* name) {
     return true;
 }
 
+std::size_t ElementChildCount(const pugi::xml_node& node) {
+    std::size_t count = 0;
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool HasElementChild(const pugi::xml_node& node) {
     for (const pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element) {
@@ -49,11 +58,21 @@ bool HasElementChild(const pugi::xml_node& node) {
     return false;
 }
 
+// Events and parameters are many: their attributes are walked once each.
 FrameEventParam ReadParam(const pugi::xml_node& node) {
     FrameEventParam param;
-    param.name = node.attribute("name").value();
-    const char* value = node.attribute("value").value();
-    const std::string_view valueType = node.attribute("valueType").value();
+    std::string_view value;
+    std::string_view valueType;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (std::strcmp(name, "name") == 0) {
+            param.name = attribute.value();
+        } else if (std::strcmp(name, "value") == 0) {
+            value = attribute.value();
+        } else if (std::strcmp(name, "valueType") == 0) {
+            valueType = attribute.value();
+        }
+    }
     if (valueType == "int") {
         param.nValue = ParseConfigInt(value).value_or(0);
     } else if (valueType == "float") {
@@ -66,10 +85,19 @@ FrameEventParam ReadParam(const pugi::xml_node& node) {
 
 ActionEventParam ReadEvent(const pugi::xml_node& node) {
     ActionEventParam event;
-    event.startFrame = IntAttributeOr(node, "startFrame", 0);
-    event.endFrame = IntAttributeOr(node, "endFrame", 0);
-    event.eventType = IntAttributeOr(node, "type", 0);
-    event.bAffectBySing = BoolAttribute(node, "affectBySing");
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (std::strcmp(name, "startFrame") == 0) {
+            event.startFrame = ParseConfigInt(attribute.value()).value_or(0);
+        } else if (std::strcmp(name, "endFrame") == 0) {
+            event.endFrame = ParseConfigInt(attribute.value()).value_or(0);
+        } else if (std::strcmp(name, "type") == 0) {
+            event.eventType = ParseConfigInt(attribute.value()).value_or(0);
+        } else if (std::strcmp(name, "affectBySing") == 0) {
+            event.bAffectBySing = IsTrueWord(attribute.value());
+        }
+    }
+    event.frameParams.reserve(ElementChildCount(node));
     for (const pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_element) {
             event.frameParams.push_back(ReadParam(child));
@@ -139,6 +167,7 @@ bool SkillActionEventCfgMgr::ReadBuffEventFile(std::string_view text) {
         auto data = std::make_shared<ActionEventData>(
             *id, *totalFrame, IntAttributeOr(timeline, "gender", 3), IntAttributeOr(timeline, "jobType", 0),
             IntAttributeOr(timeline, "jobStage", 0), IntAttributeOr(timeline, "jobBranch", 0));
+        data->ActionEventList.reserve(ElementChildCount(timeline));
         for (const pugi::xml_node event : timeline.children()) {
             if (event.type() == pugi::node_element) {
                 data->AddEvent(ReadEvent(event));
@@ -153,7 +182,8 @@ bool SkillActionEventCfgMgr::ReadBuffEventFile(std::string_view text) {
 SkillActionEventCfgMgr::Timeline SkillActionEventCfgMgr::GetActionEventData(std::int32_t id, std::int32_t gender,
                                                                             std::int32_t jobType, std::int32_t jobStage,
                                                                             std::int32_t jobBranch) {
-    if (!m_read) {
+    // A reader first used before the XML texts were in reads them once they are.
+    if (!m_read && ConfigMgr::HasInstance() && ConfigMgr::m_bInitXMLFinished()) {
         ReadEventCfg();
     }
     const auto genderMatches = [gender](const ActionEventData& data) {

@@ -35,7 +35,7 @@ public:
     // Reads every "buff_" text of the configuration manager anew, in ascending asset name. A
     // text that cannot be read is logged as its name followed by " 加载有问题" and adds nothing.
     // Before the XML texts are in, it logs an error and leaves the reader unread, so that the
-    // next lookup reads them.
+    // first lookup after they arrive reads them.
     void ReadEventCfg();
     // Adds the timelines of one text; false (and nothing added) for no text, malformed XML, a
     // root other than "FrameEvent", a root without children, or a timeline without a parsable

@@ -175,7 +175,7 @@ TEST_F(SkillActionEventCfgMgrTest, AUseBeforeTheXmlTextsLeavesTheReaderUnreadUnt
     (void)ConfigMgr::Instance();
     EXPECT_EQ(Reader().GetActionEventData(1, 2, 0, 0, 0), nullptr);
     EXPECT_FALSE(Reader().IsRead());
-    EXPECT_TRUE(log.Has(LogType::Error, "XML texts are not loaded yet"));
+    EXPECT_EQ(log.Count(LogType::Error, "XML texts are not loaded yet"), 1);
 
     content.DeliverAll();
     const auto data = Reader().GetActionEventData(1, 2, 0, 0, 0);
