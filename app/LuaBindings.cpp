@@ -1,6 +1,7 @@
 #include "app/LuaBindings.h"
 #include "foundation/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
+#include "skills/LuaRegistrations.h"
 #include "ui/LuaRegistrations.h"
 
 namespace rpg {
@@ -28,6 +29,7 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterTimerManagerLua(state);
     RegisterLuaMgrLua(state);
     RegisterUIMgrLua(state);
+    RegisterValTypeLua(state);
 }
 
 } // namespace rpg

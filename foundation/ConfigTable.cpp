@@ -77,6 +77,19 @@ std::optional<std::string_view> ConfigRow::TryGetValue(std::string_view key) con
     return m_table->CellOf(m_table->m_rows[m_index], key);
 }
 
+std::optional<std::string_view> ConfigRow::GetRequired(std::string_view key, ConfigReadError& error) const {
+    std::optional<std::string_view> cell = TryGetValue(key);
+    if (!cell) {
+        error.where = TableName() + "." + std::string(key);
+        error.message = "the given key '" + std::string(key) + "' was not present in the row";
+    }
+    return cell;
+}
+
+const std::string& ConfigRow::TableName() const noexcept {
+    return m_table->Name();
+}
+
 std::size_t ConfigRow::Count() const noexcept {
     const ConfigTable::Row& row = m_table->m_rows[m_index];
     const auto& columns = m_table->m_storedColumns;

@@ -34,6 +34,15 @@ struct TextHash {
 
 class ConfigTable;
 
+// Why a reader could not read a row: the table and column it needed ("SkillCfg.Name") and what
+// was wrong there. Empty while reading goes well.
+struct ConfigReadError {
+    std::string where;
+    std::string message;
+
+    [[nodiscard]] bool Failed() const noexcept { return !where.empty(); }
+};
+
 // One row of a table. It keeps its table alive, so the views it hands out stay valid while it lives.
 class ConfigRow {
 public:
@@ -45,6 +54,11 @@ public:
     // The cell stored under the key, or nothing when the row has no such column.
     [[nodiscard]] std::optional<std::string_view> TryGetValue(std::string_view key) const noexcept;
     [[nodiscard]] bool ContainsKey(std::string_view key) const noexcept { return TryGetValue(key).has_value(); }
+    // The cell of a column the reader cannot do without. A row that lacks it gives nothing and
+    // fills the error with the table and the column, as a row's indexer reports a missing key.
+    [[nodiscard]] std::optional<std::string_view> GetRequired(std::string_view key, ConfigReadError& error) const;
+    // Name of the row's table.
+    [[nodiscard]] const std::string& TableName() const noexcept;
     // Number of (key, cell) pairs stored in the row.
     [[nodiscard]] std::size_t Count() const noexcept;
     // The stored (key, cell) pairs, in column order.

@@ -1,5 +1,6 @@
 #include "host/SampleStartup.h"
 
+#include "actors/ActorData.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
 #include "foundation/CameraMgr.h"
@@ -16,6 +17,7 @@
 #include "resources/SceneMgr.h"
 #include "resources/SceneObjData.h"
 #include "resources/Tree.h"
+#include "skills/SkillManager.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
@@ -26,6 +28,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -123,6 +126,50 @@ std::string PlaceTile(const std::string& tilePath, const std::string& tileName) 
            " entries for " + std::to_string(lightmaps->m_RendererInfo.size()) + " renderers";
 }
 
+// The sample's skill owner: a woman of the magic profession, so that her skills take the
+// timelines written for her gender and job where there are such.
+class SampleOwner final : public rpg::ActorData {
+public:
+    SampleOwner() { set_Gender(1); }
+    [[nodiscard]] int Profession() const override { return static_cast<int>(rpg::ProfessionType::Pro_Type_Magic); }
+};
+
+std::string DescribeSkill(const char* role, const rpg::BaseSkill& skill) {
+    std::string line = "skill " + std::to_string(skill.Id()) + " (" + role + ") level " +
+                       std::to_string(skill.Level()) + (skill.IsValid() ? " valid" : " invalid");
+    for (const auto& buff : skill.BuffList()) {
+        line += "; buff " + std::to_string(buff->buffID) + ": " +
+                Counted(static_cast<std::size_t>(std::max(buff->totalFrame, 0)), "frame", "frames") + ", events";
+        for (const auto& event : buff->ActionFrameEvents()) line += " " + event->name;
+    }
+    return line;
+}
+
+// As an actor record does once the tables are in: a skill manager with a normal attack, three
+// slots and a passive skill, one line per skill.
+void ReportSkills() {
+    const auto owner = std::make_shared<SampleOwner>();
+    owner->mSkillMgr = std::make_shared<rpg::SkillManager>(owner);
+    rpg::SkillManager& skills = *owner->mSkillMgr;
+    skills.InitializeSkill(std::vector<std::string>{"1001"},
+                           std::vector<rpg::SkillParam>{{1002, 1}, {1003, 2}, {1004, 1}});
+    skills.InitPassiveSkills(std::vector<std::string>{"1005"});
+    skills.LoadNorlSkills();
+    skills.LoadSkills();
+    for (const auto& skill : skills.NormalSkills())
+        std::printf("rpg-host: %s\n", DescribeSkill("normal", *skill).c_str());
+    for (std::size_t i = 0; i < skills.Skills().size(); ++i) {
+        if (skills.Skills()[i]) {
+            const std::string role = "slot " + std::to_string(i + 1);
+            std::printf("rpg-host: %s\n", DescribeSkill(role.c_str(), *skills.Skills()[i]).c_str());
+        }
+    }
+    for (const auto& skill : skills.PassiveSkills())
+        std::printf("rpg-host: %s\n", DescribeSkill("passive", *skill).c_str());
+    std::fflush(stdout);
+    skills.Dispose();
+}
+
 } // namespace
 
 void SampleStartup::Register() {
@@ -186,6 +233,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
     engine::Debug::Log(
         "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
         Counted(cache.ResidentResList().size(), "asset", "assets"));
+    ReportSkills();
 
     m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
     rpg::CameraMgr::Instance()->InitMgr();

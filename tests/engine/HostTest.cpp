@@ -126,7 +126,7 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const char* steps[] = {
         "bundle dependencies ready: mapping file and manifest read",
         "resident bundles ready",
-        "configuration ready: event 3 with 1, 3 tables",
+        "configuration ready: event 3 with 1, 8 tables",
         "resident resource list read: 1 directory, 1 asset",
         "camera manager ready: event 17 with 1, UI camera 'UICamera'",
         "scene ready: event 30 with Battle_Forest",
@@ -140,6 +140,12 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
         at = found;
     }
     EXPECT_THAT(run.err, Not(HasSubstr("[Error] 加载")));
+    // The sample owner's skills, each with its buffs' timelines: hers where her gender or job has one.
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: skill 1001 (normal) level 1 valid; buff 10011: 22 frames, events 12,46\n"));
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: skill 1002 (slot 1) level 1 valid; buff 10021: 26 frames, events 0,4 8,47"));
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: skill 1005 (passive) level 1 valid"));
     EXPECT_THAT(run.out, HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations"));
     EXPECT_THAT(run.out, HasSubstr("runway tile lightmaps in place: 2 entries for 2 renderers"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));

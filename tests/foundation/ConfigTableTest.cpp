@@ -87,6 +87,19 @@ TEST(ConfigTable, LookupsByIdAndKey) {
     EXPECT_EQ(row->Count(), 2u);
 }
 
+TEST(ConfigTable, ARequiredColumnThatARowLacksNamesTableAndColumn) {
+    const auto table = ConfigTable::Parse("SkillCfg", "desc\nid,Name,Icon\n1,a,\n2,b\n", {});
+    ConfigReadError error;
+    // An empty cell is present.
+    EXPECT_EQ(table->TryGetRow("1")->GetRequired("Icon", error), std::optional<std::string_view>(""));
+    EXPECT_FALSE(error.Failed());
+
+    EXPECT_EQ(table->TryGetRow("2")->GetRequired("Icon", error), std::nullopt);
+    EXPECT_TRUE(error.Failed());
+    EXPECT_EQ(error.where, "SkillCfg.Icon");
+    EXPECT_NE(error.message.find("'Icon'"), std::string::npos);
+}
+
 TEST(ConfigTable, ALineBreakCannotSeparateCells) {
     ConfigTable::Options options;
     options.separator = '\n';

@@ -1,0 +1,11 @@
+#include "actors/ActorData.h"
+
+#include "skills/SkillManager.h"
+
+namespace rpg {
+
+ActorData::ActorData() = default;
+
+ActorData::~ActorData() = default;
+
+} // namespace rpg

@@ -1,0 +1,45 @@
+// The timeline reader over one "buff_" XML text, with a lookup of every timeline it keeps.
+#include "foundation/ConfigMgr.h"
+#include "foundation/Constants.h"
+#include "foundation/DebugHelper.h"
+#include "skills/SkillActionEventCfgMgr.h"
+
+#include "platform/engine/Log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        engine::Debug::SetEchoToStderr(false);
+        rpg::DebugHelper::set_enableLog(false);
+        return true;
+    }();
+    (void)quiet;
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rpg::ConfigMgr::SetContentSource(
+        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
+            std::vector<rpg::ConfigText> assets;
+            if (folder == rpg::Constants::XmlConfig) {
+                assets.push_back({"buff_fuzz", text});
+            }
+            deliver(std::move(assets));
+        });
+    rpg::ConfigMgr::CreateInstance();
+    rpg::SkillActionEventCfgMgr& reader = rpg::SkillActionEventCfgMgr::Instance();
+    const auto timelines = reader.BuffEvents();
+    for (const auto& timeline : timelines) {
+        for (const int gender : {0, 1, 2}) {
+            (void)reader.GetActionEventData(timeline->Id(), gender, timeline->JobType(), timeline->JobStage(),
+                                            timeline->JobBranch());
+        }
+    }
+    rpg::SkillActionEventCfgMgr::DestroyInstance();
+    rpg::ConfigMgr::DestroyInstance();
+    rpg::ConfigMgr::ResetStatics();
+    rpg::ConfigMgr::SetContentSource(nullptr);
+    return 0;
+}
