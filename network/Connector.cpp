@@ -1,0 +1,263 @@
+#include "network/Connector.h"
+
+#include "foundation/DebugHelper.h"
+#include "network/CommError.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rpg {
+
+namespace {
+
+bool WouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Whether poll finds any of the events on the socket without waiting.
+bool PollNow(int fd, short events) {
+    pollfd entry{fd, events, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
+}
+
+} // namespace
+
+Connector::Connector(std::string ip_, int port_, NetEnvironment environment)
+    : ip(std::move(ip_)), port(port_), mSocketConn(std::make_unique<SocketConn>("tcp", this, std::move(environment))) {}
+
+Connector::~Connector() = default;
+
+bool Connector::Raise(const Event& event) {
+    const std::weak_ptr<char> alive = m_life;
+    const Event copy = event;
+    if (copy) {
+        copy();
+    }
+    return !alive.expired();
+}
+
+void Connector::ResetStreams() {
+    mStateObject.Dispose();
+    mHead = NetPkgHead();
+    m_output.clear();
+    m_outputFront = 0;
+}
+
+bool Connector::Connect() {
+    ResetStreams();
+    return mSocketConn->Connect(ip, port, m_fConnectTimeout);
+}
+
+bool Connector::Connect(float timeout) {
+    m_fConnectTimeout = timeout;
+    return Connect();
+}
+
+bool Connector::Reconnect() {
+    ResetStreams();
+    return mSocketConn->Reconnect();
+}
+
+int Connector::Reconnect(float) {
+    return 8;
+}
+
+void Connector::Disconnect() {
+    mSocketConn->Disconnect(false);
+}
+
+void Connector::CustomUpdate() {
+    const std::weak_ptr<char> alive = m_life;
+    mSocketConn->CustomUpdate();
+    if (alive.expired()) {
+        return;
+    }
+    FlushOutput();
+}
+
+void Connector::Resume() {
+    mSocketConn->Resume();
+}
+
+bool Connector::SendFailed(int error) {
+    DebugHelper::LogError("Socket Send Exception: " + std::string(std::strerror(error)));
+    m_connected = false;
+    mSocketConn->Fail("send failed");
+    return false;
+}
+
+long Connector::SendSome(std::span<const std::uint8_t> bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(mSocketConn->Sock(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && WouldBlock(errno)) {
+            break;
+        }
+        SendFailed(n < 0 ? errno : EPIPE);
+        return -1;
+    }
+    return static_cast<long>(sent);
+}
+
+bool Connector::FlushOutput() {
+    if (PendingOutput() == 0 || mSocketConn->Sock() < 0 || mSocketConn->State() != enSocketState::Connected) {
+        return true;
+    }
+    const long sent = SendSome(std::span<const std::uint8_t>(m_output).subspan(m_outputFront));
+    if (sent < 0) {
+        return false;
+    }
+    m_outputFront += static_cast<std::size_t>(sent);
+    if (m_outputFront == m_output.size()) {
+        m_output.clear();
+        m_outputFront = 0;
+    }
+    return true;
+}
+
+bool Connector::WriteData(std::span<const std::uint8_t> bytes) {
+    return WriteData(bytes, static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF)));
+}
+
+bool Connector::WriteData(std::span<const std::uint8_t> bytes, int length) {
+    if (bytes.data() == nullptr || length < 0 || static_cast<std::size_t>(length) > bytes.size()) {
+        return false;
+    }
+    if (mSocketConn->Sock() < 0 || mSocketConn->State() != enSocketState::Connected) {
+        return false;
+    }
+    if (!FlushOutput() || PendingOutput() > 0) {
+        return false;
+    }
+    if (!PollNow(mSocketConn->Sock(), POLLOUT)) {
+        return false;
+    }
+    const auto whole = bytes.first(static_cast<std::size_t>(length));
+    const long sent = SendSome(whole);
+    if (sent < 0) {
+        return false;
+    }
+    m_output.assign(whole.begin() + sent, whole.end());
+    m_outputFront = 0;
+    return true;
+}
+
+bool Connector::ReadData(PacketList& packets) {
+    const int fd = mSocketConn->Sock();
+    if (fd < 0 || mSocketConn->State() != enSocketState::Connected) {
+        return false;
+    }
+    if (!PollNow(fd, POLLIN)) {
+        return false;
+    }
+    if (mRecvBuffer.empty()) {
+        mRecvBuffer.resize(RECV_BUFF_SIZE);
+    }
+    const ssize_t n = recv(fd, mRecvBuffer.data(), mRecvBuffer.size(), 0);
+    if (n > 0) {
+        const std::size_t before = packets.size();
+        const int result = received(mRecvBuffer, static_cast<int>(n), packets);
+        return result == 0 || packets.size() > before;
+    }
+    if (n == 0) {
+        m_connected = false;
+        mSocketConn->Fail("the server closed the connection");
+        return false;
+    }
+    if (errno == EINTR || WouldBlock(errno)) {
+        return false;
+    }
+    DebugHelper::LogError("Socket Receive Exception: " + std::string(std::strerror(errno)));
+    m_connected = false;
+    mSocketConn->Fail("receive failed");
+    return false;
+}
+
+int Connector::received(std::span<const std::uint8_t> bytes, int count, PacketList& packets) {
+    if (count < 0 || static_cast<std::size_t>(count) > bytes.size()) {
+        DebugHelper::LogError("Connector.received: {0} bytes asked of {1}", count, bytes.size());
+        count = 0;
+    }
+    mStateObject.Write(bytes.first(static_cast<std::size_t>(count)));
+    while (mStateObject.StreamLength() > 0) {
+        if (!mStateObject.ReceiveBody) {
+            if (mStateObject.StreamLength() < NetPkgHead::HeadLength) {
+                break;
+            }
+            int used = 0;
+            mHead.unpack(mStateObject.Stream(), NetPkgHead::HeadLength, used);
+            mStateObject.BodyLength = mHead.mPkgLen;
+            mStateObject.BuffLength = NetPkgHead::HeadLength + mHead.mPkgLen;
+            mStateObject.CmdId = mHead.mCmdId;
+            mStateObject.ReceiveBody = true;
+        }
+        if (mStateObject.StreamLength() < mStateObject.BuffLength) {
+            break;
+        }
+        auto packet = NetPkg::CreateNetRevPkg();
+        int used = 0;
+        const int result = packet->unpack(mStateObject.Stream(), mStateObject.BuffLength, used);
+        if (result == CommError::COMM_NO_ERROR) {
+            packets.push_back(std::move(packet));
+        } else {
+            DebugHelper::LogError("Connector: a packet of command {0} (sequence {1}) was dropped: {2}",
+                                  mStateObject.CmdId, mHead.mSvrPkgSeq, CommError::getErrorString(result));
+        }
+        mStateObject.Reset();
+    }
+    if (mStateObject.StreamLength() == 0) {
+        return 0;
+    }
+    DebugHelper::LogWarning("[ TesselRPC.dataReceived ]parsed all data.cmdid:{2} remain length:{0}, BuffLength:{1}",
+                            mStateObject.StreamLength(), mStateObject.BuffLength, mStateObject.CmdId);
+    return 1;
+}
+
+void Connector::OnConnect() {
+    m_connected = true;
+    Raise(ConnectEvent);
+}
+
+void Connector::OnReconnect() {
+    m_connected = true;
+    Raise(ReconnectEvent);
+}
+
+void Connector::OnDisconnect() {
+    m_connected = false;
+    m_output.clear();
+    m_outputFront = 0;
+    Raise(DisconnectEvent);
+}
+
+void Connector::OnTimeout() {
+    DebugHelper::Log("Connect Timeout");
+    Raise(TimeoutEvent);
+}
+
+void Connector::OnConnectFailed() {
+    m_connected = false;
+    Raise(ConnectFailedEvent);
+}
+
+void Connector::OnError() {
+    m_connected = false;
+    Raise(ErrorEvent);
+}
+
+void Connector::OnException(const SocketError& error) {
+    DebugHelper::LogError(error.message);
+    mSocketConn->Disconnect(false);
+}
+
+} // namespace rpg
