@@ -116,6 +116,26 @@ TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
     EXPECT_THAT(saved, HasSubstr("\"lang\""));
 }
 
+// Hosts sharing one persistent root keep each other's changes: each save merges its own keys
+// into the file as it is then, under a lock.
+TEST_F(HostTest, HostsRunningAtOnceOnOnePersistentRootLoseNoPreference) {
+    constexpr int kHosts = 8;
+    std::string command = "cd " + Quote(temp.path().string()) + " && (";
+    for (int i = 0; i < kHosts; ++i) {
+        const std::string name = "host" + std::to_string(i) + ".json";
+        temp.Write(name, Config(R"(, "firstScene": "Idle", "limits": {"frames": 3}, "preferences": {"key)" +
+                                std::to_string(i) + R"(": )" + std::to_string(100 + i) + "}"));
+        command +=
+            "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " + name + " >/dev/null 2>&1 & ";
+    }
+    command += "wait)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string saved = ReadFile(temp.path() / "persistent" / "playerprefs.json");
+    for (int i = 0; i < kHosts; ++i) {
+        EXPECT_THAT(saved, HasSubstr("\"key" + std::to_string(i) + "\"")) << saved;
+    }
+}
+
 TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const std::string sample = std::string(RPG_SOURCE_DIR) + "/content/sample";
     const Outcome run = RunHost(R"({"content": ")" + sample + R"(", "package": ")" + std::string(RPG_BINARY_DIR) +
