@@ -166,7 +166,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "",
               {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-               "device", "scenes", "firstScene", "randomSeed", "logLevel", "network", "preferences"});
+               "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -189,6 +189,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
     if (auto* v = Find(j, "network")) ReadNetwork(*v, config);
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
+    if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
 
     if (auto* v = Find(j, "scenes")) {
