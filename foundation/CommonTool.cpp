@@ -3,6 +3,7 @@
 #include "foundation/DebugHelper.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/AssetDatabase.h"
+#include "platform/engine/JsonText.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -377,8 +378,14 @@ std::shared_ptr<FirstPkgAsset> CommonTool::LoadFirstPkgAssetFromJson() {
     if (text == nullptr) {
         return nullptr;
     }
+    std::string error;
+    const std::optional<nlohmann::json> parsed = engine::ParseJsonText(text->text(), "firstpkgres", &error);
+    if (!parsed) {
+        DebugHelper::LogError(error);
+        return nullptr;
+    }
     try {
-        const nlohmann::json json = nlohmann::json::parse(text->text());
+        const nlohmann::json& json = *parsed;
         auto asset = std::make_shared<FirstPkgAsset>();
         if (const auto list = json.find("pkgResList"); list != json.end() && list->is_array()) {
             for (const auto& item : *list) {

@@ -6,8 +6,12 @@
 #include "platform/engine/Application.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -39,6 +43,10 @@ struct LoggerState {
 
     std::mutex rootLock;
     std::string cachedLogRootPath;
+
+    std::atomic<std::int64_t> maxLogFolderKiB{DebugHelper::kDefaultMaxLogFolderKiB};
+    std::mutex fileErrorLock;
+    std::string fileError;
 
     std::mutex tagLock;
     std::string tag;
@@ -217,6 +225,34 @@ bool IsRunLogFileName(std::string_view name) {
            name.substr(15, kMiddle.size()) == kMiddle && IsDigits(number) && number.front() != '0';
 }
 
+// Called by the Normal log object, under its lock, before the first line goes to a new target.
+// Another run started in the same second shares this run's base path: the file is made here,
+// exclusively, and when the number is taken this run goes on with the next free one, so that
+// no run truncates another's file.
+std::string ReserveRunFile(const std::string& target) {
+    LoggerState& s = State();
+    const std::string prefix = s.basePath + "_";
+    if (s.basePath.empty() || target.rfind(prefix, 0) != 0) {
+        return target;
+    }
+    std::string file = target;
+    for (int tries = 0; tries < 100000; ++tries) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST) {
+            DebugHelper::ReportFileLogError("cannot create the log file " + file + ": " +
+                                            std::generic_category().message(errno));
+            return file;
+        }
+        file = prefix + std::to_string(s.logCnt);
+        ++s.logCnt;
+    }
+    return file;
+}
+
 void PruneLoggerWnds() {
     LoggerState& s = State();
     if (!s.hasLoggerWnds.load(std::memory_order_relaxed)) {
@@ -332,6 +368,11 @@ void DebugHelper::ResetStatics() {
         std::lock_guard lock(s.rootLock);
         s.cachedLogRootPath.clear();
     }
+    s.maxLogFolderKiB = kDefaultMaxLogFolderKiB;
+    {
+        std::lock_guard lock(s.fileErrorLock);
+        s.fileError.clear();
+    }
     set_logTag({});
     {
         std::lock_guard lock(s.wndLock);
@@ -439,18 +480,26 @@ void DebugHelper::Assert(bool InCondition, std::string_view InFormat, std::span<
 
 std::string DebugHelper::logRootPath() {
     LoggerState& s = State();
-    std::lock_guard lock(s.rootLock);
-    if (s.cachedLogRootPath.empty()) {
-        const std::string root = engine::Application::persistentDataPath();
-        if (root.empty()) {
-            // No persistent root configured: refuse rather than write under "/Log/".
-            return {};
+    std::string folder;
+    {
+        std::lock_guard lock(s.rootLock);
+        if (s.cachedLogRootPath.empty()) {
+            const std::string root = engine::Application::persistentDataPath();
+            if (root.empty()) {
+                // No persistent root configured: refuse rather than write under "/Log/".
+                return {};
+            }
+            s.cachedLogRootPath = root + "/Log/";
         }
-        s.cachedLogRootPath = root + "/Log/";
+        folder = s.cachedLogRootPath;
     }
     std::error_code ec;
-    fs::create_directories(s.cachedLogRootPath, ec);
-    return s.cachedLogRootPath;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        // Reported outside the lock: the report is itself logged.
+        ReportFileLogError("cannot make the log folder " + folder + ": " + ec.message());
+    }
+    return folder;
 }
 
 std::string DebugHelper::FallbackLogPath() {
@@ -461,6 +510,7 @@ void DebugHelper::BeginLogs() {
     LoggerState& s = State();
     std::lock_guard lock(NormalLog().Lock());
     ClearLogs(kKeepMinutes);
+    PruneLogFolder(MaxLogFolderKiB() * 1024);
     CloseLogs();
     if (s.basePath.empty()) {
         const std::string folder = logRootPath();
@@ -468,8 +518,14 @@ void DebugHelper::BeginLogs() {
             engine::Debug::LogWarning("file logging needs a persistent data path");
             return;
         }
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            // Why was reported when the folder could not be made; nothing would reach a file.
+            return;
+        }
         s.basePath = folder + "/" + RunStamp(Now()) + "_normal.log";
     }
+    NormalLog().set_Reserve(&ReserveRunFile);
     OpenLoger(SLogCategory::Normal, s.basePath + "_" + std::to_string(s.logCnt));
     s.logMode = kModeCustom;
     ++s.logCnt;
@@ -506,6 +562,83 @@ void DebugHelper::ClearLogs(int passedMinutes) {
             fs::remove(path, fileEc);
         }
     }
+}
+
+std::int64_t DebugHelper::MaxLogFolderKiB() {
+    return State().maxLogFolderKiB.load();
+}
+
+void DebugHelper::set_MaxLogFolderKiB(std::int64_t value) {
+    State().maxLogFolderKiB.store(std::max<std::int64_t>(value, 1));
+}
+
+void DebugHelper::PruneLogFolder(std::int64_t maxBytes) {
+    const std::string folder = logRootPath();
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(fs::symlink_status(fs::path(folder).parent_path(), ec))) {
+        return;
+    }
+    struct LogFile {
+        fs::path path;
+        fs::file_time_type written;
+        std::uintmax_t size;
+    };
+    std::vector<LogFile> files;
+    std::uintmax_t total = 0;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        const fs::path& path = it->path();
+        if (!IsRunLogFileName(path.filename().string()) || !fs::is_regular_file(fs::symlink_status(path, fileEc))) {
+            continue;
+        }
+        const auto written = fs::last_write_time(path, fileEc);
+        const auto size = fileEc ? 0 : fs::file_size(path, fileEc);
+        if (fileEc) {
+            continue;
+        }
+        files.push_back({path, written, size});
+        total += size;
+    }
+    const auto limit = static_cast<std::uintmax_t>(std::max<std::int64_t>(maxBytes, 0));
+    if (total <= limit) {
+        return;
+    }
+    // Oldest first; among files written in the same tick, the lower number of the same run.
+    std::sort(files.begin(), files.end(), [](const LogFile& a, const LogFile& b) {
+        if (a.written != b.written) {
+            return a.written < b.written;
+        }
+        return a.path.string().size() != b.path.string().size() ? a.path.string().size() < b.path.string().size()
+                                                                : a.path < b.path;
+    });
+    for (const LogFile& file : files) {
+        if (total <= limit) {
+            break;
+        }
+        std::error_code fileEc;
+        if (fs::remove(file.path, fileEc)) {
+            total -= file.size;
+        }
+    }
+}
+
+std::string DebugHelper::FileLogError() {
+    LoggerState& s = State();
+    std::lock_guard lock(s.fileErrorLock);
+    return s.fileError;
+}
+
+void DebugHelper::ReportFileLogError(const std::string& what) {
+    LoggerState& s = State();
+    {
+        std::lock_guard lock(s.fileErrorLock);
+        if (!s.fileError.empty()) {
+            return;
+        }
+        s.fileError = what;
+    }
+    engine::Debug::LogError(what + "; further failures of file logging are not reported");
 }
 
 void DebugHelper::OpenLoger(SLogCategory logType, const std::string& logFile) {

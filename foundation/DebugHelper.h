@@ -47,13 +47,16 @@ public:
 // the local time on it and queues it. Once per frame the component flushes the
 // queue to a file writer that runs on BackgroundWorker's thread. Files lie in
 // "<persistent root>/Log/", one numbered series per run; a file that has grown past
-// 200 KiB is followed by the next number.
+// 200 KiB is followed by the next number. A run never truncates a file another run
+// started in the same second: it takes the next number whose file does not exist yet.
+// The folder is kept under a total size (oldest files first) as well as by age.
 class DebugHelper : public ComponentBase {
 public:
     using Clock = std::chrono::system_clock::time_point (*)() noexcept;
 
     static constexpr std::int64_t kRotateAboveKiB = 200;
     static constexpr int kKeepMinutes = 180;
+    static constexpr std::int64_t kDefaultMaxLogFolderKiB = 64 * 1024;
 
     // --- static state ---
     [[nodiscard]] static engine::Ref<DebugHelper> instance();
@@ -133,6 +136,20 @@ public:
 
     // Where a flush with no target goes: "<data path>/../vantu_debug.txt".
     [[nodiscard]] static std::string FallbackLogPath();
+
+    // The most the run log files in the log folder may take together; when a file is begun,
+    // the oldest go until the rest fit. Values below 1 are taken as 1.
+    [[nodiscard]] static std::int64_t MaxLogFolderKiB();
+    static void set_MaxLogFolderKiB(std::int64_t value);
+    // Removes the oldest run log files of the log folder until those left take at most
+    // maxBytes together; links and other files are left alone.
+    static void PruneLogFolder(std::int64_t maxBytes);
+
+    // The first failure of file logging in this run (the log folder could not be made, a
+    // file could not be created, opened or written); empty while there was none. Only that
+    // first failure is logged, as an error, so a full disk does not flood the log.
+    [[nodiscard]] static std::string FileLogError();
+    static void ReportFileLogError(const std::string& what);
 
     // The time stamped on lines and file names; null restores the system clock.
     static void SetClock(Clock clock) noexcept;

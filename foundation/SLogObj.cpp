@@ -8,16 +8,11 @@
 
 namespace rpg {
 
-namespace {
-
-StreamWriterProxy::SizeCounter NewSizeCounter() {
-    return std::make_shared<std::atomic<std::int64_t>>(-1);
-}
-
-} // namespace
-
 void SLogObj::Log(std::string str) {
     std::lock_guard lock(m_lock);
+    if (!targetPath.empty()) {
+        m_targetBytes += static_cast<std::int64_t>(str.size()) + 1; // and its line feed
+    }
     sLogTxt.push_back(std::move(str));
 }
 
@@ -72,7 +67,7 @@ void SLogObj::set_TargetPath(std::string value) {
     }
     targetPath = std::move(value);
     filePath.clear();
-    m_targetSize = NewSizeCounter();
+    m_targetBytes = 0;
 }
 
 std::string SLogObj::LastTargetPath() const {
@@ -87,11 +82,7 @@ std::string SLogObj::FilePath() const {
 
 std::int64_t SLogObj::WrittenSizeKiB() const {
     std::lock_guard lock(m_lock);
-    if (targetPath.empty() || !m_targetSize) {
-        return 0;
-    }
-    const std::int64_t bytes = m_targetSize->load();
-    return bytes < 0 ? 0 : bytes / 1024;
+    return targetPath.empty() ? 0 : m_targetBytes / 1024;
 }
 
 void SLogObj::Reset() {
@@ -104,7 +95,13 @@ void SLogObj::Reset() {
     filePath.clear();
     targetPath.clear();
     lastTargetPath.clear();
-    m_targetSize.reset();
+    m_targetBytes = 0;
+    m_reserve = nullptr;
+}
+
+void SLogObj::set_Reserve(Reserve reserve) {
+    std::lock_guard lock(m_lock);
+    m_reserve = reserve;
 }
 
 bool SLogObj::Begin() {
@@ -115,6 +112,13 @@ bool SLogObj::Begin() {
     bool createNew = false;
     if (!targetPath.empty()) {
         createNew = targetPath != filePath;
+        if (createNew && m_reserve != nullptr) {
+            std::string reserved = m_reserve(targetPath);
+            if (reserved != targetPath) {
+                targetPath = reserved;
+                lastTargetPath = std::move(reserved);
+            }
+        }
         path = targetPath;
     } else if (filePath.empty()) {
         path = DebugHelper::FallbackLogPath();
@@ -123,11 +127,7 @@ bool SLogObj::Begin() {
         path = filePath;
     }
     try {
-        if (!m_targetSize) {
-            m_targetSize = NewSizeCounter();
-        }
-        auto size = path == targetPath ? m_targetSize : nullptr;
-        streamWriter = std::make_unique<StreamWriterProxy>(path, createNew, std::move(size));
+        streamWriter = std::make_unique<StreamWriterProxy>(path, createNew);
     } catch (...) {
         // No writer this time (out of memory, no thread): the lines wait for the next flush.
         streamWriter.reset();

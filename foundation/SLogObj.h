@@ -36,12 +36,20 @@ public:
     [[nodiscard]] std::string LastTargetPath() const;
     [[nodiscard]] std::string FilePath() const;
 
-    // Size in whole KiB of the target as the writer thread last left it, without
-    // touching the file system; 0 until the writer has opened it (it opens fresh).
+    // Size in whole KiB the target has once every line logged to it so far is written: the
+    // lines still waiting here or on the writer thread count, so a fast run rotates at the set
+    // size however far the writer lags. Without touching the file system; a new target starts
+    // empty (it is opened fresh).
     [[nodiscard]] std::int64_t WrittenSizeKiB() const;
 
-    // Back to the state of a new object: no lines, no writer, no paths.
+    // Back to the state of a new object: no lines, no writer, no paths, no reservation.
     void Reset();
+
+    // Called before the first line goes to a new target, with the target; it makes the file
+    // and answers the path the lines go to instead (the target itself, or a free name when
+    // that one is taken). None: the target is used as it is.
+    using Reserve = std::string (*)(const std::string& target);
+    void set_Reserve(Reserve reserve);
 
     [[nodiscard]] std::recursive_mutex& Lock() const noexcept { return m_lock; }
 
@@ -55,7 +63,8 @@ private:
     std::string filePath;
     std::string targetPath;
     std::string lastTargetPath;
-    StreamWriterProxy::SizeCounter m_targetSize;
+    std::int64_t m_targetBytes = 0; // logged to the current target, written or not
+    Reserve m_reserve = nullptr;
 };
 
 } // namespace rpg

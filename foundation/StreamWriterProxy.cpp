@@ -3,7 +3,9 @@
 #include "foundation/BackgroundWorker.h"
 #include "foundation/DebugHelper.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 namespace rpg {
@@ -11,57 +13,65 @@ namespace rpg {
 // Lives on the writer thread's side: only queued work items touch it.
 struct StreamWriterProxy::Writer {
     std::FILE* file = nullptr;
-    SizeCounter size;
+    std::string path;
+    bool failed = false; // this file's failure is reported once
 
     ~Writer() { Close_MT(); }
 
-    void Reset_MT(const std::string& path, bool createNew) {
+    void Reset_MT(const std::string& filePath, bool createNew) {
         Close_MT();
+        path = filePath;
+        failed = false;
+        errno = 0;
         file = std::fopen(path.c_str(), createNew ? "wb" : "ab");
         if (file == nullptr) {
-            return;
+            Fail("cannot open the log file " + path);
         }
-        long at = 0;
-        if (!createNew && std::fseek(file, 0, SEEK_END) == 0) {
-            at = std::ftell(file);
-        }
-        Publish(at < 0 ? 0 : at);
     }
 
     void WriteLine_MT(const std::string& text) {
         if (file == nullptr) {
             return;
         }
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fputc('\n', file);
-        if (size) {
-            size->fetch_add(static_cast<std::int64_t>(text.size()) + 1);
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fputc('\n', file) == EOF) {
+            Fail("cannot write the log file " + path);
         }
     }
 
     void Flush_MT() {
-        if (file != nullptr) {
-            std::fflush(file);
+        if (file != nullptr && std::fflush(file) != 0) {
+            Fail("cannot write the log file " + path);
         }
     }
 
     void Close_MT() {
         if (file != nullptr) {
-            std::fclose(file);
+            // A full disk often shows only here, when the buffer goes out.
+            errno = 0;
+            const bool bad = std::ferror(file) != 0;
+            if (std::fclose(file) != 0 || bad) {
+                Fail("cannot write the log file " + path);
+            }
             file = nullptr;
         }
     }
 
-    void Publish(std::int64_t bytes) {
-        if (size) {
-            size->store(bytes);
+    void Fail(std::string what) {
+        if (failed) {
+            return;
         }
+        failed = true;
+        const int why = errno;
+        if (why != 0) {
+            what += ": ";
+            what += std::generic_category().message(why);
+        }
+        DebugHelper::ReportFileLogError(what);
     }
 };
 
-StreamWriterProxy::StreamWriterProxy(const std::string& path, bool createNew, SizeCounter size)
+StreamWriterProxy::StreamWriterProxy(const std::string& path, bool createNew)
     : m_writer(std::make_shared<Writer>()), m_worker(BackgroundWorker::SharedInstance()) {
-    m_writer->size = std::move(size);
     m_worker->AddBackgroudOperation([w = m_writer, path, createNew] { w->Reset_MT(path, createNew); });
     bValid = true;
 }

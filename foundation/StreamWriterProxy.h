@@ -14,14 +14,12 @@ class BackgroundWorker;
 // The public operations only queue work; opening, writing, flushing and closing
 // happen on BackgroundWorker's thread, in the order they were asked for. Lines go
 // out as UTF-8 bytes, each followed by a line feed. A file that cannot be opened
-// leaves the proxy without a writer: its later writes do nothing.
+// leaves the proxy without a writer: its later writes do nothing. The first failure
+// to open, write or close a file in the run is reported (DebugHelper::FileLogError).
 class StreamWriterProxy {
 public:
-    // Bytes in the file as the writer thread last left it; -1 until it has opened it.
-    using SizeCounter = std::shared_ptr<std::atomic<std::int64_t>>;
-
     // Queues the opening of path, fresh (create or truncate) when createNew, else for appending.
-    StreamWriterProxy(const std::string& path, bool createNew, SizeCounter size = nullptr);
+    StreamWriterProxy(const std::string& path, bool createNew);
     ~StreamWriterProxy();
     StreamWriterProxy(const StreamWriterProxy&) = delete;
     StreamWriterProxy& operator=(const StreamWriterProxy&) = delete;

@@ -11,6 +11,7 @@
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -20,14 +21,77 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 namespace host {
 namespace {
+
+// Set by the signal handler, read by the frame loop: the only thing a handler may safely do.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    g_signal = signal;
+}
+
+// SIGTERM and SIGINT end the run after the current frame, with the usual end-of-run steps;
+// the previous handlers come back when the run is over.
+class StopSignals {
+public:
+    StopSignals() {
+        g_signal = 0;
+        struct sigaction action {};
+        action.sa_handler = &OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART: a sleeping wait ends early
+        sigaction(SIGTERM, &action, &m_term);
+        sigaction(SIGINT, &action, &m_int);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &m_term, nullptr);
+        sigaction(SIGINT, &m_int, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    [[nodiscard]] static int Received() noexcept { return g_signal; }
+
+private:
+    struct sigaction m_term {};
+    struct sigaction m_int {};
+};
+
+const char* SignalName(int signal) {
+    return signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "a signal";
+}
+
+// Saves the stored preferences; on failure, why (the store logs it as an error).
+std::string SavePreferences() {
+    struct Errors {
+        std::mutex lock;
+        std::string first;
+    };
+    auto errors = std::make_shared<Errors>();
+    const int hook =
+        engine::Debug::AddLogHook([errors](engine::LogType type, std::string_view message, std::string_view) {
+            if (type != engine::LogType::Error || !message.starts_with("PlayerPrefs:")) return;
+            std::lock_guard lock(errors->lock);
+            if (errors->first.empty()) errors->first = std::string(message);
+        });
+    const bool saved = engine::PlayerPrefs::Save();
+    engine::Debug::RemoveLogHook(hook);
+    if (saved) return {};
+    std::lock_guard lock(errors->lock);
+    return errors->first.empty() ? std::string("PlayerPrefs: not saved") : errors->first;
+}
 
 void ApplySettings(const HostConfig& config) {
     using namespace engine;
@@ -91,13 +155,17 @@ std::string AudioNote() {
     return note;
 }
 
-// Where the system's log went: ", log <file>", or the folder when no line reached a file.
+// Where the system's log went: ", log <file>", or the folder when no line reached a file; and
+// the first failure of file logging, when there was one.
 std::string LogFileNote() {
+    const std::string problem = rpg::DebugHelper::FileLogError();
     const std::string path = rpg::DebugHelper::GetLogerPath(rpg::SLogCategory::Normal);
-    if (path.empty()) return {};
+    if (path.empty()) return problem.empty() ? std::string() : ", no log file: " + problem;
     const std::filesystem::path file = std::filesystem::path(path).lexically_normal();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return ", log " + file.string();
+    if (std::filesystem::is_regular_file(file, ec))
+        return ", log " + file.string() + (problem.empty() ? std::string() : " (incomplete: " + problem + ")");
+    if (!problem.empty()) return ", no log file: " + problem;
     return ", no log lines at level " + std::to_string(rpg::DebugHelper::LogLevel()) + " in " +
            file.parent_path().string();
 }
@@ -105,6 +173,7 @@ std::string LogFileNote() {
 } // namespace
 
 int Run(const HostConfig& config) {
+    const StopSignals signals;
     std::error_code ec;
     std::filesystem::create_directories(config.persistentRoot, ec);
     if (ec) {
@@ -114,7 +183,9 @@ int Run(const HostConfig& config) {
     }
 
     engine::Engine::Reset();
+    SampleStartup::ResetFailure();
     ApplySettings(config);
+    if (config.logFolderMiB) rpg::DebugHelper::set_MaxLogFolderKiB(*config.logFolderMiB * 1024);
     SeedPreferences(config);
     RegisterComponents();
     if (!engine::SceneManager::LoadScene(config.firstScene)) {
@@ -125,8 +196,17 @@ int Run(const HostConfig& config) {
 
     const auto start = std::chrono::steady_clock::now();
     std::int64_t frames = 0;
-    const char* reason = "";
+    std::string reason;
+    std::optional<LaunchFailure> failure;
     while (true) {
+        if (StopSignals::Received() != 0) {
+            reason = std::string("stopped by ") + SignalName(StopSignals::Received());
+            break;
+        }
+        if ((failure = SampleStartup::Failure())) {
+            reason = "start-up failed at " + failure->step + ": " + failure->why;
+            break;
+        }
         if (engine::Engine::HasQuit()) {
             reason = "the application quit";
             break;
@@ -142,16 +222,22 @@ int Run(const HostConfig& config) {
         engine::Engine::RunFrame(config.frameTime);
         ++frames;
     }
-    // At a limit the application closes as if the user had closed it.
+    // At a limit, a failed start-up or a stop signal the application closes as if the user had
+    // closed it: the quit handlers run and what changed is saved.
     engine::Engine::Quit();
     engine::Engine::Shutdown();
-    engine::PlayerPrefs::Save();
+    const std::string notSaved = SavePreferences();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s)%s%s\n", static_cast<long long>(frames),
-                engine::Time::unscaledTimeAsDouble(), wall, reason, AudioNote().c_str(), LogFileNote().c_str());
+    const std::string saveNote = notSaved.empty() ? std::string() : "; preferences not saved: " + notSaved;
+    std::printf("rpg-host: %lld frames, %.3f s simulated, %.3f s wall (%s%s)%s%s\n", static_cast<long long>(frames),
+                engine::Time::unscaledTimeAsDouble(), wall, reason.c_str(), saveNote.c_str(), AudioNote().c_str(),
+                LogFileNote().c_str());
     std::fflush(stdout);
-    const int exitCode = engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
+    int exitCode = engine::Application::IsQuitRequested() ? engine::Application::QuitExitCode() : 0;
+    if (exitCode == 0 && !notSaved.empty()) exitCode = kExitNotSaved;
+    if (failure) exitCode = kExitStartupFailed;
+    if (StopSignals::Received() != 0) exitCode = 128 + StopSignals::Received();
     // Managers go newest first while everything they use still exists; left to static
     // destruction, one could reach another already gone. The engine objects they leave
     // (assets, bundles) go last.

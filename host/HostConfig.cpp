@@ -1,6 +1,7 @@
 #include "host/HostConfig.h"
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,9 +55,12 @@ double Number(const Json& value, const std::string& key, double min, double max)
 
 std::int64_t Integer(const Json& value, const std::string& key, std::int64_t min, std::int64_t max) {
     if (!value.is_number_integer()) Fail(key, "expected an integer");
-    const std::int64_t v = value.get<std::int64_t>();
-    if (v < min || v > max) Fail(key, "must lie in " + std::to_string(min) + " .. " + std::to_string(max));
-    return v;
+    // An unsigned value above the signed range must not wrap round to a negative one.
+    const std::optional<std::int64_t> v = engine::JsonInteger(value);
+    const std::string range = "must lie in " + std::to_string(min) + " .. " + std::to_string(max);
+    if (!v) Fail(key, "out of range: " + range);
+    if (*v < min || *v > max) Fail(key, range);
+    return *v;
 }
 
 fs::path Folder(const Json& value, const std::string& key, const fs::path& base, bool mustExist) {
@@ -116,6 +120,8 @@ void ReadDevice(const Json& device, HostConfig& config) {
 void ReadLimits(const Json& limits, HostConfig& config) {
     if (!limits.is_object()) Fail("limits", "expected an object");
     CheckKeys(limits, "limits", {"frames", "seconds"});
+    // Without a limit the run would only end when the application quits.
+    if (limits.empty()) Fail("limits", "give \"frames\" or \"seconds\"");
     if (auto* v = Find(limits, "frames")) config.frameLimit = Integer(*v, "limits.frames", 1, std::int64_t{1} << 40);
     if (auto* v = Find(limits, "seconds")) config.secondsLimit = Number(*v, "limits.seconds", 1e-6, 1e9);
 }
@@ -160,7 +166,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "",
               {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-               "device", "scenes", "firstScene", "randomSeed", "logLevel", "network", "preferences"});
+               "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -183,6 +189,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
     if (auto* v = Find(j, "network")) ReadNetwork(*v, config);
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
+    if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
 
     if (auto* v = Find(j, "scenes")) {
@@ -218,20 +225,28 @@ std::optional<HostConfig> LoadHostConfig(const fs::path& file, std::string* erro
         if (error != nullptr) *error = file.string() + ": " + message;
         return std::nullopt;
     };
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) return fail("is a folder, not a configuration file");
+    if (fs::exists(status) && !fs::is_regular_file(status)) return fail("is not a regular file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read the file");
+    if (!in) return fail(ec ? "cannot read the file (" + ec.message() + ")" : "cannot read the file");
     std::ostringstream text;
     text << in.rdbuf();
-    Json json;
-    try {
-        json = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        return fail(std::string("not valid JSON (") + e.what() + ")");
+    if (in.bad()) return fail("cannot read the file");
+    std::string parseError;
+    const std::optional<Json> json = engine::ParseJsonText(text.str(), file.string(), &parseError);
+    if (!json) {
+        if (error != nullptr) *error = parseError;
+        return std::nullopt;
     }
     try {
-        return Read(json, file.parent_path());
+        return Read(*json, file.parent_path());
     } catch (const ConfigError& e) {
         return fail(e.message);
+    } catch (const Json::exception& e) {
+        // A check missed above must still fail this read, not the program.
+        return fail(engine::JsonExceptionText(e));
     }
 }
 

@@ -45,6 +45,9 @@ struct HostConfig {
     // The system's log level (0 errors, 1 warnings, 2 information) once the first scene has
     // woken; without it the level stays as the root object sets it (errors only).
     std::optional<int> logLevel;
+    // The most the run log files in "<persistent root>/Log" may take together, in MiB; the
+    // oldest go first. Without it the logger's default holds.
+    std::optional<std::int64_t> logFolderMiB;
     std::string ipEchoUrl;    // the client's public-address lookup; empty: none
     std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
     std::vector<StoredPreference> preferences;

@@ -122,6 +122,18 @@ std::string PlaceTile(const std::string& tilePath, const std::string& tileName) 
         return "runway tile without lightmaps";
     }
     lightmaps->SetUpLightmap();
+    // A texture that could not be read is an empty place in the lists, not a lightmap.
+    std::size_t textures = 0, missing = 0;
+    for (const auto* list : {&lightmaps->lightmapColor, &lightmaps->lightmapDir}) {
+        for (const auto& texture : *list) {
+            ++textures;
+            if (!texture) ++missing;
+        }
+    }
+    if (missing > 0) {
+        return "runway tile lightmaps not in place: " + std::to_string(missing) + " of " + std::to_string(textures) +
+               " textures could not be read";
+    }
     return "runway tile lightmaps in place: " + std::to_string(engine::LightmapSettings::lightmaps().size()) +
            " entries for " + std::to_string(lightmaps->m_RendererInfo.size()) + " renderers";
 }
@@ -170,7 +182,68 @@ void ReportSkills() {
     skills.Dispose();
 }
 
+std::mutex g_failureLock;
+std::optional<LaunchFailure> g_failure;
+
+// A few errors, each cut to a readable length.
+std::string JoinErrors(const std::vector<std::string>& errors) {
+    constexpr std::size_t kShown = 3, kLength = 300;
+    std::string out;
+    const std::size_t from = errors.size() > kShown ? errors.size() - kShown : 0;
+    for (std::size_t i = from; i < errors.size(); ++i) {
+        if (!out.empty()) out += "; ";
+        out += errors[i].size() > kLength ? errors[i].substr(0, kLength) + "..." : errors[i];
+    }
+    return out;
+}
+
 } // namespace
+
+std::optional<LaunchFailure> SampleStartup::Failure() {
+    std::lock_guard lock(g_failureLock);
+    return g_failure;
+}
+
+void SampleStartup::ResetFailure() {
+    std::lock_guard lock(g_failureLock);
+    g_failure.reset();
+}
+
+void SampleStartup::BeginStep(std::string step) {
+    m_step = std::move(step);
+    {
+        std::lock_guard lock(m_stepErrors->lock);
+        m_stepErrors->errors.clear();
+    }
+    if (m_errorHook != 0) return;
+    m_errorHook = engine::Debug::AddLogHook(
+        [errors = m_stepErrors](engine::LogType type, std::string_view message, std::string_view) {
+            if (type != engine::LogType::Error && type != engine::LogType::Exception) return;
+            // Where the mapping file was looked for is logged at error level on every run.
+            if (message.starts_with("==assetsmapping")) return;
+            std::lock_guard lock(errors->lock);
+            errors->errors.emplace_back(message);
+        });
+}
+
+void SampleStartup::StopCollecting() {
+    if (m_errorHook != 0) {
+        engine::Debug::RemoveLogHook(m_errorHook);
+        m_errorHook = 0;
+    }
+}
+
+void SampleStartup::FailStep(const std::string& what) {
+    std::string why;
+    {
+        std::lock_guard lock(m_stepErrors->lock);
+        why = JoinErrors(m_stepErrors->errors);
+    }
+    StopCollecting();
+    engine::Debug::LogError(what);
+    std::lock_guard lock(g_failureLock);
+    if (!g_failure) g_failure = LaunchFailure{m_step, why.empty() ? what : why};
+}
 
 void SampleStartup::Register() {
     engine::ComponentRegistry::Register<SampleStartup>("SampleStartup")
@@ -189,6 +262,7 @@ void SampleStartup::Start() {
     m_sounds = SplitNames(fightSounds);
     rpg::LaunchThread::CreateInstance();
     rpg::MusicMgr::Instance()->InitMgr();
+    BeginStep("bundle dependencies");
     const engine::Ref<SampleStartup> self(this);
     rpg::AssetsMgr::Instance()->InitDependenciesAsync([self](bool ok) {
         if (self) self->OnDependenciesInited(ok);
@@ -197,10 +271,11 @@ void SampleStartup::Start() {
 
 void SampleStartup::OnDependenciesInited(bool ok) {
     if (!ok) {
-        engine::Debug::LogError("Init Dependencies Fail");
+        FailStep("Init Dependencies Fail");
         return;
     }
     engine::Debug::Log("bundle dependencies ready: mapping file and manifest read");
+    BeginStep("resident bundles");
     const engine::Ref<SampleStartup> self(this);
     rpg::AssetsMgr::Instance()->InitResidentAssetBundleList([self](bool done) {
         if (self) self->OnResidentAssetBundleListCompleted(done);
@@ -209,10 +284,11 @@ void SampleStartup::OnDependenciesInited(bool ok) {
 
 void SampleStartup::OnResidentAssetBundleListCompleted(bool ok) {
     if (!ok) {
-        engine::Debug::LogError("加载shader文件出错,请check!!!");
+        FailStep("加载shader文件出错,请check!!!");
         return;
     }
     engine::Debug::Log("resident bundles ready");
+    BeginStep("configuration");
     m_listeningConfig = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
     // The tables are parsed on the launch worker; event 3 follows on the main thread.
     rpg::ConfigMgr::CreateInstance();
@@ -222,7 +298,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
     rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_ConfigMgrInit, ConfigListener(this));
     m_listeningConfig = false;
     if (e.Data() != 1) {
-        engine::Debug::LogError("加载配置文件出错,请check!!!");
+        FailStep("加载配置文件出错,请check!!!");
         return;
     }
     engine::Debug::Log("configuration ready: event " + std::to_string(e.EventType()) + " with 1, " +
@@ -235,6 +311,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
 
+    BeginStep("camera manager");
     m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
     rpg::CameraMgr::Instance()->InitMgr();
 }
@@ -243,7 +320,7 @@ void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e) {
     rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
     m_listeningCamera = false;
     if (e.Data() != 1) {
-        engine::Debug::LogError("Camera 初始化失败，请check!!!");
+        FailStep("Camera 初始化失败，请check!!!");
         return;
     }
     const engine::Camera* camera = rpg::CameraMgr::Instance()->UICamera();
@@ -256,8 +333,10 @@ void SampleStartup::OnCameraMgrInited(const rpg::CoreEvent<int>& e) {
 void SampleStartup::FinishLaunch() {
     rpg::LaunchThread::DestroyInstance();
     if (sceneName.empty()) {
+        StopCollecting();
         return;
     }
+    BeginStep("scene " + sceneName);
     m_listeningScene =
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
     rpg::SceneMgr::Instance().AsyncLoadMainScene(sceneName);
@@ -269,6 +348,7 @@ void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e) {
     }
     rpg::EventMgr::RemoveEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
     m_listeningScene = false;
+    StopCollecting();
     engine::Debug::Log("scene ready: event " + std::to_string(e.EventType()) + " with " + sceneName);
     StartMusic();
     StartCoroutine(ReportScene());
@@ -312,6 +392,11 @@ void SampleStartup::WaitForLaunchWorker() {
 // The battle states' part: bursts of identical hits every second, then the next music.
 void SampleStartup::Update() {
     WaitForLaunchWorker();
+    // The scene manager takes a failed load off its list without a notice.
+    if (m_listeningScene && !rpg::SceneMgr::Instance().IsLoadingScene(sceneName)) {
+        StopListening();
+        FailStep("the scene " + sceneName + " could not be loaded");
+    }
     if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const double now = engine::Time::timeAsDouble();
@@ -345,6 +430,7 @@ void SampleStartup::StopListening() {
 
 void SampleStartup::OnDestroy() {
     StopListening();
+    StopCollecting();
 }
 
 // As the root object will: the settings are saved when the application quits.

@@ -5,20 +5,33 @@
 // the game's Lua would, it loads the sample battle scene from its bundle, reports what the
 // scene holds, and plays the battle music with bursts of fight sounds, switching music and
 // volume as a player would. One log line per start step; the scene report and, at quit, the
-// saved settings on standard output.
+// saved settings on standard output. A step that fails ends the launch: the failure, with the
+// errors logged during that step, is kept for the host (LaunchFailure), which ends the run.
 #pragma once
 
 #include "foundation/EventMgr.h"
 
 #include "platform/engine/Component.h"
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace host {
 
+struct LaunchFailure {
+    std::string step; // "bundle dependencies", "configuration", ...
+    std::string why;  // the errors logged during that step, or what was missing
+};
+
 class SampleStartup : public engine::Component {
 public:
+    // The failure of the launch of this process, if any; kept after the component is gone.
+    [[nodiscard]] static std::optional<LaunchFailure> Failure();
+    static void ResetFailure();
+
     std::string sceneName; // the battle scene loaded once the launch is done
     std::string tilePath = "Assets/Content/Prefabs";
     std::string tileName;  // a prefab with PrefabLightmapData; none when empty
@@ -48,6 +61,10 @@ private:
     void StartMusic();
     engine::Routine ReportScene();
     void StopListening();
+    // Each step's errors are collected, so that a failure can say why.
+    void BeginStep(std::string step);
+    void FailStep(const std::string& what);
+    void StopCollecting();
 
     std::vector<std::string> m_sounds;
     bool m_listeningConfig = false;
@@ -57,6 +74,16 @@ private:
     bool m_switched = false;
     double m_startedAt = 0.0;
     double m_nextBurst = 0.0;
+
+    // Errors may be logged from any thread, also while this component goes: the log hook
+    // holds the list it fills, not the component.
+    struct StepErrors {
+        std::mutex lock;
+        std::vector<std::string> errors;
+    };
+    std::string m_step;
+    int m_errorHook = 0;
+    std::shared_ptr<StepErrors> m_stepErrors = std::make_shared<StepErrors>();
 };
 
 } // namespace host

@@ -32,7 +32,9 @@ std::size_t AssetsMappingFile::Parse(std::string_view text, std::unordered_map<s
         }
         const std::size_t comma = line.find(',');
         if (comma == std::string_view::npos) {
-            DebugHelper::LogError("assetsmapping: line without a comma skipped: " + std::string(line));
+            // A damaged file may hold one huge "line": the log gets its start.
+            DebugHelper::LogError("assetsmapping: line without a comma skipped: " + std::string(line.substr(0, 200)) +
+                                  (line.size() > 200 ? "..." : ""));
             ++skipped;
             continue;
         }

@@ -187,13 +187,26 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
     const std::string url = path.find("file://") != std::string::npos ? path : "file://" + path;
     co_yield nullptr; // the fetch is answered on a later frame
     std::string error;
+    // What was wrong with the mapping file, for the message when the manifest then fails.
+    std::string mappingProblem;
     if (auto bytes = engine::Files::ReadAllBytes(url, &error)) {
         std::string text(bytes->begin(), bytes->end());
         AssetsMappingFile::Reorder(text);
-        AssetsMappingFile::Parse(text, mAssetsMappingDict);
+        const std::size_t skipped = AssetsMappingFile::Parse(text, mAssetsMappingDict);
         AssetsObscureUtil::InitAssetsObscureConfig(mAssetsMappingDict);
+        if (bytes->empty()) {
+            mappingProblem = "is empty";
+        } else if (mAssetsMappingDict.empty()) {
+            mappingProblem = "holds no mapping line (" + std::to_string(skipped) + " malformed)";
+        } else if (skipped > 0) {
+            mappingProblem = "has " + std::to_string(skipped) + " malformed lines";
+        }
+        if (!mappingProblem.empty()) {
+            DebugHelper::LogError("The mapping file " + path + " " + mappingProblem);
+        }
     } else {
         DebugHelper::LogError("Load AssetsMapping Fail:" + error + "  filePath:" + path);
+        mappingProblem = "could not be read (" + error + ")";
     }
 
     const std::string manifestName = AssetsObscureUtil::GetABFileName(AssetsObscureUtil::c_ManifestBundleName);
@@ -213,7 +226,11 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
         manifest = dynamic_cast<engine::AssetBundleManifest*>(load->asset());
     }
     if (manifest == nullptr) {
-        DebugHelper::LogError("Load AssetBundleManifest Fail: " + manifestName);
+        // The manifest's file name depends on the mapping file's settings: a bad mapping file
+        // is most likely why it was not found.
+        DebugHelper::LogError(
+            "Load AssetBundleManifest Fail: " + manifestName +
+            (mappingProblem.empty() ? std::string() : " (the mapping file " + path + " " + mappingProblem + ")"));
         if (completeCB) completeCB(false);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineInternal.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -77,18 +78,65 @@ AssetBundle* Open(const std::string& path, std::uint32_t crc, std::uint64_t offs
 
 // Manifest.
 
+namespace {
+
+struct ManifestError {
+    std::string what;
+};
+
+// {"bundles": [{"name": "a.qbx3d", "dependencies": ["b.qbx3d"]}, ...]}: every part checked,
+// since a wrong type here would make every later lookup quietly wrong.
+std::vector<std::pair<std::string, std::vector<std::string>>> ReadManifest(const nlohmann::json& json) {
+    if (!json.is_object()) throw ManifestError{"expected an object with \"bundles\""};
+    const auto list = json.find("bundles");
+    if (list == json.end()) throw ManifestError{"missing \"bundles\""};
+    if (!list->is_array()) throw ManifestError{"\"bundles\" must be a list"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> bundles;
+    std::set<std::string, std::less<>> names;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& entry = (*list)[i];
+        const std::string where = "bundles[" + std::to_string(i) + "]";
+        if (!entry.is_object()) throw ManifestError{where + ": expected an object"};
+        const auto name = entry.find("name");
+        if (name == entry.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
+            throw ManifestError{where + ": \"name\" must be a non-empty text"};
+        const std::string& bundleName = name->get_ref<const std::string&>();
+        if (!names.insert(bundleName).second)
+            throw ManifestError{where + ": bundle '" + bundleName + "' is listed twice"};
+        std::vector<std::string> dependencies;
+        if (const auto deps = entry.find("dependencies"); deps != entry.end()) {
+            if (!deps->is_array())
+                throw ManifestError{where + " ('" + bundleName + "'): \"dependencies\" must be a list"};
+            for (std::size_t d = 0; d < deps->size(); ++d) {
+                const nlohmann::json& dependency = (*deps)[d];
+                if (!dependency.is_string() || dependency.get_ref<const std::string&>().empty())
+                    throw ManifestError{where + " ('" + bundleName + "'): dependencies[" + std::to_string(d) +
+                                        "] must be a non-empty text"};
+                dependencies.push_back(dependency.get<std::string>());
+            }
+        }
+        bundles.emplace_back(bundleName, std::move(dependencies));
+    }
+    return bundles;
+}
+
+} // namespace
+
 AssetBundleManifest* AssetBundleManifest::Parse(const std::string& path, std::string text) {
+    std::string error;
+    const std::optional<nlohmann::json> json = ParseJsonText(text, path, &error);
+    if (!json) {
+        Debug::LogError("Not a bundle manifest: " + error);
+        return nullptr;
+    }
     std::vector<std::pair<std::string, std::vector<std::string>>> bundles;
     try {
-        const auto json = nlohmann::json::parse(text);
-        for (const auto& entry : json.at("bundles")) {
-            std::vector<std::string> dependencies;
-            if (auto it = entry.find("dependencies"); it != entry.end())
-                for (const auto& d : *it) dependencies.push_back(d.get<std::string>());
-            bundles.emplace_back(entry.at("name").get<std::string>(), std::move(dependencies));
-        }
+        bundles = ReadManifest(*json);
+    } catch (const ManifestError& e) {
+        Debug::LogError(path + ": not a bundle manifest: " + e.what);
+        return nullptr;
     } catch (const nlohmann::json::exception& e) {
-        Debug::LogError(path + ": not a bundle manifest: " + e.what());
+        Debug::LogError(path + ": not a bundle manifest: " + JsonExceptionText(e));
         return nullptr;
     }
     auto* manifest = internal::CreateObject<AssetBundleManifest>(internal::AssetKey{}, AssetKind::Manifest,

@@ -1,22 +1,41 @@
 #include "platform/engine/AssetRecords.h"
 
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace engine::internal {
 namespace {
 
+// A number that does not fit the field leaves it as it was: converting it would be undefined.
 template <class T> void Read(const nlohmann::json& json, const char* key, T& field) {
     const auto it = json.find(key);
     if (it == json.end()) return;
     if constexpr (std::is_arithmetic_v<T>) {
-        if (it->is_number()) field = it->get<T>();
+        const std::optional<double> v = JsonNumber(*it);
+        if (!v) return;
+        if constexpr (std::is_integral_v<T>) {
+            // The range is [min, 2^digits), both exact in a double.
+            if (*v >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                *v < std::ldexp(1.0, std::numeric_limits<T>::digits))
+                field = static_cast<T>(*v);
+        } else if (std::fabs(*v) <= static_cast<double>(std::numeric_limits<T>::max())) {
+            field = static_cast<T>(*v);
+        }
     } else {
         if (!it->is_null()) field = it->get<T>();
     }
+}
+
+bool FitsFloat(const nlohmann::json& value) {
+    const std::optional<double> v = JsonNumber(value);
+    return v && std::fabs(*v) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 template <class T> T* Make(const std::string& path, std::string data) {
@@ -26,9 +45,14 @@ template <class T> T* Make(const std::string& path, std::string data) {
 } // namespace
 
 Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string data) {
-    nlohmann::json json;
+    std::string error;
+    std::optional<nlohmann::json> parsed = ParseJsonText(data, path, &error);
+    if (!parsed) {
+        Debug::LogError("Cannot read the " + std::string(AssetKindName(kind)) + " asset: " + error);
+        return nullptr;
+    }
+    const nlohmann::json& json = *parsed;
     try {
-        json = nlohmann::json::parse(data);
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         switch (kind) {
         case AssetKind::AudioClip: {
@@ -49,7 +73,7 @@ Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string dat
             Read(json, "width", sprite->width);
             Read(json, "height", sprite->height);
             if (const auto pivot = json.find("pivot"); pivot != json.end() && pivot->is_array() && pivot->size() == 2 &&
-                                                       (*pivot)[0].is_number() && (*pivot)[1].is_number()) {
+                                                       FitsFloat((*pivot)[0]) && FitsFloat((*pivot)[1])) {
                 sprite->pivotX = (*pivot)[0].get<float>();
                 sprite->pivotY = (*pivot)[1].get<float>();
             }
@@ -60,11 +84,10 @@ Object* MakeAssetRecord(AssetKind kind, const std::string& path, std::string dat
             Read(json, "shader", material->shaderName);
             if (const auto floats = json.find("floats"); floats != json.end() && floats->is_object())
                 for (const auto& [key, value] : floats->items())
-                    if (value.is_number()) material->SetFloat(key, value.get<float>());
+                    if (FitsFloat(value)) material->SetFloat(key, value.get<float>());
             if (const auto colors = json.find("colors"); colors != json.end() && colors->is_object())
                 for (const auto& [key, value] : colors->items())
-                    if (value.is_array() && value.size() == 4 &&
-                        std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_number(); }))
+                    if (value.is_array() && value.size() == 4 && std::all_of(value.begin(), value.end(), FitsFloat))
                         material->SetColor(key, Color(value[0].get<float>(), value[1].get<float>(),
                                                       value[2].get<float>(), value[3].get<float>()));
             return material;

@@ -99,7 +99,7 @@ void AudioSource::Play() {
     m_paused = false;
     m_playing = clip != nullptr;
     if (clip != nullptr && clip->loadState() != AudioDataLoadState::Loaded) clip->LoadAudioData();
-    m_plays.push_back({clip ? clip->name() : std::string(), m_volume, m_pitch, false});
+    Record({clip ? clip->name() : std::string(), m_volume, m_pitch, false});
     if (clip != nullptr) Count(gameObject(), clip->name());
 }
 
@@ -125,8 +125,26 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(AudioClip* oneShotClip, float volumeScale) {
     if (oneShotClip == nullptr) return;
     m_oneShots.push_back({Ref<AudioClip>(oneShotClip), oneShotClip->length});
-    m_plays.push_back({oneShotClip->name(), m_volume * volumeScale, m_pitch, true});
+    Record({oneShotClip->name(), m_volume * volumeScale, m_pitch, true});
     Count(gameObject(), oneShotClip->name());
+}
+
+void AudioSource::Record(PlayRecord record) {
+    auto count = std::find_if(m_playCounts.begin(), m_playCounts.end(),
+                              [&](const auto& entry) { return entry.first == record.clip; });
+    if (count == m_playCounts.end()) {
+        m_playCounts.emplace_back(record.clip, 1);
+    } else {
+        ++count->second;
+    }
+    if (m_plays.size() >= kPlayHistory) m_plays.pop_front();
+    m_plays.push_back(std::move(record));
+}
+
+std::int64_t AudioSource::PlayCount(std::string_view clipName) const {
+    for (const auto& [name, count] : m_playCounts)
+        if (name == clipName) return count;
+    return 0;
 }
 
 void AudioSource::OnEnable() {

@@ -1,14 +1,19 @@
 // Audio as recording stand-ins: a listener, and sources that play clips on the simulated clock.
 // Sources advance by the unscaled frame time times their pitch (sound ignores the time scale);
-// a clip that reaches its end stops by itself unless it loops. Every start is recorded, on the
-// source and in a run-wide tally by object and clip that outlives the sources.
+// a clip that reaches its end stops by itself unless it loops. Every start is counted, per clip
+// on the source and in a run-wide tally by object and clip that outlives the sources; the
+// source also keeps its most recent starts, a bounded number, so a long run does not grow.
 #pragma once
 
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -69,7 +74,11 @@ public:
     // The clip once, mixed with what plays already, at volume × volumeScale; nothing without a clip.
     void PlayOneShot(AudioClip* oneShotClip, float volumeScale = 1.0f);
 
-    [[nodiscard]] const std::vector<PlayRecord>& plays() const noexcept { return m_plays; }
+    // The most recent starts on this source, oldest first: at most kPlayHistory.
+    static constexpr std::size_t kPlayHistory = 256;
+    [[nodiscard]] const std::deque<PlayRecord>& plays() const noexcept { return m_plays; }
+    // Every start of that clip on this source.
+    [[nodiscard]] std::int64_t PlayCount(std::string_view clipName) const;
     [[nodiscard]] int oneShotsPlaying() const noexcept { return static_cast<int>(m_oneShots.size()); }
     // Every start since the engine was reset, on any source, destroyed ones included.
     [[nodiscard]] static std::vector<PlayTally> RunTally();
@@ -92,7 +101,10 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     std::vector<OneShot> m_oneShots;
-    std::vector<PlayRecord> m_plays;
+    std::deque<PlayRecord> m_plays;
+    std::vector<std::pair<std::string, std::int64_t>> m_playCounts; // few clips per source
+
+    void Record(PlayRecord record);
 };
 
 } // namespace engine

@@ -14,11 +14,67 @@ constexpr std::array<std::uint8_t, 4> kMagic = {'R', 'P', 'G', 'B'};
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kMinEntrySize = 2 + 1 + 8 + 8;
 
-bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+// Paths are unique without regard to (ASCII) case. A hash set keyed by the lower-cased path
+// keeps the check linear, so a table of many entries cannot stall whoever reads or writes it.
+// The reader hashes and compares lower-cased on the fly, sparing a copy of every path.
+constexpr unsigned char LowerAscii(unsigned char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
+
+std::uint64_t LowerHash(std::string_view path) noexcept {
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const char c : path) {
+        h ^= LowerAscii(static_cast<unsigned char>(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool LowerEqual(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(static_cast<unsigned char>(a[i])) != LowerAscii(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// A flat hash set of paths (views into the bundle's bytes), keyed by their lower-cased form:
+// open addressing in one small array of 8-byte slots (a 32-bit tag of the hash and the path's
+// number), so a table of 100,000 entries costs about one cache miss each instead of a node
+// allocation and a bucket walk.
+class LowerPathSet {
+public:
+    explicit LowerPathSet(std::size_t count) {
+        std::size_t slots = 16;
+        while (slots < count * 2) slots *= 2;
+        m_slots.resize(slots);
+        m_mask = slots - 1;
+        m_paths.reserve(count);
+    }
+
+    // False when an equal path (ignoring case) is already in.
+    bool Insert(std::string_view path) {
+        const std::uint64_t hash = LowerHash(path);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t at = static_cast<std::size_t>(hash) & m_mask;; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.number == 0) {
+                m_paths.push_back(path);
+                slot = {tag, static_cast<std::uint32_t>(m_paths.size())};
+                return true;
+            }
+            if (slot.tag == tag && LowerEqual(m_paths[slot.number - 1], path)) return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t number = 0; // 1-based index into m_paths; 0 marks an empty slot
+    };
+    std::vector<Slot> m_slots;
+    std::vector<std::string_view> m_paths;
+    std::size_t m_mask = 0;
+};
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -43,9 +99,10 @@ public:
         m_at += static_cast<std::size_t>(width);
         return true;
     }
-    bool ReadText(std::size_t length, std::string& out) {
+    // A view into the bytes read.
+    bool ReadText(std::size_t length, std::string_view& out) {
         if (remaining() < length) return false;
-        out.assign(reinterpret_cast<const char*>(m_bytes.data() + m_at), length);
+        out = std::string_view(reinterpret_cast<const char*>(m_bytes.data() + m_at), length);
         m_at += length;
         return true;
     }
@@ -65,8 +122,9 @@ bool Fail(std::string* error, std::string why) {
 bool BundleWriter::Add(std::string path, AssetKind kind, std::string data, std::string* error) {
     if (path.empty() || path.size() > std::numeric_limits<std::uint16_t>::max())
         return Fail(error, "an entry path must have 1 to 65535 bytes");
-    for (const Item& item : m_items)
-        if (SamePathIgnoringCase(item.path, path)) return Fail(error, "the bundle already holds '" + path + "'");
+    std::string lower(path);
+    for (char& c : lower) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
+    if (!m_lowerPaths.insert(std::move(lower)).second) return Fail(error, "the bundle already holds '" + path + "'");
     m_items.push_back({std::move(path), kind, std::move(data)});
     return true;
 }
@@ -131,38 +189,57 @@ std::optional<std::vector<BundleEntry>> ReadBundleIndex(std::span<const std::uin
     }
     std::vector<BundleEntry> entries;
     entries.reserve(static_cast<std::size_t>(count));
+    LowerPathSet seen(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::string where = "entry " + std::to_string(i);
+        const auto where = [i] { return "entry " + std::to_string(i); };
         std::uint64_t pathLength = 0, kind = 0;
+        std::string_view path;
         BundleEntry entry;
         if (!cursor.Read(pathLength, 2)) {
-            Fail(error, where + " is cut short");
+            Fail(error, where() + " is cut short");
             return std::nullopt;
         }
         if (pathLength == 0) {
-            Fail(error, where + " has an empty path");
+            Fail(error, where() + " has an empty path");
             return std::nullopt;
         }
-        if (!cursor.ReadText(static_cast<std::size_t>(pathLength), entry.path) || !cursor.Read(kind, 1) ||
+        if (!cursor.ReadText(static_cast<std::size_t>(pathLength), path) || !cursor.Read(kind, 1) ||
             !cursor.Read(entry.offset, 8) || !cursor.Read(entry.length, 8)) {
-            Fail(error, where + " is cut short");
+            Fail(error, where() + " is cut short");
             return std::nullopt;
         }
+        const auto named = [&path] { return " ('" + std::string(path) + "')"; };
         if (kind >= static_cast<std::uint64_t>(kAssetKindCount)) {
-            Fail(error, where + " ('" + entry.path + "') has unknown kind " + std::to_string(kind));
+            Fail(error, where() + named() + " has unknown kind " + std::to_string(kind));
             return std::nullopt;
         }
         entry.kind = static_cast<AssetKind>(kind);
         if (entry.offset > bundle.size() || entry.length > bundle.size() - entry.offset) {
-            Fail(error, where + " ('" + entry.path + "') lies outside the file");
+            Fail(error, where() + named() + " lies outside the file");
             return std::nullopt;
         }
-        for (const BundleEntry& earlier : entries)
-            if (SamePathIgnoringCase(earlier.path, entry.path)) {
-                Fail(error, where + " repeats the path '" + entry.path + "'");
-                return std::nullopt;
-            }
+        if (!seen.Insert(path)) {
+            Fail(error, where() + " repeats the path '" + std::string(path) + "'");
+            return std::nullopt;
+        }
+        entry.path = std::string(path);
         entries.push_back(std::move(entry));
+    }
+    // Payloads lie after the table and end the file: anything else is a damaged bundle.
+    const std::uint64_t tableEnd = bundle.size() - cursor.remaining();
+    std::uint64_t end = tableEnd;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const BundleEntry& entry = entries[i];
+        if (entry.offset < tableEnd) {
+            Fail(error, "entry " + std::to_string(i) + " ('" + entry.path + "') lies inside the bundle's header");
+            return std::nullopt;
+        }
+        end = std::max(end, entry.offset + entry.length);
+    }
+    if (end < bundle.size()) {
+        const std::uint64_t extra = bundle.size() - end;
+        Fail(error, std::to_string(extra) + (extra == 1 ? " byte follows" : " bytes follow") + " the last entry");
+        return std::nullopt;
     }
     return entries;
 }

@@ -6,7 +6,7 @@
 //   count     u32           number of entries
 //   entries   count times:  path length u16, path (UTF-8), kind u8 (AssetKind),
 //                           offset u64, length u64 (offset from the magic's first byte)
-//   payloads
+//   payloads                after the table, up to the end of the file
 //
 // All integers are little-endian. Readers check every length against the bytes present.
 #pragma once
@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -51,6 +52,7 @@ private:
         std::string data;
     };
     std::vector<Item> m_items;
+    std::unordered_set<std::string> m_lowerPaths;
 };
 
 // The entry table of the bundle that starts at `offset` of `file`; nothing, with the reason,

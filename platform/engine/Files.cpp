@@ -76,6 +76,24 @@ std::optional<fs::path> ResolveOrLog(std::string_view url, std::string* error) {
     return fs::path(url);
 }
 
+// A regular file (links followed); otherwise why not, in terms a person can act on.
+bool IsReadableFile(const fs::path& path, std::string* why) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) return true;
+    if (status.type() == fs::file_type::not_found || (ec && ec == std::errc::no_such_file_or_directory)) {
+        SetError(why, "no such file: " + path.string());
+    } else if (ec) {
+        // A link loop, a folder on the way that is not one, no permission to look.
+        SetError(why, "cannot reach " + path.string() + ": " + ec.message());
+    } else if (fs::is_directory(status)) {
+        SetError(why, path.string() + " is a folder, not a file");
+    } else {
+        SetError(why, path.string() + " is not a regular file (a pipe, socket or device)");
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<fs::path> Files::Resolve(std::string_view url, std::string* error) {
@@ -92,14 +110,17 @@ bool Files::Exists(std::string_view url) {
 std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(std::string_view url, std::string* error) {
     const auto path = ResolveOrLog(url, error);
     if (!path) return std::nullopt;
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) {
-        SetError(error, "no such file: " + path->string());
+    std::string why;
+    if (!IsReadableFile(*path, &why)) {
+        SetError(error, why);
         return std::nullopt;
     }
+    errno = 0;
     std::ifstream in(*path, std::ios::binary);
     if (!in) {
-        SetError(error, "cannot open " + path->string());
+        const int why = errno;
+        SetError(error,
+                 "cannot open " + path->string() + (why != 0 ? ": " + std::generic_category().message(why) : ""));
         return std::nullopt;
     }
     in.seekg(0, std::ios::end);

@@ -3,6 +3,7 @@
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/EngineInternal.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -279,25 +280,7 @@ private:
 };
 
 std::optional<Json> ParseJson(std::string_view text, const std::string& label, std::string* error) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        std::size_t line = 1, column = 1;
-        const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        if (error != nullptr)
-            *error =
-                label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON";
-        return std::nullopt;
-    }
+    return ParseJsonText(text, label, error);
 }
 
 void SetError(std::string* error, const std::string& label, const FileError& e) {
@@ -418,6 +401,9 @@ std::optional<std::vector<ObjectDesc>> ParseSceneText(std::string_view text, con
     } catch (const FileError& e) {
         SetError(error, label, e);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        SetError(error, label, FileError{"", JsonExceptionText(e)});
+        return std::nullopt;
     }
 }
 
@@ -432,6 +418,9 @@ std::optional<ObjectDesc> ParsePrefabText(std::string_view text, const std::stri
         return std::move(roots.front());
     } catch (const FileError& e) {
         SetError(error, label, e);
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        SetError(error, label, FileError{"", JsonExceptionText(e)});
         return std::nullopt;
     }
 }

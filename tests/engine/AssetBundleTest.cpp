@@ -1,6 +1,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/AssetDatabase.h"
+#include "platform/engine/AssetRecords.h"
 #include "platform/engine/BundleFormat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -10,7 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -170,6 +174,10 @@ TEST_F(AssetBundleTest, MalformedBundlesAreRefusedWithTheReason) {
         {"table cut short", [](auto& b) { b.resize(33); }, 0, "cut short"},
         {"unknown kind", [](auto& b) { b[19] = 200; }, 0, "unknown kind 200"},
         {"payload outside", [](auto& b) { b[35] = 1; }, 0, "lies outside the file"},
+        {"payload inside the header", [](auto& b) { b[20] = 12; }, 0,
+         "entry 0 ('a.txt') lies inside the bundle's header"},
+        {"bytes after the last entry", [](auto& b) { b.push_back(0); }, 0, "1 byte follows the last entry"},
+        {"a shorter last entry", [](auto& b) { b[28] = 3; }, 0, "4 bytes follow the last entry"},
         {"empty path",
          [](auto& b) {
              b[12] = 0;
@@ -190,6 +198,87 @@ TEST_F(AssetBundleTest, MalformedBundlesAreRefusedWithTheReason) {
         EXPECT_TRUE(log.Has(engine::LogType::Error, c.reason));
     }
     EXPECT_EQ(AssetBundle::LoadFromFile((temp.path() / "missing.qbx3d").string()), nullptr);
+}
+
+// What stands in place of a bundle file is named for what it is, not as a missing file.
+TEST_F(AssetBundleTest, AFolderAPipeOrALinkLoopInPlaceOfABundleIsNamed) {
+    std::filesystem::create_directory(temp.path() / "folder.qbx3d");
+    ASSERT_EQ(::mkfifo((temp.path() / "pipe.qbx3d").c_str(), 0600), 0);
+    std::filesystem::create_symlink(temp.path() / "loop2.qbx3d", temp.path() / "loop1.qbx3d");
+    std::filesystem::create_symlink(temp.path() / "loop1.qbx3d", temp.path() / "loop2.qbx3d");
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.qbx3d", "is a folder, not a file"},
+        {"pipe.qbx3d", "is not a regular file"},
+        {"loop1.qbx3d", "Too many levels of symbolic links"},
+        {"missing.qbx3d", "no such file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        log.Clear();
+        EXPECT_EQ(AssetBundle::LoadFromFile((temp.path() / name).string()), nullptr);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, reason));
+        if (std::string(name) != "missing.qbx3d") {
+            EXPECT_FALSE(log.Has(engine::LogType::Error, "no such file"));
+        }
+    }
+}
+
+TEST_F(AssetBundleTest, APrefabOrRecordThatCannotBeReadLoadsAsNothing) {
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("Assets/Content/Prefabs/Big.prefab", AssetKind::Prefab,
+                           R"({"name": "Big", "transform": {"position": [1e999, 0, 0]}})"));
+    ASSERT_TRUE(writer.Add("Assets/Content/Prefabs/Deep.prefab", AssetKind::Prefab,
+                           R"({"name": "Deep", "children": )" + std::string(3000, '[')));
+    ASSERT_TRUE(
+        writer.Add("Assets/Content/Audio/Hit.ogg", AssetKind::AudioClip, R"({"frequency": 1e300, "length": 2})"));
+    const std::string path = (temp.path() / "broken.qbx3d").string();
+    ASSERT_TRUE(writer.WriteFile(path));
+    AssetBundle* bundle = AssetBundle::LoadFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->LoadAsset<GameObject>("Big"), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "Big.prefab: line 1, column 44, at \"transform.position[0]\""));
+    EXPECT_EQ(bundle->LoadAsset<GameObject>("Deep"), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "Deep.prefab: nested deeper than 256 levels"));
+    // A number that does not fit its field leaves the field as it was.
+    auto* clip = bundle->LoadAsset<engine::AudioClip>("Hit");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frequency, 44100);
+    EXPECT_EQ(clip->length, 2.0f);
+}
+
+TEST_F(AssetBundleTest, AManifestOfTheWrongShapeIsRefusedNamingTheEntry) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bundles null", R"({"bundles": null})", "\"bundles\" must be a list"},
+        {"bundles an object", R"({"bundles": {}})", "\"bundles\" must be a list"},
+        {"no bundles", R"({})", "missing \"bundles\""},
+        {"not an object", R"([1])", "expected an object"},
+        {"entry not an object", R"({"bundles": [{"name": "a"}, 3]})", "bundles[1]: expected an object"},
+        {"name missing", R"({"bundles": [{"dependencies": []}]})", "bundles[0]: \"name\" must be a non-empty text"},
+        {"name a number", R"({"bundles": [{"name": 7}]})", "bundles[0]: \"name\""},
+        {"dependencies as text", R"({"bundles": [{"name": "a", "dependencies": "b"}]})",
+         "bundles[0] ('a'): \"dependencies\" must be a list"},
+        {"a dependency not a text", R"({"bundles": [{"name": "a", "dependencies": ["b", null]}]})",
+         "bundles[0] ('a'): dependencies[1] must be a non-empty text"},
+        {"a name twice", R"({"bundles": [{"name": "a"}, {"name": "b"}, {"name": "a"}]})",
+         "bundles[2]: bundle 'a' is listed twice"},
+        {"a number too large", R"({"bundles": [{"name": "a", "size": 1e999}]})", "number out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        EXPECT_EQ(engine::AssetBundleManifest::Parse("m.json", c.text), nullptr);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.reason));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "m.json"));
+    }
+    auto* fine = engine::AssetBundleManifest::Parse("m.json", R"({"bundles": [{"name": "a"}, {"name": "b",
+        "dependencies": ["a"], "extra": true}]})");
+    ASSERT_NE(fine, nullptr);
+    EXPECT_THAT(fine->GetAllDependencies("b"), ElementsAre("a"));
 }
 
 } // namespace

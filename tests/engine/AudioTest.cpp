@@ -41,6 +41,25 @@ TEST_F(AudioTest, AClipPlaysOnUnscaledTimeAndStopsAtItsEnd) {
     EXPECT_NEAR(source->time(), 0.2f, 1e-4f) << "1.2 s at double speed wraps to 0.2";
 }
 
+// A long run plays a sound many times: the counts stay exact, the history stays bounded.
+TEST_F(AudioTest, ManyStartsAreCountedAndOnlyTheRecentOnesKept) {
+    AudioClip* hit = AudioClip::Create("hit2", 0.0f);
+    AudioClip* slash = AudioClip::Create("slash2", 0.0f);
+    constexpr int kStarts = 100000;
+    for (int i = 0; i < kStarts; ++i) source->PlayOneShot(i % 4 == 0 ? slash : hit);
+    RunFrames(1);
+    EXPECT_EQ(source->plays().size(), AudioSource::kPlayHistory);
+    EXPECT_EQ(source->plays().back().clip, "hit2"); // the last start, i = 99999
+    EXPECT_EQ(source->PlayCount("hit2"), kStarts * 3 / 4);
+    EXPECT_EQ(source->PlayCount("slash2"), kStarts / 4);
+    EXPECT_EQ(source->PlayCount("other"), 0);
+    int tallied = 0;
+    for (const auto& entry : AudioSource::RunTally()) {
+        if (entry.clip == "hit2" || entry.clip == "slash2") tallied += entry.plays;
+    }
+    EXPECT_EQ(tallied, kStarts);
+}
+
 TEST_F(AudioTest, PauseKeepsThePlaceAndStopForgetsIt) {
     source->Play();
     RunFrames(3, 0.1f);

@@ -116,6 +116,26 @@ TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
     EXPECT_THAT(saved, HasSubstr("\"lang\""));
 }
 
+// Hosts sharing one persistent root keep each other's changes: each save merges its own keys
+// into the file as it is then, under a lock.
+TEST_F(HostTest, HostsRunningAtOnceOnOnePersistentRootLoseNoPreference) {
+    constexpr int kHosts = 8;
+    std::string command = "cd " + Quote(temp.path().string()) + " && (";
+    for (int i = 0; i < kHosts; ++i) {
+        const std::string name = "host" + std::to_string(i) + ".json";
+        temp.Write(name, Config(R"(, "firstScene": "Idle", "limits": {"frames": 3}, "preferences": {"key)" +
+                                std::to_string(i) + R"(": )" + std::to_string(100 + i) + "}"));
+        command +=
+            "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " + name + " >/dev/null 2>&1 & ";
+    }
+    command += "wait)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string saved = ReadFile(temp.path() / "persistent" / "playerprefs.json");
+    for (int i = 0; i < kHosts; ++i) {
+        EXPECT_THAT(saved, HasSubstr("\"key" + std::to_string(i) + "\"")) << saved;
+    }
+}
+
 TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const std::string sample = std::string(RPG_SOURCE_DIR) + "/content/sample";
     const Outcome run = RunHost(R"({"content": ")" + sample + R"(", "package": ")" + std::string(RPG_BINARY_DIR) +
@@ -171,6 +191,14 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"first scene not listed", Config(R"(, "firstScene": "Elsewhere")"), "'Elsewhere' is not among the scenes"},
         {"preference of no stored kind", Config(R"(, "preferences": {"musicVolume": [1]})"),
          "\"preferences.musicVolume\""},
+        {"number too large", Config(R"(, "screen": {"dpi": 1e999})"), "at \"screen.dpi\": number out of range: 1e999"},
+        {"seed above the signed range", Config(R"(, "randomSeed": 18446744073709551615)"),
+         "\"randomSeed\": out of range"},
+        {"preference above the signed range", Config(R"(, "preferences": {"token": 18446744073709551615})"),
+         "\"preferences.token\": out of range"},
+        {"limits without a limit", Config(R"(, "limits": {})"), "\"limits\": give \"frames\" or \"seconds\""},
+        {"nested too deep", Config(R"(, "device": )" + std::string(5000, '[') + std::string(5000, ']')),
+         "nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +218,32 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
 
     EXPECT_EQ(RunHostArgs("").exitCode, 2);
     EXPECT_EQ(RunHostArgs(Quote((temp.path() / "absent.json").string())).exitCode, 1);
+    const Outcome folder = RunHostArgs(Quote(temp.path().string()));
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_THAT(folder.err, HasSubstr("is a folder, not a configuration file"));
+    EXPECT_THAT(folder.err, Not(HasSubstr("JSON")));
+}
+
+// A first scene that no JSON reader can take whole fails that load with a message, never the
+// program (an uncaught exception or a stack overflow).
+TEST_F(HostTest, AFirstSceneWithANumberOutOfRangeOrNestedTooDeepFailsCleanly) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 7000; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 7000; ++i) deep += "]}";
+    deep += "]}";
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"objects": [{"name": "Root", "transform": {"position": [0, 1e999, 0]}}]})",
+         "Main.scene: line 1, column 61, at \"objects[0].transform.position[1]\": number out of range: 1e999"},
+        {deep, "Main.scene: nested deeper than 256 levels"},
+    };
+    for (const auto& [scene, message] : cases) {
+        SCOPED_TRACE(message);
+        temp.Write("content/Assets/Scenes/Main.scene", scene);
+        const Outcome run = RunHost(Config(R"(, "firstScene": "Main", "limits": {"frames": 2})"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr(message));
+        EXPECT_THAT(run.err, HasSubstr("the first scene 'Main' could not be loaded"));
+    }
 }
 
 } // namespace

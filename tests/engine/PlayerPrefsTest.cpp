@@ -6,6 +6,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
@@ -152,6 +155,126 @@ TEST_F(PlayerPrefsTest, MalformedEntriesAreSkippedAndTheRestKept) {
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     EXPECT_EQ(log.Count(LogType::Warning, "skipped 6 malformed entries"), 1);
     EXPECT_EQ(log.Count(LogType::Error), 0);
+}
+
+// A file that is there but cannot be read holds values this run cannot see: it is never
+// overwritten, and saves say so.
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    fs::create_directories(File());
+    PlayerPrefs::SetInt("musicVolume", 10);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(log.Has(LogType::Error, "PlayerPrefs: cannot read " + File().string()));
+    EXPECT_TRUE(log.Has(LogType::Error, "PlayerPrefs: not saved"));
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_EQ(PlayerPrefs::GetInt("musicVolume"), 10); // still there for this run
+    fs::remove(File());
+
+    // Mode 000 keeps the file from a normal user (root reads it anyway, so the folder above
+    // stands for that case there).
+    if (::geteuid() != 0) {
+        const std::string stored = R"({"format": 1, "entries": {"userToken": {"type": "string", "value": "t0k3n"}}})";
+        temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), stored);
+        fs::permissions(File(), fs::perms::none);
+        Restart();
+        log.Clear();
+        PlayerPrefs::SetFloat("soundVolume", 0.5f);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(log.Has(LogType::Error, "not saved"));
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Files::ReadAllText(File().string()), stored);
+    }
+}
+
+TEST_F(PlayerPrefsTest, EntriesThisVersionDoesNotReadAreWrittenBackAsTheyWere) {
+    temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), R"({"format": 1, "entries": {
+        "good": {"type": "int", "value": 3},
+        "future": {"type": "vector", "value": [1, 2, 3], "note": "kept"},
+        "wrongValue": {"type": "int", "value": "three"},
+        "wrapped": {"type": "int", "value": 18446744073709551615},
+        "notAnObject": 12
+    }, "written": "by another tool"})");
+    EXPECT_FALSE(PlayerPrefs::HasKey("wrapped")); // never read as -1
+    EXPECT_EQ(PlayerPrefs::GetInt("wrapped", 7), 7);
+    PlayerPrefs::SetInt("good", 4);
+    PlayerPrefs::SetInt("wrongValue", 5); // a write of this run replaces what was there
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    const auto saved = nlohmann::json::parse(*Files::ReadAllText(File().string()));
+    const nlohmann::json& entries = saved["entries"];
+    EXPECT_EQ(entries["good"]["value"], 4);
+    EXPECT_EQ(entries["wrongValue"]["value"], 5);
+    EXPECT_EQ(entries["future"], nlohmann::json::parse(R"({"type": "vector", "value": [1, 2, 3], "note": "kept"})"));
+    EXPECT_EQ(entries["wrapped"]["value"].get<std::uint64_t>(), 18446744073709551615u);
+    EXPECT_EQ(entries["notAnObject"], 12);
+    EXPECT_EQ(saved["written"], "by another tool");
+
+    PlayerPrefs::DeleteKey("future"); // a deletion reaches kept entries too
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(nlohmann::json::parse(*Files::ReadAllText(File().string()))["entries"].contains("future"));
+}
+
+TEST_F(PlayerPrefsTest, AFileOfANewerFormatIsReadButNotRewritten) {
+    const std::string newer = R"({"format": 2, "entries": {"musicVolume": {"type": "int", "value": 55},
+        "shape": {"type": "curve", "value": {}}}})";
+    temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), newer);
+    EXPECT_EQ(PlayerPrefs::GetInt("musicVolume"), 55);
+    EXPECT_TRUE(log.Has(LogType::Error, "format 2 by a newer version"));
+    PlayerPrefs::SetInt("musicVolume", 60);
+    log.Clear();
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(log.Has(LogType::Error, "not saved"));
+    EXPECT_TRUE(log.Has(LogType::Error, "it is not rewritten"));
+    EXPECT_EQ(Files::ReadAllText(File().string()), newer);
+}
+
+TEST_F(PlayerPrefsTest, EveryCorruptFileIsKeptUnderItsOwnName) {
+    const std::string copies[] = {"{ first", "[\"second\"]", "third"};
+    for (const std::string& content : copies) {
+        Restart();
+        temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), content);
+        PlayerPrefs::SetInt("a", 1);
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    const std::string root = File().string();
+    EXPECT_EQ(Files::ReadAllText(root + ".corrupt"), copies[0]);
+    EXPECT_EQ(Files::ReadAllText(root + ".corrupt.2"), copies[1]);
+    EXPECT_EQ(Files::ReadAllText(root + ".corrupt.3"), copies[2]);
+}
+
+// Another process saved between this one's load and save: its keys stay, this run's changes
+// (sets and deletions) win for the keys this run changed.
+TEST_F(PlayerPrefsTest, ASaveMergesThisRunsChangesIntoTheFileAsItIsOnDisk) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::SetInt("gone", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1); // this run's view
+
+    temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), R"({"format": 1, "entries": {
+        "a": {"type": "int", "value": 1}, "b": {"type": "int", "value": 20},
+        "gone": {"type": "int", "value": 3}, "c": {"type": "string", "value": "other"}}})");
+    PlayerPrefs::SetInt("a", 10);
+    PlayerPrefs::DeleteKey("gone");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    // After the save this run sees the file: the other process's changes included.
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 20);
+    EXPECT_EQ(PlayerPrefs::GetString("c"), "other");
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 10);
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 20);
+    EXPECT_EQ(PlayerPrefs::GetString("c"), "other");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+
+    // DeleteAll takes away what the file holds at save, then this run's later writes go in.
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("fresh", 1);
+    temp.Write("persistent/" + std::string(PlayerPrefs::kFileName), R"({"format": 1, "entries": {
+        "late": {"type": "int", "value": 5}}})");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("late"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
 }
 
 TEST_F(PlayerPrefsTest, WithoutAPersistentRootValuesStayInMemory) {

@@ -209,6 +209,104 @@ TEST_F(DebugHelperTest, RotatesOnlyOnceTheFileIsPast200KiB) {
     EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(2));
 }
 
+// Lines logged faster than the writer thread writes them still rotate at the set size: a
+// frame's worth of 1.2 MB does not land in one file.
+TEST_F(DebugHelperTest, RotatesAtTheSetSizeHoweverFarTheWriterLags) {
+    const std::string line(1000, 'x');
+    DebugHelper::BeginLogs();
+    for (int i = 0; i < 1200; ++i) {
+        DebugHelper::LogInternal(SLogCategory::Normal, line);
+    }
+    FlushToDisk();
+    int files = 0;
+    std::uintmax_t total = 0;
+    for (int n = 1; fs::exists(RunFile(n)); ++n) {
+        ++files;
+        total += fs::file_size(RunFile(n));
+        EXPECT_LE(fs::file_size(RunFile(n)), 205824u + kStamp.size() + line.size() + 1) << n;
+    }
+    EXPECT_EQ(files, 6);
+    EXPECT_EQ(total, 1200u * (kStamp.size() + line.size() + 1)); // every line once
+}
+
+// Another run started in the same second has the same base name: its files are never
+// truncated, this run takes the next free number.
+TEST_F(DebugHelperTest, ARunNeverTruncatesTheLogOfAnotherRunOfTheSameSecond) {
+    fs::create_directories(LogDir());
+    std::ofstream(RunFile(1)) << "other run\n";
+    std::ofstream(RunFile(2)) << "other run, second file\n";
+    DebugHelper::BeginLogs();
+    DebugHelper::LogError("mine");
+    FlushToDisk();
+    EXPECT_EQ(ReadText(RunFile(1)), "other run\n");
+    EXPECT_EQ(ReadText(RunFile(2)), "other run, second file\n");
+    EXPECT_EQ(ReadText(RunFile(3)), std::string(kStamp) + "mine\n");
+    EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(3));
+
+    // The next file of this run follows on from there.
+    DebugHelper::BeginLogs();
+    DebugHelper::LogError("next");
+    FlushToDisk();
+    EXPECT_EQ(ReadText(RunFile(4)), std::string(kStamp) + "next\n");
+}
+
+TEST_F(DebugHelperTest, TheLogFolderIsCappedByTotalSizeOldestFirst) {
+    fs::create_directories(LogDir());
+    const auto now = FakeNow();
+    struct FileCase {
+        std::string name;
+        int ageMinutes;
+        std::size_t kib;
+        bool removed;
+    };
+    // 60 KiB in all against a cap of 25: the oldest run files go until the rest fit.
+    const FileCase cases[] = {
+        {"20240305_130000_normal.log_1", 60, 10, true},  {"20240305_130000_normal.log_2", 50, 10, true},
+        {"20240305_133000_normal.log_1", 40, 10, true},  {"20240305_134000_normal.log_1", 30, 10, false},
+        {"20240305_135000_normal.log_1", 20, 10, false}, {"notes.txt", 90, 10, false},
+    };
+    for (const FileCase& c : cases) {
+        std::ofstream(LogDir() / c.name) << std::string(c.kib * 1024, 'o');
+        fs::last_write_time(LogDir() / c.name,
+                            std::chrono::file_clock::from_sys(now - std::chrono::minutes(c.ageMinutes)));
+    }
+    EXPECT_EQ(DebugHelper::MaxLogFolderKiB(), DebugHelper::kDefaultMaxLogFolderKiB);
+    DebugHelper::set_MaxLogFolderKiB(25);
+    DebugHelper::BeginLogs();
+    for (const FileCase& c : cases) {
+        EXPECT_EQ(!fs::exists(LogDir() / c.name), c.removed) << c.name;
+    }
+}
+
+TEST_F(DebugHelperTest, ALogFolderThatCannotBeMadeIsReportedOnce) {
+    // A file where the persistent root's folder should be.
+    const fs::path blocked = temp.path() / "blocked";
+    std::ofstream(blocked) << "a file";
+    engine::Application::set_persistentDataPath(blocked.string());
+    DebugHelper::ResetStatics();
+    engine::Debug::SetEchoToStderr(false);
+    DebugHelper::SetClock(&FakeNow);
+    DebugHelper::BeginLogs();
+    DebugHelper::BeginLogs();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "cannot make the log folder " + (blocked / "Log/").string()), 1);
+    EXPECT_NE(DebugHelper::FileLogError().find("cannot make the log folder"), std::string::npos);
+}
+
+TEST_F(DebugHelperTest, AFailedWriteIsReportedOnceWithItsReason) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    EXPECT_EQ(DebugHelper::FileLogError(), "");
+    DebugHelper::BeginLogs();
+    DebugHelper::OpenLoger(SLogCategory::Normal, "/dev/full");
+    for (int frame = 0; frame < 3; ++frame) {
+        DebugHelper::LogInternal(SLogCategory::Normal, "lost to a full disk");
+        FlushToDisk();
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Error, "cannot write the log file /dev/full: No space left on device"), 1);
+    EXPECT_EQ(DebugHelper::FileLogError(), "cannot write the log file /dev/full: No space left on device");
+}
+
 TEST_F(DebugHelperTest, LinesFromManyThreadsAreWrittenOnceEachAndWhole) {
     constexpr int kThreads = 8;
     constexpr int kLines = 600;

@@ -23,6 +23,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/BundleFormat.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
@@ -385,6 +386,33 @@ TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList) {
     Mgr().LoadMainScene("Unknown");
     EXPECT_EQ(Mgr().MainSceneName(), "Login");
     EXPECT_FALSE(Mgr().isLoadingScene);
+}
+
+// A scene bundle whose scene no reader can take (a number out of range, nesting too deep) fails
+// that load like a missing bundle: logged, off the loading list, no notice.
+TEST_F(SceneMgrTest, ASceneThatCannotBeReadFailsItsLoad) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 7000; ++i) deep += R"({"name": "n", "children": [)";
+    const std::pair<const char*, std::string> cases[] = {
+        {"Battle07", R"({"objects": [{"name": "Root", "transform": {"scale": [1, 1, 1e999]}}]})"},
+        {"Battle08", deep},
+    };
+    for (const auto& [scene, text] : cases) {
+        SCOPED_TRACE(scene);
+        engine::BundleWriter writer;
+        ASSERT_TRUE(
+            writer.Add(std::string("Assets/Content/Scenes/") + scene + ".scene", engine::AssetKind::Scene, text));
+        ASSERT_TRUE(writer.WriteFile(package->shippedFolder() / SceneFile(scene)));
+        log.Clear();
+        events.clear();
+        Mgr().AsyncLoadMainScene(scene);
+        RunFrames(6);
+        EXPECT_TRUE(log.Has(engine::LogType::Error, std::string("Load Scene ") + scene + " Failed"));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "number out of range") ||
+                    log.Has(engine::LogType::Error, "nested deeper than 256 levels"));
+        EXPECT_FALSE(Mgr().IsLoadingScene(scene));
+        EXPECT_TRUE(events.empty());
+    }
 }
 
 TEST_F(SceneMgrTest, SynchronousMainSceneLoads) {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/BundleFormat.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -215,12 +216,11 @@ std::string ReadSource(const fs::path& sourceRoot, const std::string& assetPath)
 engine::AssetKind KindOf(const std::string& assetPath, const std::string& data) {
     engine::AssetKind kind = engine::AssetKindForPath(assetPath);
     if (kind == engine::AssetKind::Text) return kind;
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(data);
-    } catch (const nlohmann::json::exception& e) {
-        Fail("\"" + assetPath + "\" is not valid JSON: " + e.what());
-    }
+    std::string error;
+    std::optional<nlohmann::json> parsed =
+        engine::ParseJsonText(data, "\"" + assetPath + "\" is not valid JSON", &error);
+    if (!parsed) Fail(error);
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) Fail("\"" + assetPath + "\" must hold a JSON object");
     if (const auto named = json.find("kind"); named != json.end() && named->is_string() &&
                                               kind != engine::AssetKind::Prefab && kind != engine::AssetKind::Scene) {
@@ -301,21 +301,20 @@ PackResult ContentPacker::Pack(const fs::path& sourceRoot, const nlohmann::json&
 
 PackResult ContentPacker::PackFile(const fs::path& sourceRoot, const fs::path& planFile,
                                    const fs::path& packageFolder) {
-    std::ifstream in(planFile, std::ios::binary);
-    if (!in) {
+    std::string error;
+    const std::optional<std::string> text = engine::Files::ReadAllText(planFile.string(), &error);
+    if (!text) {
         PackResult result;
-        result.error = "cannot read the plan \"" + planFile.string() + "\"";
+        result.error = "cannot read the plan \"" + planFile.string() + "\": " + error;
         return result;
     }
-    nlohmann::json plan;
-    try {
-        plan = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
+    const std::optional<nlohmann::json> plan = engine::ParseJsonText(*text, "the plan " + planFile.string(), &error);
+    if (!plan) {
         PackResult result;
-        result.error = "the plan \"" + planFile.string() + "\" is not valid JSON: " + e.what();
+        result.error = error;
         return result;
     }
-    return Pack(sourceRoot, plan, packageFolder);
+    return Pack(sourceRoot, *plan, packageFolder);
 }
 
 } // namespace rpg::tools
