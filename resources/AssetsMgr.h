@@ -182,8 +182,12 @@ private:
 
     engine::Routine ReadDependencies(std::function<void(bool)> completeCB);
     engine::Routine ReadResidentBundles(std::function<void(bool)> completeCB);
+    struct SceneBundleLoad;
     engine::Routine LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,
                                         SceneLoadFailed onFailed);
+    engine::Routine WaitForSceneDownloads(SceneBundleLoad& load);
+    engine::Routine OpenSceneDependencies(SceneBundleLoad& load);
+    engine::Routine OpenSceneBundle(SceneBundleLoad& load);
     engine::Routine LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed);
     // Enters a dependency a scene routine opened, through the loader's own completion.
     void EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
