@@ -145,7 +145,8 @@ public:
     std::vector<std::shared_ptr<LoadAssetbundleTask>> mAssetbundleLoadTasks;
     int mLoadingCoroutineCount = 0;
     engine::Ref<engine::AssetBundleManifest> assetBundleManifest;
-    // Dependency openings of a scene load in progress.
+    // Open requests made outside the loader's own openings (a scene load's dependencies, the
+    // shader bundle), by file name, so that a synchronous load completes them instead.
     std::unordered_map<std::string, std::shared_ptr<engine::AssetBundleCreateRequest>> syncReqDict;
 
 protected:
@@ -176,6 +177,14 @@ private:
     // Opens a bundle and its dependencies synchronously when it is not open yet.
     void OpenBundleSync(const std::string& bundleName);
     void OpenOneSync(const std::string& bundleName);
+    // The loader's own opening of that bundle not yet ended, if any.
+    [[nodiscard]] std::shared_ptr<LoadAssetbundleTask> FindOpening(const std::string& bundleName) const;
+    // The open request under way for that bundle, by any path, if one has been made.
+    [[nodiscard]] std::shared_ptr<engine::AssetBundleCreateRequest> OpenRequestOf(const std::string& bundleName) const;
+    // Enters a bundle opened by any path (the loader's, a scene routine's, the shader routine's,
+    // a synchronous load) through the loader's completion, so every request waiting for it goes
+    // on. A bundle entered already with a handle keeps it.
+    void EnterOpened(const std::string& bundleName, engine::AssetBundle* bundle);
 
     engine::Ref<engine::AssetBundle> mManifestBundle;
     bool mDisposed = false;
@@ -189,9 +198,9 @@ private:
     engine::Routine OpenSceneDependencies(SceneBundleLoad& load);
     engine::Routine OpenSceneBundle(SceneBundleLoad& load);
     engine::Routine LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed);
-    // Enters a dependency a scene routine opened, through the loader's own completion.
-    void EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
-                               engine::AssetBundle* bundle);
+    // Enters a dependency a scene routine opened, unless a synchronous load took it meanwhile.
+    void EnterDependencyOpened(const std::string& fileName,
+                               const std::shared_ptr<engine::AssetBundleCreateRequest>& request);
     engine::Routine AsyncMultiAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
                                           LoadAssetsTask request);
     engine::Routine AsyncSingleAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,

@@ -139,14 +139,16 @@ engine::Routine AssetsMgr::OpenSceneDependencies(SceneBundleLoad& load) {
         }
         DependencyOpening opening{dependency, std::make_shared<LoadTask>(dependency), CreatePackageLoader(dependency)};
         mCurLoadingBundleDic.emplace(dependency, opening.task);
+        if (opening.request) {
+            syncReqDict.insert_or_assign(dependency, opening.request); // where a synchronous load finds it
+        }
         openings.push_back(std::move(opening));
     }
     for (const DependencyOpening& opening : openings) {
         if (opening.request) {
             co_yield opening.request;
         }
-        EnterDependencyOpened(opening.fileName, opening.task,
-                              opening.request ? opening.request->assetBundle() : nullptr);
+        EnterDependencyOpened(opening.fileName, opening.request);
     }
     for (const std::string& dependency : awaited) {
         while (!mBundlesLoaded.contains(dependency) && mCurLoadingBundleDic.contains(dependency)) {
@@ -174,21 +176,17 @@ engine::Routine AssetsMgr::OpenSceneBundle(SceneBundleLoad& load) {
     co_yield nullptr;
 }
 
-void AssetsMgr::EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
-                                      engine::AssetBundle* bundle) {
-    if (const auto open = mBundlesLoaded.find(fileName); open != mBundlesLoaded.end() && open->second.mAsset) {
-        // A synchronous load opened it meanwhile; that handle stays.
-        if (const auto entry = mCurLoadingBundleDic.find(fileName);
-            entry != mCurLoadingBundleDic.end() && entry->second == task) {
-            mCurLoadingBundleDic.erase(entry);
-        }
-        return;
+void AssetsMgr::EnterDependencyOpened(const std::string& fileName,
+                                      const std::shared_ptr<engine::AssetBundleCreateRequest>& request) {
+    if (const auto recorded = syncReqDict.find(fileName);
+        request && (recorded == syncReqDict.end() || recorded->second != request)) {
+        return; // a synchronous load completed it and entered the bundle
     }
+    engine::AssetBundle* bundle = request ? request->assetBundle() : nullptr;
     if (bundle == nullptr) {
         DebugHelper::LogError("Load AB: dependency " + fileName + " could not be opened");
     }
-    // The loader's own completion: requests that wait for this bundle go on now.
-    NotifyAssetbundleLoaded(task, nullptr, bundle);
+    EnterOpened(fileName, bundle);
 }
 
 engine::Routine AssetsMgr::LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed) {

@@ -649,7 +649,27 @@ TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileO
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].assets, std::vector<std::string>{"Lamp"});
     EXPECT_EQ(OpenCount("more.qbx3d"), 1);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open")) << "the open request was completed, not repeated";
     EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
+}
+
+// A synchronous load of the shader bundle while its resident routine opens it takes that
+// opening; the routine still reports true and the shader bundle keeps one handle.
+TEST_F(AssetsMgrTest, ASynchronousLoadOfTheShaderBundleWhileItsRoutineOpensIt) {
+    package->Pack(Plan(false));
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+    std::optional<bool> done;
+    Mgr().InitResidentAssetBundleList([&](bool ok) { done = ok; });
+    const engine::Ref<engine::Shader> shader =
+        Mgr().LoadAssetSync<engine::Shader>("Assets/Content/Shaders", "Unlit.shader");
+    ASSERT_TRUE(shader);
+    RunUntil([&] { return done.has_value(); });
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(Mgr().FindShader("Unlit", "Assets/Content/Shaders/Unlit"), shader);
+    EXPECT_EQ(OpenCount("shader.qbx3d"), 1);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+    EXPECT_TRUE(Mgr().mCurLoadingBundleDic.empty());
+    EXPECT_TRUE(Mgr().syncReqDict.empty());
 }
 
 // The open request completed at the end of the last frame and the loader has not looked at it
