@@ -25,6 +25,17 @@ void Fail(const AssetsMgr::SceneLoadFailed& onFailed, const std::string& levelNa
     }
 }
 
+// A scene's bundle is kept under the scene name, which matches in any letter case as the
+// engine's lookup of the scene does.
+bool HasSceneBundle(const std::unordered_map<std::string, Bundle>& loaded, const std::string& levelName) {
+    if (loaded.contains(levelName)) {
+        return true;
+    }
+    const std::string lower = internal::ToLowerAscii(levelName);
+    return std::any_of(loaded.begin(), loaded.end(),
+                       [&](const auto& entry) { return internal::ToLowerAscii(entry.first) == lower; });
+}
+
 // One dependency opened by a scene routine, with the task that tells the loader it is opening.
 struct DependencyOpening {
     std::string fileName;
@@ -64,7 +75,7 @@ engine::Routine AssetsMgr::LoadSceneFromBundle(std::string levelName, bool singl
                                                SceneLoadFailed onFailed) {
     // The routine runs on the root object; the loader may be disposed while it waits.
     const engine::Ref<AssetsMgr> self(this);
-    SceneBundleLoad load{levelName, waitDownloads, mBundlesLoaded.contains(levelName), {}, {}, {}};
+    SceneBundleLoad load{levelName, waitDownloads, HasSceneBundle(mBundlesLoaded, levelName), {}, {}, {}};
     if (load.bundleOpen) {
         DebugHelper::Log("[LoadSceneAssetbundle].mBundlesLoaded.ContainsKey {0}", levelName);
     } else {

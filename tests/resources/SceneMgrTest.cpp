@@ -418,6 +418,42 @@ TEST_F(SceneDependencySyncLoadTest, AfterTheOpeningEndedBeforeTheRoutineLooked) 
     Check(true);
 }
 
+// A scene asked for in another letter case than its bundle's: the notices carry the name as
+// asked, the name leaves the loading list, and later requests in any case are answered.
+TEST_F(SceneMgrTest, SceneNamesMatchInAnyLetterCase) {
+    Mgr().AsyncLoadMainScene("battle01");
+    RunUntil([&] { return !Mgr().IsLoadingScene("battle01"); });
+    EXPECT_EQ(events, (Strings{"31:Untitled", "30:battle01"}));
+    EXPECT_TRUE(Mgr().mLoadingScenes.empty());
+    EXPECT_FALSE(Mgr().isLoadingScene);
+
+    events.clear();
+    Mgr().AsyncLoadMainScene("BATTLE01");
+    EXPECT_EQ(events, Strings{"30:BATTLE01"}) << "the current main scene answers during the call";
+
+    LoadMain("Battle02");
+    const std::size_t open = engine::AssetBundle::GetAllLoadedAssetBundles().size();
+    events.clear();
+    Mgr().AsyncLoadMainScene("BATTLE01");
+    EXPECT_TRUE(Mgr().IsLoadingScene("Battle01"));
+    Mgr().AsyncLoadMainScene("Battle01"); // the same load
+    RunUntil([&] { return !Mgr().isLoadingScene; });
+    EXPECT_EQ(events, (Strings{"31:Battle02", "30:BATTLE01"}));
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), open) << "its bundle is open already";
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+    EXPECT_EQ(AssetsMgr::Instance()->mBundlesLoaded.count("BATTLE01"), 0u);
+
+    Mgr().AsyncLoadAdditiveScene("Lobby");
+    RunUntil([&] { return Mgr().IsLoadAdditiveScene("lobby"); });
+    events.clear();
+    Mgr().AsyncLoadAdditiveScene("LOBBY");
+    EXPECT_EQ(events, Strings{"30:LOBBY"});
+    Mgr().ActiveScene("lobby");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
+    Mgr().RemoveAdditiveScene("LOBBY");
+    EXPECT_TRUE(Mgr().mAddtivieScenes.empty());
+}
+
 // A load that cannot finish is reported and forgotten, so the scene can be asked for again.
 TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList) {
     struct Case {
