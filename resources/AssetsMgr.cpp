@@ -171,13 +171,27 @@ AssetLoadResult Nothing(const AssetType& type, std::size_t listLength) {
 // --- set-up ---
 
 void AssetsMgr::InitDependenciesAsync(std::function<void(bool)> completeCB) {
+    if (mReadingDependencies) {
+        // Joins the reading under way: one read, and its result told to every caller.
+        mDependencyCallbacks.push_back(std::move(completeCB));
+        return;
+    }
     StartCoroutine(ReadDependencies(std::move(completeCB)));
+}
+
+void AssetsMgr::ReportDependencies(bool ok) {
+    mReadingDependencies = false;
+    for (const std::function<void(bool)>& callback : std::exchange(mDependencyCallbacks, {})) {
+        if (callback) callback(ok);
+    }
 }
 
 engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB) {
     if (assetBundleManifest) {
         co_return;
     }
+    mReadingDependencies = true;
+    mDependencyCallbacks.push_back(std::move(completeCB));
     std::string path = FileSystem::LocalDocumentPath() + std::string(AssetsMappingFile::c_FileName);
     DebugHelper::LogError("==assetsmapping 111==" + path);
     if (!engine::Files::Exists(path)) {
@@ -214,11 +228,11 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
     }
     if (manifest == nullptr) {
         DebugHelper::LogError("Load AssetBundleManifest Fail: " + manifestName);
-        if (completeCB) completeCB(false);
+        ReportDependencies(false);
         co_return;
     }
     assetBundleManifest = manifest;
-    if (completeCB) completeCB(true);
+    ReportDependencies(true);
 }
 
 void AssetsMgr::InitResidentAssetBundleList(std::function<void(bool)> completeCB) {

@@ -40,6 +40,7 @@ public:
     // Reads the mapping file and then the manifest bundle, as a routine over frames. The
     // callback gets true once the manifest is loaded, false when the manifest bundle or its
     // manifest asset cannot be loaded; it is not called when the manifest was already loaded.
+    // A call while the reading runs joins it: every callback is told the one result.
     void InitDependenciesAsync(std::function<void(bool)> completeCB);
     // Opens the resident shader bundle over frames; the callback gets true, also when it failed.
     void InitResidentAssetBundleList(std::function<void(bool)> completeCB);
@@ -190,6 +191,9 @@ private:
     bool mDisposed = false;
 
     engine::Routine ReadDependencies(std::function<void(bool)> completeCB);
+    void ReportDependencies(bool ok);
+    bool mReadingDependencies = false;
+    std::vector<std::function<void(bool)>> mDependencyCallbacks;
     engine::Routine ReadResidentBundles(std::function<void(bool)> completeCB);
     struct SceneBundleLoad;
     engine::Routine LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,

@@ -192,6 +192,33 @@ TEST_F(AssetsMgrTest, DownloadedCopyWinsOverTheShippedOne) {
     EXPECT_EQ(a->text(), "downloaded A");
 }
 
+// A second reading step filed while the first runs joins it: one read, both told its result.
+TEST_F(AssetsMgrTest, ASecondReadingStepJoinsTheOneUnderWay) {
+    for (const bool shipped : {false, true}) {
+        SCOPED_TRACE(shipped ? "package shipped" : "nothing shipped");
+        engine::Engine::Reset();
+        rpgtest::ResetFoundation();
+        log.Clear();
+        package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
+        if (shipped) package->Pack(Plan(false));
+        std::vector<bool> results;
+        Mgr().InitDependenciesAsync([&](bool ok) { results.push_back(ok); });
+        Mgr().InitDependenciesAsync([&](bool ok) { results.push_back(ok); });
+        Mgr().InitDependenciesAsync({});
+        RunUntil([&] { return results.size() == 2; });
+        RunFrames(2);
+        EXPECT_EQ(results, std::vector<bool>(2, shipped));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "duplicate"));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+        EXPECT_EQ(log.Count(engine::LogType::Error, "==assetsmapping 111=="), 1) << "the mapping is read once";
+    }
+    // Once the manifest is there a reading step ends at once without a call, as before.
+    bool called = false;
+    Mgr().InitDependenciesAsync([&](bool) { called = true; });
+    RunFrames(3);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(AssetsMgrTest, ReadingStepFailures) {
     // Nothing shipped at all: the mapping fails (logged), then the manifest: false.
     EXPECT_EQ(Init(), std::optional<bool>(false));
