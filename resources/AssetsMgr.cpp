@@ -323,17 +323,37 @@ void AssetsMgr::AddLoadTask(AssetType type, std::int64_t seqId, const std::strin
     }
     if (const auto opening = mCurLoadingBundleDic.find(abName);
         opening != mCurLoadingBundleDic.end() && !opening->second->IsDependencyOnly()) {
+        // The opening task takes the later type: the requests it holds are answered in it.
+        WarnTypeMix(*opening->second, seqId, type, false);
         opening->second->ChangeTask(seqId, abName, pathName, assetName, std::move(callback), true, type, loadType);
         return;
     }
     // A bundle opened only as another's dependency: the request waits in a task of its own,
     // which the end of that opening finishes.
     if (const std::shared_ptr<LoadTask> waiting = FindLoading(abName)) {
+        // A waiting task keeps the first type: the joining request is answered in it.
+        WarnTypeMix(*waiting, seqId, type, true);
         waiting->mAssetsTask.push_back(task->mAssetsTask.front());
         return;
     }
     mBundlesLoading.emplace_back(abName, task);
     mLoadTasks.push_back(std::move(task));
+}
+
+void AssetsMgr::WarnTypeMix(const LoadTask& task, std::int64_t seqId, AssetType type, bool joiningLoses) {
+    if (task.mDelegateType == type) {
+        return;
+    }
+    for (const LoadAssetsTask& earlier : task.mAssetsTask) {
+        if (earlier.mLoadingSeqId == seqId) {
+            continue;
+        }
+        const std::int64_t loser = joiningLoses ? seqId : earlier.mLoadingSeqId;
+        DebugHelper::LogWarning(
+            "[AssetsMgr] requests {0} and {1} on bundle {2} ask for {3} and {4}: they share one load of one type, "
+            "so request {5} gets nothing",
+            earlier.mLoadingSeqId, seqId, task.mBundleName, task.mDelegateType.Name(), type.Name(), loser);
+    }
 }
 
 void AssetsMgr::CancelLoadAsset(std::int64_t seqId) {

@@ -159,6 +159,8 @@ private:
     friend class LoadAssetbundleTask;
 
     std::shared_ptr<LoadTask> FindLoading(const std::string& bundleName) const;
+    // A request joining a task of another type: warns, naming both, which of them gets nothing.
+    static void WarnTypeMix(const LoadTask& task, std::int64_t seqId, AssetType type, bool joiningLoses);
     void EraseLoading(const std::string& bundleName);
     void LoadAssetTask(const std::shared_ptr<LoadTask>& task);
     bool CheckDependencyPackageInfo(const std::shared_ptr<LoadTask>& task);

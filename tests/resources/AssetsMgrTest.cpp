@@ -445,6 +445,60 @@ TEST_F(AssetsMgrTest, ATaskKeepsOneRequestedType) {
     EXPECT_EQ(answers[1].assets, std::vector<std::string>{"icon"});
 }
 
+// A single and a list request for one bundle not yet open share one task of one type: the
+// answer stays as it is, and a warning names both requests, whichever came first and however
+// the later one joined.
+TEST_F(AssetsMgrTest, RequestsOfOneBundleAskingForOtherTypesAreWarnedOf) {
+    using Prefab = engine::Ref<engine::GameObject>;
+    const std::string path = "Assets/Content/Prefabs";
+    struct Case {
+        const char* name;
+        bool listFirst;
+        bool whileOpening;
+    };
+    for (const Case c :
+         {Case{"single, then list, waiting", false, false}, Case{"list, then single, waiting", true, false},
+          Case{"single, then list, opening", false, true}, Case{"list, then single, opening", true, true}}) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        rpgtest::ResetFoundation();
+        StepDownloadHelper::ClearAllList();
+        answers.clear();
+        package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
+        package->Pack(Plan(false));
+        ASSERT_EQ(Init(), std::optional<bool>(true));
+        log.Clear();
+        const auto request = [&](bool list, std::int64_t seq) {
+            if (list) {
+                Request<Prefabs>(seq, path, {"Lamp"});
+            } else {
+                Request<Prefab>(seq, path, {"Lamp"});
+            }
+        };
+        request(c.listFirst, 11);
+        if (c.whileOpening) {
+            StepDownloadHelper::downloadingList = {"more.qbx3d"};
+            Frames(2);
+            ASSERT_TRUE(Mgr().mCurLoadingBundleDic.contains("more.qbx3d"));
+        }
+        request(!c.listFirst, 12);
+        StepDownloadHelper::downloadedList = {"more.qbx3d"};
+        RunUntil([&] { return answers.size() == 2; });
+        ASSERT_EQ(answers.size(), 2u);
+        // The type of the first request when the later one joined a waiting task, of the later one
+        // when it joined an opening.
+        const std::int64_t loser = c.whileOpening ? 11 : 12;
+        const bool loserIsList = (loser == 11) == c.listFirst;
+        for (const Answer& a : answers) {
+            const std::vector<std::string> nothing =
+                loserIsList ? std::vector<std::string>{} : std::vector<std::string>{"null"};
+            EXPECT_EQ(a.assets, a.seqId == loser ? nothing : std::vector<std::string>{"Lamp"}) << "request " << a.seqId;
+        }
+        EXPECT_EQ(log.Count(engine::LogType::Warning, "requests 11 and 12"), 1);
+        EXPECT_TRUE(log.Has(engine::LogType::Warning, "request " + std::to_string(loser) + " gets nothing"));
+    }
+}
+
 TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
     package->Pack(Plan(false));
     std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
