@@ -1,11 +1,14 @@
 #include "app/GameMgr.h"
 
+#include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/TimerManager.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
+
+#include <utility>
 
 namespace rpg {
 
@@ -52,6 +55,14 @@ engine::Routine CleanUnusedAssetsRoutine() {
 
 void GameMgr::CleanUnusedAssets() {
     StartCoroutine(CleanUnusedAssetsRoutine());
+}
+
+const std::string& GameMgr::CurLangKey() const noexcept {
+    return ConfigMgr::CurLangKey();
+}
+
+void GameMgr::set_CurLangKey(std::string value) {
+    ConfigMgr::set_CurLangKey(std::move(value));
 }
 
 void GameMgr::Update() {

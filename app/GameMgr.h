@@ -3,6 +3,8 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include <string>
+
 namespace rpg {
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
@@ -22,6 +24,10 @@ public:
     void CleanUnusedAssets();
 
     [[nodiscard]] bool bInited() const noexcept { return m_bInited; }
+
+    // The configuration's language key; Lua changes the language through it.
+    [[nodiscard]] const std::string& CurLangKey() const noexcept;
+    void set_CurLangKey(std::string value);
 
 private:
     bool m_bInited = false;

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netdb.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,10 +36,29 @@
 namespace rpg {
 namespace {
 
+// The system resolver: the first address of the name, as numeric text.
+std::string ResolveHost(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, &freeaddrinfo);
+    std::array<char, NI_MAXHOST> text{};
+    if (::getnameinfo(found->ai_addr, found->ai_addrlen, text.data(), static_cast<socklen_t>(text.size()), nullptr, 0,
+                      NI_NUMERICHOST) != 0) {
+        return {};
+    }
+    return text.data();
+}
+
 struct Settings {
     std::string ipEchoUrl;
     double publicIPTimeout = 3.0;
     std::string localIPProbe;
+    internal::HostResolver resolveHost = &ResolveHost;
 };
 
 Settings& Current() {
@@ -48,6 +68,7 @@ Settings& Current() {
 
 struct EchoUrl {
     std::string origin; // scheme://host[:port]
+    std::string host;   // without brackets or port
     std::string path;
 };
 
@@ -68,7 +89,16 @@ EchoUrl ParseEchoUrl(std::string_view url) {
     if (authority.empty() || authority.find_first_of("@ \t\r\n") != std::string_view::npos) {
         throw std::runtime_error("the IP-echo address has no usable host");
     }
-    return {scheme + "://" + std::string(authority),
+    std::string_view host = authority;
+    if (host.front() == '[') {
+        host = host.substr(1, host.find(']') == std::string_view::npos ? std::string_view::npos : host.find(']') - 1);
+    } else if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+        host = host.substr(0, colon);
+    }
+    if (host.empty()) {
+        throw std::runtime_error("the IP-echo address has no usable host");
+    }
+    return {scheme + "://" + std::string(authority), std::string(host),
             slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash))};
 }
 
@@ -78,43 +108,74 @@ bool IsIPAddressLiteral(const std::string& text) {
     return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
 }
 
-// The client's timeouts bound each wait only: a peer that trickles its answer a line at a
-// time would hold the caller for as long as it likes. Past the deadline the request is
-// stopped, which makes its pending read fail.
-template <class Request>
-httplib::Result GetWithin(httplib::Client& client, std::chrono::microseconds deadline, Request request) {
+// One lookup, shared by the caller and its worker: the caller may give up at its deadline
+// and return, and the worker ends on its own later, so everything either of them touches
+// lives here and goes with the last of the two.
+struct PublicIPLookup {
+    EchoUrl url;
+    internal::HostResolver resolveHost;
+    std::unique_ptr<httplib::Client> client;
+
     std::mutex mutex;
     std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    std::string body;
+    bool tooLong = false;
     std::optional<httplib::Result> result;
     std::exception_ptr failure;
-    std::thread worker([&] {
-        std::optional<httplib::Result> got;
-        std::exception_ptr error;
-        try {
-            got.emplace(request());
-        } catch (...) {
-            error = std::current_exception();
+};
+
+// On the worker: the host's name is resolved first (a resolver may take its time), then the
+// request goes to that address under the host's name.
+void RunLookup(const std::shared_ptr<PublicIPLookup>& lookup) {
+    std::optional<httplib::Result> got;
+    std::exception_ptr error;
+    try {
+        const std::string address = IsIPAddressLiteral(lookup->url.host)
+                                        ? lookup->url.host
+                                        : (lookup->resolveHost ? lookup->resolveHost(lookup->url.host) : "");
+        if (address.empty()) {
+            throw std::runtime_error("the IP-echo host " + lookup->url.host + " could not be resolved");
         }
-        const std::lock_guard lock(mutex);
-        result = std::move(got);
-        failure = error;
-        finished.notify_one();
-    });
-    {
-        std::unique_lock lock(mutex);
-        const auto done = [&] { return result.has_value() || failure != nullptr; };
-        if (!finished.wait_for(lock, deadline, done)) {
-            // Again until it takes: a stop before the request is under way does nothing.
-            do {
-                client.stop();
-            } while (!finished.wait_for(lock, std::chrono::milliseconds(20), done));
+        {
+            const std::lock_guard lock(lookup->mutex);
+            if (lookup->abandoned) {
+                lookup->done = true;
+                return;
+            }
+            lookup->client->set_hostname_addr_map({{lookup->url.host, address}});
         }
+        got.emplace(lookup->client->Get(lookup->url.path, [&](const char* data, std::size_t length) {
+            if (lookup->body.size() + length > CommonTool::kMaxPublicIPAnswer) {
+                lookup->tooLong = true;
+                return false;
+            }
+            lookup->body.append(data, length);
+            return true;
+        }));
+    } catch (...) {
+        error = std::current_exception();
     }
-    worker.join();
-    if (failure != nullptr) {
-        std::rethrow_exception(failure);
-    }
-    return std::move(*result);
+    const std::lock_guard lock(lookup->mutex);
+    lookup->result = std::move(got);
+    lookup->failure = error;
+    lookup->done = true;
+    lookup->finished.notify_all();
+}
+
+// The client's timeouts bound each wait only: a peer that trickles its answer a line at a
+// time would hold the worker for as long as it likes, and a slow resolver is not bounded at
+// all. Past the deadline the caller gives up; a stopper stops the request until it takes
+// (a stop before the request is under way does nothing), which makes its pending read fail.
+void AbandonAtDeadline(const std::shared_ptr<PublicIPLookup>& lookup) {
+    lookup->abandoned = true;
+    std::thread([lookup] {
+        std::unique_lock lock(lookup->mutex);
+        while (!lookup->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return lookup->done; })) {
+            lookup->client->stop();
+        }
+    }).detach();
 }
 
 std::string FetchPublicIP() {
@@ -122,8 +183,11 @@ std::string FetchPublicIP() {
     if (settings.ipEchoUrl.empty()) {
         throw std::runtime_error("no IP-echo address is set");
     }
-    const EchoUrl url = ParseEchoUrl(settings.ipEchoUrl);
-    httplib::Client client(url.origin);
+    auto lookup = std::make_shared<PublicIPLookup>();
+    lookup->url = ParseEchoUrl(settings.ipEchoUrl);
+    lookup->resolveHost = settings.resolveHost;
+    lookup->client = std::make_unique<httplib::Client>(lookup->url.origin);
+    httplib::Client& client = *lookup->client;
     const auto wait =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(settings.publicIPTimeout));
     const auto seconds = static_cast<time_t>(wait.count() / 1000000);
@@ -136,28 +200,27 @@ std::string FetchPublicIP() {
     client.enable_server_certificate_verification(true);
 #endif
 
-    std::string body;
-    bool tooLong = false;
-    const httplib::Result result = GetWithin(client, wait, [&] {
-        return client.Get(url.path, [&](const char* data, std::size_t length) {
-            if (body.size() + length > CommonTool::kMaxPublicIPAnswer) {
-                tooLong = true;
-                return false;
-            }
-            body.append(data, length);
-            return true;
-        });
-    });
-    if (tooLong) {
+    std::thread([lookup] { RunLookup(lookup); }).detach();
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->finished.wait_for(lock, wait, [&] { return lookup->done; })) {
+        AbandonAtDeadline(lookup);
+        throw std::runtime_error("no answer within " + std::to_string(settings.publicIPTimeout) + " s");
+    }
+    if (lookup->failure != nullptr) {
+        std::rethrow_exception(lookup->failure);
+    }
+    if (lookup->tooLong) {
         throw std::runtime_error("the answer is longer than " + std::to_string(CommonTool::kMaxPublicIPAnswer) +
                                  " bytes");
     }
+    const httplib::Result& result = *lookup->result;
     if (!result) {
         throw std::runtime_error(httplib::to_string(result.error()));
     }
     if (result->status < 200 || result->status > 299) {
         throw std::runtime_error("HTTP status " + std::to_string(result->status));
     }
+    std::string body = lookup->body;
     std::erase_if(body, [](char ch) { return ch == '\r' || ch == '\n'; });
     if (!IsIPAddressLiteral(body)) {
         throw std::runtime_error("the answer is not an IP address");
@@ -237,6 +300,10 @@ void CommonTool::set_LocalIPProbeAddress(std::string address) {
 }
 void CommonTool::ResetSettings() {
     Current() = Settings{};
+}
+
+void internal::SetPublicIPHostResolver(HostResolver resolver) {
+    Current().resolveHost = resolver ? std::move(resolver) : HostResolver(&ResolveHost);
 }
 
 std::string CommonTool::GetClientIp() {

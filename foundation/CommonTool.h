@@ -4,6 +4,7 @@
 
 #include "app/FirstPkgAsset.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,13 +12,21 @@
 
 namespace rpg {
 
+namespace internal {
+// Turns the IP-echo service's host name into an address text, on GetPublicIP's worker; empty
+// when it cannot. Null restores the system resolver; tests model a slow one with it.
+using HostResolver = std::function<std::string(const std::string& host)>;
+void SetPublicIPHostResolver(HostResolver resolver);
+} // namespace internal
+
 class CommonTool {
 public:
     // ---- settings ----
     // The IP-echo service GetPublicIP asks ("http://..." or "https://..."); empty: no lookup.
     [[nodiscard]] static const std::string& IPEchoUrl();
     static void set_IPEchoUrl(std::string url);
-    // Seconds GetPublicIP waits for its answer, in all; 3 by default.
+    // Seconds GetPublicIP waits for its answer, name resolution included, in all; 3 by default.
+    // At the deadline it gives up and leaves its worker to end on its own.
     [[nodiscard]] static double PublicIPTimeout();
     static void set_PublicIPTimeout(double seconds);
     // The IPv4 address GetLocalIP routes towards (nothing is sent to it); empty: no lookup.

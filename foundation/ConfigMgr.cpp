@@ -59,6 +59,7 @@ void ConfigMgr::ResetStatics() {
     s_csvFinished.store(false, std::memory_order_release);
     s_xmlFinished.store(false, std::memory_order_release);
     s_curLangKey = "_cn";
+    s_tablesLangKey.clear();
     SetContentSource(nullptr);
 }
 
@@ -161,6 +162,7 @@ void ConfigMgr::ParseOnMainThread(std::vector<ConfigText> texts) {
         ReportLoad(0);
         return;
     }
+    s_tablesLangKey = s_curLangKey;
     s_csvFinished.store(true, std::memory_order_release);
     CheckCfgOk();
 }
@@ -189,6 +191,8 @@ void ConfigMgr::OnCallBack(std::vector<ConfigText> objs) {
     s_csvFinished.store(false, std::memory_order_release);
     auto succeeded = std::make_shared<std::atomic<bool>>(false);
     const std::weak_ptr<ConfigMgr> self = weak_from_this();
+    // The job parses the language table of this key; a change meanwhile reloads it afterwards.
+    std::string parsedKey = s_curLangKey;
     auto job = [this, texts, succeeded](std::stop_token stop) {
         if (!ParseAll(*texts, stop)) {
             return;
@@ -196,12 +200,16 @@ void ConfigMgr::OnCallBack(std::vector<ConfigText> objs) {
         s_csvFinished.store(true, std::memory_order_release);
         succeeded->store(true, std::memory_order_release);
     };
-    auto complete = [self, succeeded] {
+    auto complete = [self, succeeded, parsedKey = std::move(parsedKey)] {
         const std::shared_ptr<ConfigMgr> mgr = self.lock();
         if (!mgr) {
             return;
         }
         if (succeeded->load(std::memory_order_acquire)) {
+            // The tables are in, also when a language change cleared the flag during the
+            // parse; the language table is that of parsedKey, which LanguageLoaded compares.
+            s_tablesLangKey = parsedKey;
+            s_csvFinished.store(true, std::memory_order_release);
             mgr->CheckCfgOk();
         } else {
             mgr->ReportLoad(0);
@@ -232,12 +240,13 @@ void ConfigMgr::OnLoadXmlCallback(std::vector<ConfigText> objs) {
 }
 
 void ConfigMgr::ResetKeywords() {
-    if (InitFinished() || ConfigJobPending()) {
+    if (LanguageLoaded() || ConfigJobPending()) {
         // A running configuration job brings the language table itself.
         return;
     }
     const std::string name = LanguageTableName();
     if (ConfigDictionary.contains(name)) {
+        s_tablesLangKey = s_curLangKey;
         s_csvFinished.store(true, std::memory_order_release);
         DebugHelper::Log(" [ConfigMgr] getKeywordsConfigAsset");
         return;
@@ -260,6 +269,9 @@ void ConfigMgr::OnResetKeywordsCallBack(std::vector<ConfigText> objs) {
     } catch (const std::exception& e) {
         DebugHelper::LogException(e);
         return;
+    }
+    if (ConfigDictionary.contains(LanguageTableName())) {
+        s_tablesLangKey = s_curLangKey;
     }
     s_csvFinished.store(true, std::memory_order_release);
 }

@@ -92,6 +92,9 @@ public:
     [[nodiscard]] static const std::string& CurLangKey() noexcept { return s_curLangKey; }
     // A different key clears the tables flag, so that the next localised lookup loads its table.
     static void set_CurLangKey(std::string value);
+    // Loaded, with the language table of the current key. False after a key change until
+    // ResetKeywords has that table, also when the change came while the tables were parsed.
+    [[nodiscard]] static bool LanguageLoaded() noexcept { return InitFinished() && s_tablesLangKey == s_curLangKey; }
     // "LanguagePackage" followed by the current key.
     [[nodiscard]] static std::string LanguageTableName();
 
@@ -166,6 +169,7 @@ private:
     static inline std::atomic<bool> s_csvFinished{false};
     static inline std::atomic<bool> s_xmlFinished{false};
     static inline std::string s_curLangKey = "_cn";
+    static inline std::string s_tablesLangKey; // the key whose language table is stored (main thread)
 
     TableMap ConfigDictionary;
     LengthMap ConfigLongthDictionary;

@@ -1,9 +1,9 @@
 // The logger as Lua sees it.
 //
 //     DebugHelper.LogLevel = 2
-//     DebugHelper.Log("loaded {0} rows in {1:F2} s", n, seconds)    -- up to eight arguments
+//     DebugHelper.Log("loaded {0} rows in {1:F2} s", n, seconds)    -- any number of arguments
 //     DebugHelper.Log(n)                                             -- any value, by its text form
-//     DebugHelper.Assert(ok, "bad row {0}", id)
+//     DebugHelper.Assert(row, "bad row {0}", id)                   -- fails for nil and false
 //     DebugHelper.OpenLoger(0, "lua_trace.log")                    -- a file in the log folder
 //
 // File names from Lua are joined under the log folder: Lua cannot point the logger elsewhere.
@@ -14,7 +14,6 @@
 #include "foundation/SLogObj.h"
 #include "platform/lua/Class.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -22,13 +21,13 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rpg {
 namespace {
 
-constexpr std::size_t kMaxLuaLogArgs = 8;
-
 using FormattedLog = void (*)(std::string_view, std::span<const FormatArg>);
+using LuaLogArgs = luabind::Varargs<LuaLogArg>;
 
 // A message that is not a text (a number, a boolean, nil, a table) is logged as its text form,
 // and arguments after it are not applied.
@@ -40,41 +39,48 @@ std::string MessageText(const LuaLogArg& message) {
     return StringFormat::FormatArgs("{0}", std::span<const FormatArg>(&arg, 1)).text;
 }
 
-// fn(message, a1, ..., aN) for one N.
-template <class Seq> struct LogWithArgs;
-template <std::size_t... I> struct LogWithArgs<std::index_sequence<I...>> {
-    template <std::size_t> using Arg = const LuaLogArg&;
+std::vector<FormatArg> FormatArgs(const LuaLogArgs& args, std::size_t from) {
+    std::vector<FormatArg> list;
+    list.reserve(args.size() > from ? args.size() - from : 0);
+    for (std::size_t i = from; i < args.size(); ++i) {
+        list.push_back(args[i].Format());
+    }
+    return list;
+}
+
+// fn(message, ...): any number of format arguments.
+struct LogWithArgs {
     FormattedLog fn;
-    void operator()(const LuaLogArg& message, Arg<I>... args) const {
-        if (message.kind != FormatArg::Kind::Text) {
+    void operator()(const LuaLogArg& message, const LuaLogArgs& args) const {
+        if (message.kind != FormatArg::Kind::Text || args.empty()) {
             fn(MessageText(message), {});
             return;
         }
-        const std::array<FormatArg, sizeof...(I)> list{args.Format()...};
+        const std::vector<FormatArg> list = FormatArgs(args, 0);
         fn(message.text, std::span<const FormatArg>(list));
     }
 };
 
-template <class Seq> struct AssertWithArgs;
-template <std::size_t... I> struct AssertWithArgs<std::index_sequence<I...>> {
-    template <std::size_t> using Arg = const LuaLogArg&;
-    void operator()(bool condition, const std::string& format, Arg<I>... args) const {
-        if (condition) {
-            return;
-        }
-        const std::array<FormatArg, sizeof...(I)> list{args.Format()...};
-        DebugHelper::Assert(condition, format, std::span<const FormatArg>(list));
-    }
-};
-
-template <std::size_t... N>
-void AddLog(luabind::Class<DebugHelper>& cls, const char* name, FormattedLog fn, std::index_sequence<N...>) {
-    (cls.Static(name, LogWithArgs<std::make_index_sequence<N + 1>>{fn}), ...);
+// Lua's truthiness: only nil and false fail.
+bool Holds(const LuaLogArg& condition) {
+    return condition.kind == FormatArg::Kind::Bool ? condition.boolean : condition.kind != FormatArg::Kind::Null;
 }
 
-template <std::size_t... N>
-void AddAssert(luabind::Class<DebugHelper>& cls, const char* name, std::index_sequence<N...>) {
-    (cls.Static(name, AssertWithArgs<std::make_index_sequence<N>>{}), ...);
+// Assert(condition [, format, ...]) with any value as the condition.
+void AssertWithArgs(const LuaLogArg& condition, const LuaLogArgs& rest) {
+    if (Holds(condition)) {
+        return;
+    }
+    if (rest.empty()) {
+        DebugHelper::Assert(false);
+        return;
+    }
+    if (rest[0].kind != FormatArg::Kind::Text) {
+        DebugHelper::Assert(false, MessageText(rest[0]), {});
+        return;
+    }
+    const std::vector<FormatArg> list = FormatArgs(rest, 1);
+    DebugHelper::Assert(false, rest[0].text, std::span<const FormatArg>(list));
 }
 
 // A log file named by Lua: a name inside the log folder, or a full path already inside it.
@@ -148,23 +154,16 @@ void RegisterDebugHelperLua(luabind::State& state) {
         .Static("GetLogerPath", [](int logType) { return DebugHelper::GetLogerPath(Category(logType)); })
         .Static("LogInternal",
                 [](int logType, const std::string& message) { DebugHelper::LogInternal(Category(logType), message); })
-        .Static("Log", [](const LuaLogArg& message) { DebugHelper::Log(MessageText(message)); })
-        .Static("LogWarning", [](const LuaLogArg& message) { DebugHelper::LogWarning(MessageText(message)); })
-        .Static("LogError", [](const LuaLogArg& message) { DebugHelper::LogError(MessageText(message)); })
+        .Static("Log", LogWithArgs{[](std::string_view m, std::span<const FormatArg> a) { DebugHelper::Log(m, a); }})
+        .Static("LogWarning",
+                LogWithArgs{[](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogWarning(m, a); }})
+        .Static("LogError",
+                LogWithArgs{[](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogError(m, a); }})
         .Static("LogException", [](const std::string& message) { DebugHelper::LogException(message); })
         .Static("LogException",
                 [](const std::string& message, const std::string& stack) { DebugHelper::LogException(message, stack); })
-        .Static("Assert", [](bool condition) { DebugHelper::Assert(condition); });
-    const auto counts = std::make_index_sequence<kMaxLuaLogArgs>{};
-    AddLog(
-        cls, "Log", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::Log(m, a); }, counts);
-    AddLog(
-        cls, "LogWarning", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogWarning(m, a); },
-        counts);
-    AddLog(
-        cls, "LogError", [](std::string_view m, std::span<const FormatArg> a) { DebugHelper::LogError(m, a); }, counts);
-    AddAssert(cls, "Assert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
-    AddAssert(cls, "EditorAssert", std::make_index_sequence<kMaxLuaLogArgs + 1>{});
+        .Static("Assert", &AssertWithArgs)
+        .Static("EditorAssert", &AssertWithArgs);
 }
 
 } // namespace rpg

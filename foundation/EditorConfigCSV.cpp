@@ -63,12 +63,14 @@ EditorConfigCSV::Table EditorConfigCSV::GetData(std::string_view assetName, std:
     const std::string joined = LinesJoinedByAt(text);
     const std::vector<std::string_view> lines = Split(joined, '@');
     Table table;
-    if (lines.size() <= static_cast<std::size_t>(std::max(0, linestart))) {
+    // A first line below 0 is line 0, as the game's table reader takes it.
+    const auto firstLine = static_cast<std::size_t>(std::max(0, linestart));
+    if (lines.size() <= firstLine) {
         return table;
     }
-    const std::vector<std::string_view> keys = Split(lines[static_cast<std::size_t>(linestart)], separator);
+    const std::vector<std::string_view> keys = Split(lines[firstLine], separator);
     const std::size_t first = static_cast<std::size_t>(std::max(1, rowstart));
-    for (std::size_t i = static_cast<std::size_t>(std::max(0, linestart)); i < lines.size(); ++i) {
+    for (std::size_t i = firstLine; i < lines.size(); ++i) {
         const std::vector<std::string_view> cells = Split(lines[i], separator);
         if (cells.front().empty()) {
             DebugHelper::LogWarning("[ConfigMgr. GetData] Empty Index {0} {1}", assetName, i);

@@ -3,8 +3,10 @@
 // One id carries one payload type: its listeners form one ordered list of one delegate type.
 // Lists are immutable values; every add or remove stores a new list, so a dispatch walks the
 // list as it stood when the dispatch began (a listener removed during a dispatch is still
-// called in it: its owner must outlive that dispatch). Main thread only; no lock.
+// called in it, unless it is bound to a weak owner that is gone by then). Main thread only.
 #pragma once
+
+#include "platform/engine/Ref.h"
 
 #include <any>
 #include <exception>
@@ -77,6 +79,11 @@ public:
 
 // A comparable listener of one event record type. Two delegates are equal when they bind the
 // same method of the same owner (or the same free function), or are copies of one stored callable.
+//
+// Components and records that listen bind themselves weakly: Bind(engine::Ref<T>, &T::Method) or
+// Bind(std::weak_ptr<T>, &T::Method). Each call checks the owner first, so a listener whose owner
+// is gone (destroyed by an earlier listener of the same dispatch, say) is skipped, and the bus
+// drops it. A weak_ptr owner is held for the length of its call.
 template <typename Event> class EventDelegate {
 public:
     EventDelegate() noexcept = default;
@@ -85,62 +92,127 @@ public:
     template <typename F>
         requires std::is_invocable_v<F&, const Event&> &&
             (!std::is_same_v<std::decay_t<F>, EventDelegate>)explicit EventDelegate(F&& callable)
-            : m_callable(std::make_shared<std::function<void(const Event&)>>(std::forward<F>(callable))) {
-            m_target = m_callable.get();
-            m_thunk = &CallableThunk;
+            : m_binding(std::make_shared<CallableBinding<std::decay_t<F>>>(std::forward<F>(callable))) {}
+
+        // A method of an engine object (a component, say), skipped once the object is destroyed.
+        template <typename Owner>
+        [[nodiscard]] static EventDelegate Bind(engine::Ref<Owner> owner, void (Owner::*method)(const Event&)) {
+            static_assert(std::is_base_of_v<engine::Object, Owner>, "an engine object is bound by its engine::Ref");
+            if (!owner || method == nullptr) {
+                return {};
+            }
+            return EventDelegate(std::make_shared<RefBinding<Owner>>(owner, method));
         }
 
-        // A member function `void Owner::Method(const Event&)` of owner.
-        template <auto Method, typename Owner> [[nodiscard]] static EventDelegate Bind(Owner* owner) noexcept {
-            EventDelegate d;
-            d.m_target = const_cast<void*>(static_cast<const void*>(owner));
-            d.m_thunk = &MemberThunk<Method, Owner>;
-            d.m_method = &Tag<Method, Owner>::id;
-            return d;
+        // A method of a shared record, skipped once the record is gone.
+        template <typename Owner>
+        [[nodiscard]] static EventDelegate Bind(std::weak_ptr<Owner> owner, void (Owner::*method)(const Event&)) {
+            if (owner.expired() || method == nullptr) {
+                return {};
+            }
+            return EventDelegate(std::make_shared<WeakBinding<Owner>>(std::move(owner), method));
+        }
+
+        // A member function `void Owner::Method(const Event&)` of an owner that removes the
+        // listener before it goes (a scoped helper); components and records bind weakly instead.
+        template <auto Method, typename Owner> [[nodiscard]] static EventDelegate Bind(Owner* owner) {
+            return EventDelegate(std::make_shared<RawBinding<Method, Owner>>(owner));
         }
 
         // A free function `void Function(const Event&)`.
-        template <auto Function> [[nodiscard]] static EventDelegate Bind() noexcept {
-            EventDelegate d;
-            d.m_thunk = &FunctionThunk<Function>;
-            d.m_method = &Tag<Function, void>::id;
-            return d;
+        template <auto Function> [[nodiscard]] static EventDelegate Bind() {
+            return EventDelegate(std::make_shared<FunctionBinding<Function>>());
         }
 
         [[nodiscard]] explicit operator bool() const noexcept {
-            return m_thunk != nullptr;
+            return m_binding != nullptr;
+        }
+
+        // False once a weak owner is gone; such a listener is never called again.
+        [[nodiscard]] bool IsAlive() const noexcept {
+            return m_binding != nullptr && m_binding->Alive();
         }
 
         void operator()(const Event& e) const {
-            m_thunk(m_target, e);
+            m_binding->Call(e);
         }
 
         friend bool operator==(const EventDelegate& a, const EventDelegate& b) noexcept {
-            return a.m_target == b.m_target && a.m_method == b.m_method && a.m_thunk == b.m_thunk;
+            if (a.m_binding == b.m_binding) {
+                return true;
+            }
+            return a.m_binding != nullptr && b.m_binding != nullptr && a.m_binding->Same(*b.m_binding);
         }
 
     private:
-        using Thunk = void (*)(void* target, const Event& e);
+        struct Binding {
+            virtual ~Binding() = default;
+            virtual void Call(const Event& e) const = 0;
+            [[nodiscard]] virtual bool Alive() const noexcept { return true; }
+            // The same owner and method; a callable is only itself.
+            [[nodiscard]] virtual bool Same(const Binding& other) const noexcept { return this == &other; }
+        };
 
-        // One distinct address per bound method: thunks with identical code may be folded by a linker.
-        template <auto Method, typename Owner> struct Tag { static inline char id = 0; };
+        template <typename F> struct CallableBinding final : Binding {
+            template <typename G> explicit CallableBinding(G&& g) : callable(std::forward<G>(g)) {}
+            void Call(const Event& e) const override { std::invoke(callable, e); }
+            mutable F callable;
+        };
 
-        template <auto Method, typename Owner> static void MemberThunk(void* target, const Event& e) {
-            (static_cast<Owner*>(target)->*Method)(e);
-        }
+        template <typename Owner> struct RefBinding final : Binding {
+            RefBinding(engine::Ref<Owner> o, void (Owner::*m)(const Event&)) : owner(o), method(m) {}
+            void Call(const Event& e) const override {
+                if (Owner* target = owner.get()) {
+                    (target->*method)(e);
+                }
+            }
+            [[nodiscard]] bool Alive() const noexcept override { return static_cast<bool>(owner); }
+            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+                const auto* o = dynamic_cast<const RefBinding*>(&other);
+                return o != nullptr && o->method == method && o->owner.index() == owner.index() &&
+                       o->owner.generation() == owner.generation();
+            }
+            engine::Ref<Owner> owner;
+            void (Owner::*method)(const Event&);
+        };
 
-        template <auto Function> static void FunctionThunk(void*, const Event& e) {
-            Function(e);
-        }
+        template <typename Owner> struct WeakBinding final : Binding {
+            WeakBinding(std::weak_ptr<Owner> o, void (Owner::*m)(const Event&)) : owner(std::move(o)), method(m) {}
+            void Call(const Event& e) const override {
+                if (const std::shared_ptr<Owner> target = owner.lock()) {
+                    (target.get()->*method)(e);
+                }
+            }
+            [[nodiscard]] bool Alive() const noexcept override { return !owner.expired(); }
+            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+                const auto* o = dynamic_cast<const WeakBinding*>(&other);
+                return o != nullptr && o->method == method && !o->owner.owner_before(owner) &&
+                       !owner.owner_before(o->owner);
+            }
+            std::weak_ptr<Owner> owner;
+            void (Owner::*method)(const Event&);
+        };
 
-        static void CallableThunk(void* target, const Event& e) {
-            (*static_cast<std::function<void(const Event&)>*>(target))(e);
-        }
+        template <auto Method, typename Owner> struct RawBinding final : Binding {
+            explicit RawBinding(Owner* o) : owner(o) {}
+            void Call(const Event& e) const override { (owner->*Method)(e); }
+            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+                const auto* o = dynamic_cast<const RawBinding*>(&other);
+                return o != nullptr && o->owner == owner;
+            }
+            Owner* owner;
+        };
 
-        void* m_target = nullptr;
-        Thunk m_thunk = nullptr;
-        const void* m_method = nullptr;
-        std::shared_ptr<std::function<void(const Event&)>> m_callable;
+        template <auto Function> struct FunctionBinding final : Binding {
+            void Call(const Event& e) const override { Function(e); }
+            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+                return dynamic_cast<const FunctionBinding*>(&other) != nullptr;
+            }
+        };
+
+        explicit EventDelegate(std::shared_ptr<const Binding> binding) noexcept : m_binding(std::move(binding)) {}
+
+        std::shared_ptr<const Binding> m_binding;
 };
 
 namespace internal {
@@ -172,6 +244,30 @@ public:
     // Removes the last equal occurrence; an emptied id is dropped. False, logged, on a type mismatch.
     template <typename... T> static bool RemoveEventListener(int type, const CoreEventDelegate<T...>& listener) {
         return Remove(Delegates(), type, listener, "RemoveEventListener");
+    }
+
+    // The weak-owner forms: AddEventListener(id, this, &MyComponent::OnEvent) for an engine
+    // object, AddEventListener(id, weak_from_this(), &MyRecord::OnEvent) for a shared record.
+    // The listener is skipped once its owner is gone; removing it is the same call.
+    template <typename Owner, typename... T>
+    static bool AddEventListener(int type, std::type_identity_t<engine::Ref<Owner>> owner,
+                                 void (Owner::*method)(const CoreEvent<T...>&)) {
+        return AddEventListener(type, CoreEventDelegate<T...>::Bind(owner, method));
+    }
+    template <typename Owner, typename... T>
+    static bool AddEventListener(int type, std::type_identity_t<std::weak_ptr<Owner>> owner,
+                                 void (Owner::*method)(const CoreEvent<T...>&)) {
+        return AddEventListener(type, CoreEventDelegate<T...>::Bind(std::move(owner), method));
+    }
+    template <typename Owner, typename... T>
+    static bool RemoveEventListener(int type, std::type_identity_t<engine::Ref<Owner>> owner,
+                                    void (Owner::*method)(const CoreEvent<T...>&)) {
+        return RemoveEventListener(type, CoreEventDelegate<T...>::Bind(owner, method));
+    }
+    template <typename Owner, typename... T>
+    static bool RemoveEventListener(int type, std::type_identity_t<std::weak_ptr<Owner>> owner,
+                                    void (Owner::*method)(const CoreEvent<T...>&)) {
+        return RemoveEventListener(type, CoreEventDelegate<T...>::Bind(std::move(owner), method));
     }
 
     // Calls the id's listeners, in order of adding, when their payload types equal the record's.
@@ -274,7 +370,12 @@ private:
         }
         // The snapshot keeps this list alive while listeners add or remove.
         const std::shared_ptr<const void> snapshot = it->second.list;
+        bool sawGone = false;
         for (const auto& listener : *static_cast<const List<Event>*>(snapshot.get())) {
+            if (!listener.IsAlive()) {
+                sawGone = true; // its owner went, maybe in this very dispatch
+                continue;
+            }
             try {
                 listener(e);
             } catch (const std::exception& ex) {
@@ -285,7 +386,34 @@ private:
                 return false;
             }
         }
+        if (sawGone) {
+            DropGone<Event>(map, key);
+        }
         return true;
+    }
+
+    // Takes the listeners whose owners are gone off the key's current list.
+    template <typename Event, typename Map, typename Key> static void DropGone(Map& map, const Key& key) {
+        const auto it = map.find(key);
+        if (it == map.end() || it->second.type != typeid(List<Event>)) {
+            return;
+        }
+        const auto& old = *static_cast<const List<Event>*>(it->second.list.get());
+        auto next = std::make_shared<List<Event>>();
+        next->reserve(old.size());
+        for (const auto& listener : old) {
+            if (listener.IsAlive()) {
+                next->push_back(listener);
+            }
+        }
+        if (next->size() == old.size()) {
+            return;
+        }
+        if (next->empty()) {
+            map.erase(it);
+        } else {
+            it->second.list = std::move(next);
+        }
     }
 
     template <typename Key> static void ReportIncompatible(const char* operation, const Key& key) {

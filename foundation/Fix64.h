@@ -44,17 +44,21 @@ public:
         4033, 4045, 4056, 4065, 4073, 4080, 4086, 4090, 4093, 4095, 4096};
 
     constexpr Fix64() noexcept = default;
-    // The raw value, stored unchanged.
-    constexpr explicit Fix64(std::int64_t rawValue) noexcept : m_rawValue(rawValue) {}
     // A whole number: shifted left by the fraction bits.
     constexpr explicit Fix64(std::int32_t value) noexcept : m_rawValue(static_cast<std::int64_t>(value) * ONE) {}
     constexpr explicit Fix64(float value) noexcept : m_rawValue(RawFromFloat(value)) {}
     constexpr explicit Fix64(double value) noexcept : m_rawValue(RawFromDouble(value)) {}
+    // No other integer converts: a raw is made with FromRaw, a 64-bit whole number with FromInt64.
+    template <std::integral T>
+        requires(!std::same_as<T, std::int32_t>)
+    Fix64(T)
+    = delete;
 
-    [[nodiscard]] static constexpr Fix64 FromRaw(std::int64_t rawValue) noexcept { return Fix64(rawValue); }
-    // The conversion of a 64-bit integer (bits shifted out are lost), unlike the raw constructor.
+    // Exactly that raw value.
+    [[nodiscard]] static constexpr Fix64 FromRaw(std::int64_t rawValue) noexcept { return Fix64(Raw{}, rawValue); }
+    // A 64-bit whole number: shifted left by the fraction bits (bits shifted out are lost).
     [[nodiscard]] static constexpr Fix64 FromInt64(std::int64_t value) noexcept {
-        return Fix64(WrapShl(value, FRACTIONAL_PLACES));
+        return FromRaw(WrapShl(value, FRACTIONAL_PLACES));
     }
 
     [[nodiscard]] constexpr std::int64_t RawValue() const noexcept { return m_rawValue; }
@@ -94,15 +98,15 @@ public:
         return TruncateToInt64(product);
     }
 
-    friend constexpr Fix64 operator+(Fix64 a, Fix64 b) noexcept { return Fix64(WrapAdd(a.m_rawValue, b.m_rawValue)); }
-    friend constexpr Fix64 operator-(Fix64 a, Fix64 b) noexcept { return Fix64(WrapSub(a.m_rawValue, b.m_rawValue)); }
+    friend constexpr Fix64 operator+(Fix64 a, Fix64 b) noexcept { return FromRaw(WrapAdd(a.m_rawValue, b.m_rawValue)); }
+    friend constexpr Fix64 operator-(Fix64 a, Fix64 b) noexcept { return FromRaw(WrapSub(a.m_rawValue, b.m_rawValue)); }
     // The 64-bit product wraps, then shifts: truncation toward minus infinity.
     friend constexpr Fix64 operator*(Fix64 a, Fix64 b) noexcept {
-        return Fix64(WrapMul(a.m_rawValue, b.m_rawValue) >> FRACTIONAL_PLACES);
+        return FromRaw(WrapMul(a.m_rawValue, b.m_rawValue) >> FRACTIONAL_PLACES);
     }
     // A zero divisor gives 0; MIN / -1 wraps.
     friend constexpr Fix64 operator/(Fix64 a, Fix64 b) noexcept {
-        return Fix64(WrapDiv(WrapShl(a.m_rawValue, FRACTIONAL_PLACES), b.m_rawValue));
+        return FromRaw(WrapDiv(WrapShl(a.m_rawValue, FRACTIONAL_PLACES), b.m_rawValue));
     }
     // Sign of the dividend; a zero divisor gives the dividend.
     friend constexpr Fix64 operator%(Fix64 a, Fix64 b) noexcept {
@@ -110,14 +114,14 @@ public:
             return a;
         }
         if (b.m_rawValue == -1) {
-            return Fix64(std::int64_t{0});
+            return FromRaw(0);
         }
-        return Fix64(a.m_rawValue % b.m_rawValue);
+        return FromRaw(a.m_rawValue % b.m_rawValue);
     }
-    constexpr Fix64 operator-() const noexcept { return Fix64(WrapNeg(m_rawValue)); }
+    constexpr Fix64 operator-() const noexcept { return FromRaw(WrapNeg(m_rawValue)); }
     // The amount is taken modulo 64.
-    friend constexpr Fix64 operator>>(Fix64 a, int amount) noexcept { return Fix64(a.m_rawValue >> (amount & 63)); }
-    friend constexpr Fix64 operator<<(Fix64 a, int amount) noexcept { return Fix64(WrapShl(a.m_rawValue, amount)); }
+    friend constexpr Fix64 operator>>(Fix64 a, int amount) noexcept { return FromRaw(a.m_rawValue >> (amount & 63)); }
+    friend constexpr Fix64 operator<<(Fix64 a, int amount) noexcept { return FromRaw(WrapShl(a.m_rawValue, amount)); }
 
     constexpr Fix64& operator+=(Fix64 b) noexcept { return *this = *this + b; }
     constexpr Fix64& operator-=(Fix64 b) noexcept { return *this = *this - b; }
@@ -132,12 +136,12 @@ public:
     }
     // Raw -2^63 stays as it is.
     [[nodiscard]] static constexpr Fix64 Abs(Fix64 value) noexcept { return value.m_rawValue < 0 ? -value : value; }
-    [[nodiscard]] static constexpr Fix64 Floor(Fix64 value) noexcept { return Fix64(value.m_rawValue & ~(ONE - 1)); }
+    [[nodiscard]] static constexpr Fix64 Floor(Fix64 value) noexcept { return FromRaw(value.m_rawValue & ~(ONE - 1)); }
     [[nodiscard]] static constexpr Fix64 Ceiling(Fix64 value) noexcept {
         if ((value.m_rawValue & (ONE - 1)) == 0) {
             return value;
         }
-        return Fix64(WrapAdd(value.m_rawValue & ~(ONE - 1), ONE));
+        return FromRaw(WrapAdd(value.m_rawValue & ~(ONE - 1), ONE));
     }
     [[nodiscard]] static constexpr Fix64 Max(Fix64 value1, Fix64 value2) noexcept {
         return value1.m_rawValue > value2.m_rawValue ? value1 : value2;
@@ -153,7 +157,7 @@ public:
     }
     // The factor is not limited to [0, 1].
     [[nodiscard]] static constexpr Fix64 Lerp(Fix64 from, Fix64 to, Fix64 factor) noexcept {
-        return ((Fix64(std::int64_t{ONE}) - factor) * from) + (factor * to);
+        return ((FromRaw(ONE) - factor) * from) + (factor * to);
     }
     // For n of at least 1; n below 1 gives One instead of recursing without end.
     [[nodiscard]] static Fix64 Pow(Fix64 x, int n) noexcept;
@@ -196,6 +200,9 @@ public:
     [[nodiscard]] std::string ToStringRound(int round) const;
 
 private:
+    struct Raw {};
+    constexpr Fix64(Raw, std::int64_t rawValue) noexcept : m_rawValue(rawValue) {}
+
     std::int64_t m_rawValue = 0;
 };
 
@@ -210,11 +217,11 @@ struct Fix64::Result {
     [[nodiscard]] std::string Message() const;
 };
 
-inline constexpr Fix64 Fix64::One{std::int64_t{4096}};
-inline constexpr Fix64 Fix64::Zero{std::int64_t{0}};
-inline constexpr Fix64 Fix64::PI{std::int64_t{12868}};
-inline constexpr Fix64 Fix64::PITimes2{std::int64_t{25736}};
-inline constexpr Fix64 Fix64::PIOver180{std::int64_t{72}};
+inline constexpr Fix64 Fix64::One = Fix64::FromRaw(4096);
+inline constexpr Fix64 Fix64::Zero = Fix64::FromRaw(0);
+inline constexpr Fix64 Fix64::PI = Fix64::FromRaw(12868);
+inline constexpr Fix64 Fix64::PITimes2 = Fix64::FromRaw(25736);
+inline constexpr Fix64 Fix64::PIOver180 = Fix64::FromRaw(72);
 
 // The other operand of a mixed operation: converted to fixed point first.
 template <typename T>

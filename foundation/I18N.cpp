@@ -49,12 +49,15 @@ std::string WithLineBreaks(std::string text) {
 }
 
 // The cell of a key once the configuration manager exists, reloading the language table
-// first when the configuration is not fully loaded.
+// first when the configuration is not fully loaded or holds another language's table.
 std::optional<std::string> LookUp(CachedName& table, std::string_view key, std::string_view column) {
     ConfigMgr& config = ConfigMgr::Instance();
-    if (!ConfigMgr::InitFinished()) {
+    if (!ConfigMgr::LanguageLoaded()) {
         config.ResetKeywords();
         table.name.clear();
+        if (&table == &s_languageTable && !ConfigMgr::LanguageLoaded()) {
+            return std::nullopt; // on its way
+        }
     }
     return config.getValue(key, column, table.Get());
 }

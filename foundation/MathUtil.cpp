@@ -5,7 +5,9 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Quaternion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rpg {
 namespace {
@@ -112,15 +114,20 @@ engine::Vector3 MathUtil::RotateRound(engine::Vector3 position, engine::Vector3 
 }
 
 void MathUtil::ConverFloatRound(float& fValue) noexcept {
-    constexpr float kNoise = 1e-4f;
     if (!std::isfinite(fValue)) {
         return;
     }
-    const float hundredths = fValue * 100.0f;
-    if (hundredths - std::trunc(hundredths) > kNoise) {
-        fValue += 0.01f;
+    float hundredths = fValue * 100.0f;
+    // A value meant as whole hundredths lies within float noise of them, on either side: it is
+    // taken as those hundredths, so that 4.18 stays 4.18 and -0.53 stays -0.53.
+    const float nearest = std::nearbyint(hundredths);
+    const float noise = std::max(1e-4f, std::fabs(hundredths) * 4.0f * std::numeric_limits<float>::epsilon());
+    if (std::fabs(hundredths - nearest) <= noise) {
+        hundredths = nearest;
+    } else if (hundredths - std::trunc(hundredths) > 0.0f) {
+        hundredths += 1.0f; // up to the next hundredth for a positive value
     }
-    fValue = static_cast<float>(TruncateToInt64(fValue * 100.0f)) * 0.01f;
+    fValue = static_cast<float>(TruncateToInt64(hundredths)) * 0.01f;
 }
 
 } // namespace rpg

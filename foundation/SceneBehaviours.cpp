@@ -11,12 +11,8 @@
 namespace rpg {
 
 void AutoDestory::Start() {
-    StartCoroutine(DestroyLater());
-}
-
-engine::Routine AutoDestory::DestroyLater() {
-    co_yield engine::WaitForSeconds{lifeTime};
-    DestorySelf();
+    // The engine's delayed destroy, not a routine: routines stop while the object is inactive.
+    engine::Object::Destroy(gameObject(), lifeTime);
 }
 
 void AutoDestory::DestorySelf() {

@@ -4,7 +4,6 @@
 
 #include "foundation/ComponentBase.h"
 #include "platform/engine/Animator.h"
-#include "platform/engine/Coroutine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
@@ -12,16 +11,14 @@
 
 namespace rpg {
 
-// Destroys its object lifeTime seconds of game (scaled) time after it starts.
+// Destroys its object lifeTime seconds of game (scaled) time after it starts, whether the
+// object is active then or not (a pooled effect recycled early goes all the same).
 class AutoDestory : public ComponentBase {
 public:
     float lifeTime = 1.5f;
 
     void Start() override;
     void DestorySelf();
-
-private:
-    engine::Routine DestroyLater();
 };
 
 // Keeps its object across scene loads.

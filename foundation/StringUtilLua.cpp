@@ -5,7 +5,7 @@
 //     local y = StringUtil.GetVector3Field({pos = {1, "2", 3}}, "pos")
 //     local s = StringUtil.FormatString("{0} x {1:F1}", {"a", 2})
 //
-// Separators are one-character texts. A JSON object is passed as the Lua table it decodes to.
+// Separators are one-character texts or character codes (StringUtil.split(s, 59) splits at ";"). A JSON object is passed as the Lua table it decodes to.
 // GetTextLeng, which measures a UI text widget, comes with the widget. The vector results are
 // the engine's Vector2 and Vector3, registered with the engine's classes.
 #include "foundation/LuaRegistrations.h"
@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,33 @@ struct LuaJson {
     nlohmann::json value;
 };
 
+// A separator: a one-character text, or a character code.
+struct LuaSeparator {
+    char value = ',';
+};
+
 } // namespace rpg
+
+template <> struct luabind::Stack<rpg::LuaSeparator> {
+    using Stored = rpg::LuaSeparator;
+    static bool Is(lua_State* L, int idx) noexcept { return lua_type(L, idx) == LUA_TSTRING || lua_isnumber(L, idx); }
+    static rpg::LuaSeparator Get(lua_State* L, int idx) {
+        if (lua_type(L, idx) == LUA_TNUMBER) {
+            const double code = lua_tonumber(L, idx);
+            if (code >= 0 && code <= 255 && code == static_cast<double>(static_cast<int>(code))) {
+                return {static_cast<char>(static_cast<unsigned char>(code))};
+            }
+        } else if (lua_type(L, idx) == LUA_TSTRING) {
+            std::size_t len = 0;
+            const char* text = lua_tolstring(L, idx, &len);
+            if (len == 1) {
+                return {text[0]};
+            }
+        }
+        throw internal::ArgError{idx, "separator", internal::TypeNameAt(L, idx),
+                                 "a separator is one character or a character code from 0 to 255"};
+    }
+};
 
 template <> struct luabind::Stack<rpg::LuaJson> {
     using Stored = rpg::LuaJson;
@@ -85,11 +110,8 @@ private:
 namespace rpg {
 namespace {
 
-char Separator(const std::string& sep) {
-    if (sep.size() != 1) {
-        throw std::invalid_argument("a separator is one character");
-    }
-    return sep[0];
+char Separator(const LuaSeparator& sep) {
+    return sep.value;
 }
 
 // nil for no list, as the parsers give none for a missing text.
@@ -112,17 +134,17 @@ void RegisterStringUtilLua(luabind::State& state) {
         .Constructor<>()
         .Static("isIpString", [](const Maybe& str) { return StringUtil::isIpString(Text(str)); })
         .Static("split", [](const Maybe& str,
-                            const std::string& sep) { return List(StringUtil::split(Text(str), Separator(sep))); })
+                            const LuaSeparator& sep) { return List(StringUtil::split(Text(str), Separator(sep))); })
         .Static("split2Int",
-                [](const Maybe& str, const std::string& sep) {
+                [](const Maybe& str, const LuaSeparator& sep) {
                     return List(StringUtil::split2Int(Text(str), Separator(sep)));
                 })
         .Static("split2Float",
-                [](const Maybe& str, const std::string& sep) {
+                [](const Maybe& str, const LuaSeparator& sep) {
                     return List(StringUtil::split2Float(Text(str), Separator(sep)));
                 })
         .Static("convert2IntList",
-                [](const Maybe& str, const std::string& sep) {
+                [](const Maybe& str, const LuaSeparator& sep) {
                     return List(StringUtil::convert2IntList(Text(str), Separator(sep)));
                 })
         .Static("convertVector3", [](const Maybe& str) { return StringUtil::convertVector3(Text(str)); })

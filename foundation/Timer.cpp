@@ -68,7 +68,7 @@ bool Timer::IsLuaFunctionMatched(const luabind::LuaFunction& function) const noe
 }
 
 bool Timer::Update(int delta) {
-    if (m_isFinished || !m_isRunning) {
+    if (m_isFinished || !m_isRunning || m_isFiring) {
         return true;
     }
     if (m_loop == 0) {
@@ -83,7 +83,9 @@ bool Timer::Update(int delta) {
         m_isFinished = true; // its Lua state has closed: nothing left to call
         return true;
     }
+    m_isFiring = true; // a walk its callback starts passes it over, so it fires once
     const bool ok = Fire();
+    m_isFiring = false;
     // Overshoot is dropped; a forever timer keeps counting down below -1, wrapping at the 32-bit limit.
     m_currentTime = 0;
     m_loop = WrapSub(m_loop, 1);

@@ -54,7 +54,8 @@ public:
 
     // Advances the countdown by delta ms and fires when it has run out. A firing counts even when
     // its callback fails; the failure is logged and reported as false. A timer whose Lua function
-    // belongs to a closed state is finished instead of fired.
+    // belongs to a closed state is finished instead of fired. A timer inside its own callback
+    // is not advanced.
     [[nodiscard]] bool Update(int delta);
 
 private:
@@ -73,6 +74,7 @@ private:
     int m_sequence;
     stTimerParams m_timerParams;
     bool m_luaGetsRecord = false; // the Lua function takes m_timerParams in place of m_luaParams
+    bool m_isFiring = false;
 };
 
 } // namespace rpg

@@ -4,6 +4,7 @@
 #include "foundation/DebugHelper.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -17,10 +18,7 @@ TimerManager::~TimerManager() {
 }
 
 void TimerManager::Init() {
-    for (TimerList& list : m_timers->lists) {
-        list.timers.clear();
-        ++list.clears;
-    }
+    RemoveAllTimer();
     m_timerSequence = 0;
 }
 
@@ -39,21 +37,51 @@ void TimerManager::UpdateLogic(int delta) {
 }
 
 void TimerManager::UpdateTimer(int delta, enTimerType timerType) {
-    // Local handles: callbacks may empty the list or destroy this manager.
+    // Local handles: callbacks may empty the list, walk it again or destroy this manager.
     const std::shared_ptr<Lists> lists = m_timers;
     TimerList& list = lists->lists[static_cast<std::size_t>(timerType)];
-    const std::uint64_t clears = list.clears;
-    for (std::size_t i = list.timers.size(); i-- > 0;) {
-        if (list.timers[i]->IsFinished()) {
-            list.timers.erase(list.timers.begin() + static_cast<std::ptrdiff_t>(i));
+    // The walk goes over the timers as they stood when it began; one that a callback took off
+    // the list (a clear, or a nested walk that dropped it) is passed over.
+    std::vector<std::shared_ptr<Timer>> walk = std::move(list.spare);
+    walk.assign(list.timers.begin(), list.timers.end());
+    std::ptrdiff_t shift = 0; // where the walked timers now sit, relative to where they stood
+    for (std::size_t i = walk.size(); i-- > 0;) {
+        const std::shared_ptr<Timer>& timer = walk[i];
+        const auto at = Locate(list.timers, timer.get(), static_cast<std::ptrdiff_t>(i) + shift);
+        if (at < 0) {
             continue;
         }
-        const std::shared_ptr<Timer> timer = list.timers[i];
+        shift = at - static_cast<std::ptrdiff_t>(i);
+        if (timer->IsFinished()) {
+            list.timers.erase(list.timers.begin() + at);
+            continue;
+        }
         const bool ok = timer->Update(delta);
-        if (!lists->alive || list.clears != clears || !ok) {
+        if (!lists->alive || !ok) {
             return;
         }
     }
+    walk.clear();
+    list.spare = std::move(walk);
+}
+
+std::ptrdiff_t TimerManager::Locate(const std::vector<std::shared_ptr<Timer>>& timers, const Timer* timer,
+                                    std::ptrdiff_t guess) noexcept {
+    const auto count = static_cast<std::ptrdiff_t>(timers.size());
+    if (guess >= 0 && guess < count && timers[static_cast<std::size_t>(guess)].get() == timer) {
+        return guess;
+    }
+    for (std::ptrdiff_t j = std::min(guess, count - 1); j >= 0; --j) {
+        if (timers[static_cast<std::size_t>(j)].get() == timer) {
+            return j;
+        }
+    }
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(guess + 1, 0); j < count; ++j) {
+        if (timers[static_cast<std::size_t>(j)].get() == timer) {
+            return j;
+        }
+    }
+    return -1;
 }
 
 int TimerManager::NextSequence() noexcept {
@@ -160,7 +188,6 @@ void TimerManager::RemoveAllTimer(bool useFrameSync) {
     // Swap out first: dropping a timer may release a callback that adds a timer.
     std::vector<std::shared_ptr<Timer>> dropped;
     dropped.swap(list.timers);
-    ++list.clears;
 }
 
 void TimerManager::RemoveAllTimer() {

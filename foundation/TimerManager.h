@@ -6,8 +6,9 @@
 //
 // A list update walks from the last timer to the first, dropping finished timers and advancing
 // the others; a timer added by a callback is first advanced on the next update. A callback may
-// empty the list, call Init or destroy the service: the walk then ends without touching a timer
-// that is gone. A failing callback is logged and ends that update's walk.
+// do anything to the lists, walk them again or destroy the service: the walk passes over every
+// timer that is no longer listed, and a firing timer is not advanced again by a nested walk.
+// A failing callback is logged and ends that update's walk.
 #pragma once
 
 #include "foundation/Delegate.h"
@@ -91,7 +92,7 @@ public:
 private:
     struct TimerList {
         std::vector<std::shared_ptr<Timer>> timers;
-        std::uint64_t clears = 0; // counts RemoveAllTimer and Init, so that a walk sees them
+        std::vector<std::shared_ptr<Timer>> spare; // a walk's buffer, kept for the next walk
     };
     // Kept apart from the manager, so that a walk outlives a callback that destroys the manager.
     struct Lists {
@@ -103,6 +104,9 @@ private:
     int NextSequence() noexcept;
     [[nodiscard]] Timer* Find(int sequence) const;
     void UpdateTimer(int delta, enTimerType timerType);
+    // Index of the timer in the list, looked for first at the guess; -1 when it is not there.
+    [[nodiscard]] static std::ptrdiff_t Locate(const std::vector<std::shared_ptr<Timer>>& timers, const Timer* timer,
+                                               std::ptrdiff_t guess) noexcept;
     [[nodiscard]] TimerList& ListOf(bool useFrameSync) noexcept { return m_timers->lists[useFrameSync ? 1 : 0]; }
     [[nodiscard]] const TimerList& ListOf(bool useFrameSync) const noexcept {
         return m_timers->lists[useFrameSync ? 1 : 0];

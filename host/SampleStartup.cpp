@@ -42,13 +42,13 @@ using IntListener = rpg::EventMgr::CoreEventDelegate<int>;
 using SceneListener = rpg::EventMgr::CoreEventDelegate<std::string>;
 
 IntListener ConfigListener(SampleStartup* self) {
-    return IntListener::Bind<&SampleStartup::OnConfigMgrInited>(self);
+    return IntListener::Bind(engine::Ref<SampleStartup>(self), &SampleStartup::OnConfigMgrInited);
 }
 IntListener CameraListener(SampleStartup* self) {
-    return IntListener::Bind<&SampleStartup::OnCameraMgrInited>(self);
+    return IntListener::Bind(engine::Ref<SampleStartup>(self), &SampleStartup::OnCameraMgrInited);
 }
 SceneListener SceneLoadedListener(SampleStartup* self) {
-    return SceneListener::Bind<&SampleStartup::OnSceneLoaded>(self);
+    return SceneListener::Bind(engine::Ref<SampleStartup>(self), &SampleStartup::OnSceneLoaded);
 }
 
 std::vector<std::string> SplitNames(const std::string& names) {

@@ -171,13 +171,27 @@ AssetLoadResult Nothing(const AssetType& type, std::size_t listLength) {
 // --- set-up ---
 
 void AssetsMgr::InitDependenciesAsync(std::function<void(bool)> completeCB) {
+    if (mReadingDependencies) {
+        // Joins the reading under way: one read, and its result told to every caller.
+        mDependencyCallbacks.push_back(std::move(completeCB));
+        return;
+    }
     StartCoroutine(ReadDependencies(std::move(completeCB)));
+}
+
+void AssetsMgr::ReportDependencies(bool ok) {
+    mReadingDependencies = false;
+    for (const std::function<void(bool)>& callback : std::exchange(mDependencyCallbacks, {})) {
+        if (callback) callback(ok);
+    }
 }
 
 engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB) {
     if (assetBundleManifest) {
         co_return;
     }
+    mReadingDependencies = true;
+    mDependencyCallbacks.push_back(std::move(completeCB));
     std::string path = FileSystem::LocalDocumentPath() + std::string(AssetsMappingFile::c_FileName);
     DebugHelper::LogError("==assetsmapping 111==" + path);
     if (!engine::Files::Exists(path)) {
@@ -231,11 +245,11 @@ engine::Routine AssetsMgr::ReadDependencies(std::function<void(bool)> completeCB
         DebugHelper::LogError(
             "Load AssetBundleManifest Fail: " + manifestName +
             (mappingProblem.empty() ? std::string() : " (the mapping file " + path + " " + mappingProblem + ")"));
-        if (completeCB) completeCB(false);
+        ReportDependencies(false);
         co_return;
     }
     assetBundleManifest = manifest;
-    if (completeCB) completeCB(true);
+    ReportDependencies(true);
 }
 
 void AssetsMgr::InitResidentAssetBundleList(std::function<void(bool)> completeCB) {
@@ -253,21 +267,26 @@ engine::Routine AssetsMgr::ReadResidentBundles(std::function<void(bool)> complet
     if (!mBundlesLoaded.contains(fileName)) {
         if (const std::optional<std::string> path = BundlePath(fileName)) {
             // Entered as an opening, so that a request needing the bundle meanwhile waits for
-            // this one instead of opening the file a second time.
+            // this one, and a synchronous load takes this one, instead of opening the file twice.
             const auto task = std::make_shared<LoadTask>(fileName);
             mCurLoadingBundleDic.emplace(fileName, task);
             const auto open =
                 engine::AssetBundle::LoadFromFileAsync(*path, 0, AssetsObscureUtil::GetABOffset(fileName));
+            syncReqDict.insert_or_assign(fileName, open);
             co_yield open;
-            if (engine::AssetBundle* bundle = open->assetBundle()) {
-                EnterDependencyOpened(fileName, task, bundle);
-            } else {
-                // Not entered: tasks that waited for it ask for the file themselves.
-                if (const auto entry = mCurLoadingBundleDic.find(fileName);
-                    entry != mCurLoadingBundleDic.end() && entry->second == task) {
-                    mCurLoadingBundleDic.erase(entry);
+            if (const auto recorded = syncReqDict.find(fileName);
+                recorded != syncReqDict.end() && recorded->second == open) {
+                if (engine::AssetBundle* bundle = open->assetBundle()) {
+                    EnterOpened(fileName, bundle);
+                } else {
+                    // Not entered: tasks that waited for it ask for the file themselves.
+                    syncReqDict.erase(recorded);
+                    if (const auto entry = mCurLoadingBundleDic.find(fileName);
+                        entry != mCurLoadingBundleDic.end() && entry->second == task) {
+                        mCurLoadingBundleDic.erase(entry);
+                    }
+                    RecheckWaitingTasks();
                 }
-                RecheckWaitingTasks();
             }
         }
     }
@@ -321,17 +340,37 @@ void AssetsMgr::AddLoadTask(AssetType type, std::int64_t seqId, const std::strin
     }
     if (const auto opening = mCurLoadingBundleDic.find(abName);
         opening != mCurLoadingBundleDic.end() && !opening->second->IsDependencyOnly()) {
+        // The opening task takes the later type: the requests it holds are answered in it.
+        WarnTypeMix(*opening->second, seqId, type, false);
         opening->second->ChangeTask(seqId, abName, pathName, assetName, std::move(callback), true, type, loadType);
         return;
     }
     // A bundle opened only as another's dependency: the request waits in a task of its own,
     // which the end of that opening finishes.
     if (const std::shared_ptr<LoadTask> waiting = FindLoading(abName)) {
+        // A waiting task keeps the first type: the joining request is answered in it.
+        WarnTypeMix(*waiting, seqId, type, true);
         waiting->mAssetsTask.push_back(task->mAssetsTask.front());
         return;
     }
     mBundlesLoading.emplace_back(abName, task);
     mLoadTasks.push_back(std::move(task));
+}
+
+void AssetsMgr::WarnTypeMix(const LoadTask& task, std::int64_t seqId, AssetType type, bool joiningLoses) {
+    if (task.mDelegateType == type) {
+        return;
+    }
+    for (const LoadAssetsTask& earlier : task.mAssetsTask) {
+        if (earlier.mLoadingSeqId == seqId) {
+            continue;
+        }
+        const std::int64_t loser = joiningLoses ? seqId : earlier.mLoadingSeqId;
+        DebugHelper::LogWarning(
+            "[AssetsMgr] requests {0} and {1} on bundle {2} ask for {3} and {4}: they share one load of one type, "
+            "so request {5} gets nothing",
+            earlier.mLoadingSeqId, seqId, task.mBundleName, task.mDelegateType.Name(), type.Name(), loser);
+    }
 }
 
 void AssetsMgr::CancelLoadAsset(std::int64_t seqId) {
@@ -642,28 +681,45 @@ void AssetsMgr::OpenBundleSync(const std::string& bundleName) {
 }
 
 void AssetsMgr::OpenOneSync(const std::string& bundleName) {
-    const auto opening = std::find_if(mAssetbundleLoadTasks.begin(), mAssetbundleLoadTasks.end(), [&](const auto& o) {
-        return o->mLoader && o->mLoader->mBundleName == bundleName;
-    });
     engine::AssetBundle* bundle = nullptr;
-    if (opening != mAssetbundleLoadTasks.end() && (*opening)->mAsync && (*opening)->mAsync->isDone()) {
-        // Its open request has ended but has not been polled yet: the file is open already.
-        bundle = (*opening)->mAsync->assetBundle();
+    if (const auto request = OpenRequestOf(bundleName)) {
+        // An opening under way, by whatever path, is completed here: the file is opened once.
+        bundle = request->WaitForCompletion();
     } else if (const std::optional<std::string> path = BundlePath(bundleName)) {
         bundle = engine::AssetBundle::LoadFromFile(*path, 0, AssetsObscureUtil::GetABOffset(bundleName));
     }
-    // An asynchronous opening of the same file ends here with this handle, so the file is
-    // opened once and every request waiting for it goes on.
-    if (mCurLoadingBundleDic.contains(bundleName)) {
-        if (opening != mAssetbundleLoadTasks.end()) {
-            const std::shared_ptr<LoadAssetbundleTask> keep = *opening;
-            keep->mRequested = true;
-            keep->Ending(*this, bundle);
-            return;
-        }
-        mCurLoadingBundleDic.erase(bundleName);
+    EnterOpened(bundleName, bundle);
+}
+
+std::shared_ptr<LoadAssetbundleTask> AssetsMgr::FindOpening(const std::string& bundleName) const {
+    const auto opening = std::find_if(mAssetbundleLoadTasks.begin(), mAssetbundleLoadTasks.end(), [&](const auto& o) {
+        return !o->mbIsDone && o->mLoader && o->mLoader->mBundleName == bundleName;
+    });
+    return opening != mAssetbundleLoadTasks.end() ? *opening : nullptr;
+}
+
+std::shared_ptr<engine::AssetBundleCreateRequest> AssetsMgr::OpenRequestOf(const std::string& bundleName) const {
+    if (const std::shared_ptr<LoadAssetbundleTask> opening = FindOpening(bundleName); opening && opening->mAsync) {
+        return opening->mAsync;
     }
-    mBundlesLoaded.insert_or_assign(bundleName, Bundle(bundleName, bundle));
+    const auto recorded = syncReqDict.find(bundleName);
+    return recorded != syncReqDict.end() ? recorded->second : nullptr;
+}
+
+void AssetsMgr::EnterOpened(const std::string& bundleName, engine::AssetBundle* bundle) {
+    syncReqDict.erase(bundleName);
+    if (const auto open = mBundlesLoaded.find(bundleName); open != mBundlesLoaded.end() && open->second.mAsset) {
+        return; // entered already; that handle stays
+    }
+    if (const std::shared_ptr<LoadAssetbundleTask> opening = FindOpening(bundleName)) {
+        opening->mRequested = true;
+        opening->Ending(*this, bundle);
+        return;
+    }
+    const auto entry = mCurLoadingBundleDic.find(bundleName);
+    const std::shared_ptr<LoadTask> task =
+        entry != mCurLoadingBundleDic.end() ? entry->second : std::make_shared<LoadTask>(bundleName);
+    NotifyAssetbundleLoaded(task, nullptr, bundle);
 }
 
 // --- synchronous loading ---

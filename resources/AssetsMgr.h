@@ -40,6 +40,7 @@ public:
     // Reads the mapping file and then the manifest bundle, as a routine over frames. The
     // callback gets true once the manifest is loaded, false when the manifest bundle or its
     // manifest asset cannot be loaded; it is not called when the manifest was already loaded.
+    // A call while the reading runs joins it: every callback is told the one result.
     void InitDependenciesAsync(std::function<void(bool)> completeCB);
     // Opens the resident shader bundle over frames; the callback gets true, also when it failed.
     void InitResidentAssetBundleList(std::function<void(bool)> completeCB);
@@ -145,7 +146,8 @@ public:
     std::vector<std::shared_ptr<LoadAssetbundleTask>> mAssetbundleLoadTasks;
     int mLoadingCoroutineCount = 0;
     engine::Ref<engine::AssetBundleManifest> assetBundleManifest;
-    // Dependency openings of a scene load in progress.
+    // Open requests made outside the loader's own openings (a scene load's dependencies, the
+    // shader bundle), by file name, so that a synchronous load completes them instead.
     std::unordered_map<std::string, std::shared_ptr<engine::AssetBundleCreateRequest>> syncReqDict;
 
 protected:
@@ -157,6 +159,8 @@ private:
     friend class LoadAssetbundleTask;
 
     std::shared_ptr<LoadTask> FindLoading(const std::string& bundleName) const;
+    // A request joining a task of another type: warns, naming both, which of them gets nothing.
+    static void WarnTypeMix(const LoadTask& task, std::int64_t seqId, AssetType type, bool joiningLoses);
     void EraseLoading(const std::string& bundleName);
     void LoadAssetTask(const std::shared_ptr<LoadTask>& task);
     bool CheckDependencyPackageInfo(const std::shared_ptr<LoadTask>& task);
@@ -176,18 +180,33 @@ private:
     // Opens a bundle and its dependencies synchronously when it is not open yet.
     void OpenBundleSync(const std::string& bundleName);
     void OpenOneSync(const std::string& bundleName);
+    // The loader's own opening of that bundle not yet ended, if any.
+    [[nodiscard]] std::shared_ptr<LoadAssetbundleTask> FindOpening(const std::string& bundleName) const;
+    // The open request under way for that bundle, by any path, if one has been made.
+    [[nodiscard]] std::shared_ptr<engine::AssetBundleCreateRequest> OpenRequestOf(const std::string& bundleName) const;
+    // Enters a bundle opened by any path (the loader's, a scene routine's, the shader routine's,
+    // a synchronous load) through the loader's completion, so every request waiting for it goes
+    // on. A bundle entered already with a handle keeps it.
+    void EnterOpened(const std::string& bundleName, engine::AssetBundle* bundle);
 
     engine::Ref<engine::AssetBundle> mManifestBundle;
     bool mDisposed = false;
 
     engine::Routine ReadDependencies(std::function<void(bool)> completeCB);
+    void ReportDependencies(bool ok);
+    bool mReadingDependencies = false;
+    std::vector<std::function<void(bool)>> mDependencyCallbacks;
     engine::Routine ReadResidentBundles(std::function<void(bool)> completeCB);
+    struct SceneBundleLoad;
     engine::Routine LoadSceneFromBundle(std::string levelName, bool single, bool waitDownloads,
                                         SceneLoadFailed onFailed);
+    engine::Routine WaitForSceneDownloads(SceneBundleLoad& load);
+    engine::Routine OpenSceneDependencies(SceneBundleLoad& load);
+    engine::Routine OpenSceneBundle(SceneBundleLoad& load);
     engine::Routine LoadLocalScene(std::string levelName, bool single, SceneLoadFailed onFailed);
-    // Enters a dependency a scene routine opened, through the loader's own completion.
-    void EnterDependencyOpened(const std::string& fileName, const std::shared_ptr<LoadTask>& task,
-                               engine::AssetBundle* bundle);
+    // Enters a dependency a scene routine opened, unless a synchronous load took it meanwhile.
+    void EnterDependencyOpened(const std::string& fileName,
+                               const std::shared_ptr<engine::AssetBundleCreateRequest>& request);
     engine::Routine AsyncMultiAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,
                                           LoadAssetsTask request);
     engine::Routine AsyncSingleAssetFromAB(AssetType element, engine::Ref<engine::AssetBundle> bundle,

@@ -272,6 +272,7 @@ void MusicMgr::PlayBGMusicWithLoop(const std::string& resName, bool isLoop) {
     if (mBgMusic == nullptr || resName.empty() || IsNoneName(resName)) {
         return;
     }
+    mMusicStopped = false;
     if (mMusicList.contains(resName)) {
         // Asked for again while another music loads: that one must not start when it arrives.
         if (mCurrentMusicName != resName) {
@@ -314,7 +315,7 @@ void MusicMgr::OnMusicArrived(const ClipRef& clip, const std::string& requested)
     } else {
         mMusicClipList[requested] = clip;
     }
-    if (requested != mCurrentMusicName || mMusicList.contains(requested)) {
+    if (mMusicStopped || requested != mCurrentMusicName || mMusicList.contains(requested)) {
         return;
     }
     StartSwitch(requested, mMusicClipList[requested], isLoop);
@@ -428,6 +429,14 @@ engine::Routine MusicMgr::FadeInMusic(float fadeTime, SourceRef source) {
 }
 
 void MusicMgr::StopAllMusic() {
+    // What is pending does not start afterwards: the switch under way ends here, and a music
+    // still loading is only cached when it arrives.
+    mMusicStopped = true;
+    if (mCurrMusicPlayer) {
+        StopCoroutine(mCurrMusicPlayer);
+        mCurrMusicPlayer = engine::Coroutine();
+    }
+    mSwitchClip.reset();
     if (mBgMusic != nullptr) {
         if (TweenVolume* tween = mBgMusic->GetComponent<TweenVolume>()) {
             engine::Object::Destroy(tween);

@@ -49,7 +49,8 @@ public:
     void PlayBGMusic(const std::string& bgmName) { PlayBGMusicWithLoop(bgmName, true); }
     // Ignores an empty name, "none" in any case and the music playing now.
     void PlayBGMusicWithLoop(const std::string& resName, bool isLoop);
-    // Silences every music at once; its source goes a frame later.
+    // Silences every music at once; its source goes a frame later. A switch or a music load
+    // under way is cancelled: nothing starts afterwards until the next request.
     void StopAllMusic();
 
     // --- sounds ---
@@ -147,6 +148,7 @@ private:
     std::string mCurrentMusicName;
     std::string mPreviousMusicName;
     engine::Coroutine mCurrMusicPlayer;
+    bool mMusicStopped = false; // StopAllMusic since the last music request
     // The clip the running switch is about to play.
     ClipRef mSwitchClip;
     // The tween fading the new music in, while it runs: a music volume written meanwhile

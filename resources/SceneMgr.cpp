@@ -11,12 +11,49 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace rpg {
 namespace {
 
-bool Contains(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
+// Scene names are matched as the engine finds scenes in bundles: in any letter case.
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string>::const_iterator Find(const std::vector<std::string>& list, std::string_view name) {
+    return std::find_if(list.begin(), list.end(), [&](const std::string& entry) { return SameName(entry, name); });
+}
+
+bool Contains(const std::vector<std::string>& list, std::string_view name) {
+    return Find(list, name) != list.end();
+}
+
+// Takes the name off the list; the entry as it was written, or the name itself when absent.
+std::string Take(std::vector<std::string>& list, const std::string& name) {
+    const auto it = Find(list, name);
+    if (it == list.end()) {
+        return name;
+    }
+    std::string entry = *it;
+    list.erase(it);
+    return entry;
+}
+
+// The loaded scene of that name, in any letter case.
+engine::Scene LoadedScene(const std::string& name) {
+    if (const engine::Scene exact = engine::SceneManager::GetSceneByName(name); exact.IsValid()) {
+        return exact;
+    }
+    for (const engine::Scene& scene : engine::SceneManager::GetLoadedScenes()) {
+        if (SameName(scene.name(), name)) {
+            return scene;
+        }
+    }
+    return {};
 }
 
 void ReportFailure(const std::string& sceneName) {
@@ -65,7 +102,7 @@ void SceneMgr::SetOnSceneLoadedLuaFunc(luabind::LuaFunction func) {
 }
 
 void SceneMgr::LoadMainScene(const std::string& mainSceneName) {
-    if (mainSceneName == mMainSceneName) {
+    if (SameName(mainSceneName, mMainSceneName)) {
         NotifySceneLoaded(mainSceneName);
         return;
     }
@@ -89,7 +126,7 @@ void SceneMgr::LoadMainScene(const std::string& mainSceneName) {
 void SceneMgr::AsyncLoadMainScene(const std::string& mainSceneName) {
     ResourceMgr::Instance().UnInit();
     MemoryUtil::ReleaseMemory();
-    if (mainSceneName == mMainSceneName) {
+    if (SameName(mainSceneName, mMainSceneName)) {
         NotifySceneLoaded(mainSceneName);
         return;
     }
@@ -128,10 +165,10 @@ bool SceneMgr::StartOnRoot(engine::Routine routine, const std::string& sceneName
 }
 
 void SceneMgr::ActiveScene(const std::string& sceneName) {
-    if (sceneName == mCurActiveSceneName) {
+    if (SameName(sceneName, mCurActiveSceneName)) {
         return;
     }
-    const engine::Scene scene = engine::SceneManager::GetSceneByName(sceneName);
+    const engine::Scene scene = LoadedScene(sceneName);
     if (!scene.isLoaded()) {
         DebugHelper::LogError("[SceneMgr.ActiveScene] scene " + sceneName + " is not loaded");
         return;
@@ -145,8 +182,7 @@ void SceneMgr::RemoveAdditiveScene(const std::string& sceneName) {
     if (!IsLoadAdditiveScene(sceneName)) {
         return;
     }
-    UnloadScene(sceneName);
-    std::erase(mAddtivieScenes, sceneName);
+    UnloadScene(Take(mAddtivieScenes, sceneName));
 }
 
 void SceneMgr::RemoveAllAdditiveScene() {
@@ -175,7 +211,12 @@ void SceneMgr::AddAddtiveScene(const std::string& sceneName) {
 }
 
 void SceneMgr::UnloadScene(const std::string& sceneName) {
-    engine::SceneManager::UnloadSceneAsync(sceneName);
+    const engine::Scene scene = LoadedScene(sceneName);
+    if (scene.IsValid()) {
+        engine::SceneManager::UnloadSceneAsync(scene);
+    } else {
+        engine::SceneManager::UnloadSceneAsync(sceneName);
+    }
 }
 
 void SceneMgr::SetSceneRootVisible(engine::Scene scene, bool vis) {
@@ -185,9 +226,9 @@ void SceneMgr::SetSceneRootVisible(engine::Scene scene, bool vis) {
 }
 
 void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode) {
-    const std::string name = scene.name();
+    // The name as it was asked for, which the callers' notices carry.
+    const std::string name = Take(mLoadingScenes, scene.name());
     isLoadingScene = false;
-    std::erase(mLoadingScenes, name);
     const bool additive = mode == engine::LoadSceneMode::Additive;
     if (additive) {
         SetSceneRootVisible(scene, false);
@@ -206,7 +247,9 @@ void SceneMgr::OnSceneLoaded(engine::Scene scene, engine::LoadSceneMode mode) {
 void SceneMgr::OnSceneUnloaded(engine::Scene scene) {
     const std::string name = scene.name();
     // An additive scene taken away by a main-scene load is no longer present.
-    std::erase(mAddtivieScenes, name);
+    if (const auto it = Find(mAddtivieScenes, name); it != mAddtivieScenes.end()) {
+        mAddtivieScenes.erase(it);
+    }
     EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_Scene_Unloaded, name));
 }
 
@@ -216,7 +259,7 @@ void SceneMgr::OnActiveSceneChanged(engine::Scene, engine::Scene newScene) {
 
 void SceneMgr::OnSceneLoadFailed(const std::string& sceneName) {
     DebugHelper::LogError("[SceneMgr] scene " + sceneName + " could not be loaded");
-    std::erase(mLoadingScenes, sceneName);
+    Take(mLoadingScenes, sceneName);
     isLoadingScene = !mLoadingScenes.empty();
 }
 

@@ -1,6 +1,7 @@
 // Scene changes for the game's code and the Lua scripts: one main scene at a time, additive
 // scenes laid over it (hidden until made active), and the loaded and unloaded notices on the
-// event bus and to one Lua function.
+// event bus and to one Lua function. Scene names match in any letter case, as the engine finds
+// a scene in its bundle; the notices of a load carry the name as it was asked for.
 #pragma once
 
 #include "foundation/Singleton.h"

@@ -200,6 +200,14 @@ bool AssetBundleCreateRequest::Advance() {
     return true;
 }
 
+AssetBundle* AssetBundleCreateRequest::WaitForCompletion() {
+    if (!isDone()) {
+        m_bundle = Open(m_path, m_crc, m_offset);
+        FinishNow();
+    }
+    return m_bundle.get();
+}
+
 // Bundles.
 
 AssetBundle::AssetBundle(internal::AssetBundleKey, std::string path, std::uint64_t offset,

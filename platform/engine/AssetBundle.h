@@ -87,6 +87,9 @@ public:
     AssetBundleCreateRequest(std::string path, std::uint32_t crc, std::uint64_t offset);
     // Null until done, and when the file could not be opened.
     [[nodiscard]] AssetBundle* assetBundle() const noexcept { return m_bundle.get(); }
+    // Opens the bundle now when the request has not completed yet, as a blocking read of the
+    // result would, and completes the request; the bundle, or null when it could not be opened.
+    AssetBundle* WaitForCompletion();
 
 protected:
     bool Advance() override;

@@ -60,6 +60,7 @@ void AdvanceAsyncOperations() {
                      [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
     std::vector<std::shared_ptr<AsyncOperation>> unfinished;
     for (auto& operation : due) {
+        if (operation->isDone()) continue; // finished early by its owner
         bool complete = true;
         try {
             complete = operation->Advance();

@@ -42,6 +42,10 @@ protected:
 
     // Registers the operation with the frame loop; call once, right after making it.
     static void Begin(const std::shared_ptr<AsyncOperation>& operation) { internal::StartAsyncOperation(operation); }
+    // Completes the operation now, its work done by the caller; the frame loop passes it over.
+    void FinishNow() {
+        if (!m_done) Finish();
+    }
 
 private:
     friend void internal::AdvanceAsyncOperations();

@@ -59,12 +59,17 @@ LUABIND_MEMBER_SIGNATURE(const&)
 // One C++ parameter: how many Lua values it takes, how it is checked, read and passed on.
 // A non-const reference to a plain value (number, text, list) is in/out: it takes a Lua value
 // (nil meaning the default) and comes back as an extra result.
+template <class T> inline constexpr bool kIsVarargs = false;
+template <class T> inline constexpr bool kIsVarargs<Varargs<T>> = true;
+
 template <class A> struct Param {
     using D = std::remove_cvref_t<A>;
     static constexpr bool kState = std::is_same_v<D, lua_State*>;
-    static constexpr bool kOut =
-        !kState && std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>> && !ObjectType<D>;
-    static constexpr int kSlots = kState ? 0 : 1;
+    // A variadic tail takes every value from its place on, so it counts no fixed slot.
+    static constexpr bool kVariadic = kIsVarargs<D>;
+    static constexpr bool kOut = !kState && !kVariadic && std::is_lvalue_reference_v<A> &&
+                                 !std::is_const_v<std::remove_reference_t<A>> && !ObjectType<D>;
+    static constexpr int kSlots = kState || kVariadic ? 0 : 1;
     static_assert(!(ObjectType<D> && std::is_rvalue_reference_v<A>), "luabind: cannot move from an object Lua holds");
     using Stored = std::conditional_t<kState, lua_State*, typename Stack<std::conditional_t<kState, int, D>>::Stored>;
 
@@ -107,6 +112,18 @@ void PushException(lua_State* L, const std::string& name, const char* what);
 template <class Self, SelfMode M, class F, class R, class... A> struct Binder {
     static constexpr int kFirst = M == SelfMode::None ? 1 : 2;
     static constexpr int kSlots = (0 + ... + Param<A>::kSlots);
+    static constexpr bool kVariadic = (false || ... || Param<A>::kVariadic);
+    static_assert((0 + ... + (Param<A>::kVariadic ? 1 : 0)) <= 1, "luabind: one Varargs parameter at most");
+    static_assert(
+        !kVariadic ||
+            [] {
+                if constexpr (sizeof...(A) == 0) {
+                    return true;
+                } else {
+                    return Param<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>::kVariadic;
+                }
+            }(),
+        "luabind: a Varargs parameter comes last");
     static constexpr std::array<int, sizeof...(A) + 1> kIndex = [] {
         std::array<int, sizeof...(A) + 1> at{};
         int i = 0;
@@ -133,7 +150,8 @@ template <class Self, SelfMode M, class F, class R, class... A> struct Binder {
     }
 
     static bool Match(lua_State* L, const FnHeader* h) noexcept {
-        if (lua_gettop(L) != kFirst - 1 + kSlots) return false;
+        const int given = lua_gettop(L);
+        if (kVariadic ? given < kFirst - 1 + kSlots : given != kFirst - 1 + kSlots) return false;
         if constexpr (M != SelfMode::None) {
             ObjectStatus status = ObjectStatus::NotObject;
             (void)ToObject(L, 1, h->cls, 0, &status);
@@ -226,6 +244,7 @@ template <class B, class F> std::unique_ptr<FnHeader> MakeFn(F f) {
     auto fn = std::make_unique<FnData<F>>(std::move(f));
     fn->invoke = &B::Invoke;
     fn->match = &B::Match;
+    fn->variadic = B::kVariadic;
     return fn;
 }
 

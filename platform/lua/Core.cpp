@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -143,6 +144,17 @@ int OverloadThunk(lua_State* L) {
     }
     PushNoOverload(L, *o);
     return lua_error(L);
+}
+
+// Overloads are tried in order of registration, those with a variadic tail after all others.
+void AddOverload(Overloads& o, const FnHeader* fn) {
+    if (fn->variadic) {
+        o.fns.push_back(fn);
+        return;
+    }
+    const auto firstVariadic =
+        std::find_if(o.fns.begin(), o.fns.end(), [](const FnHeader* other) { return other->variadic; });
+    o.fns.insert(firstVariadic, fn);
 }
 
 int TableRef(lua_State* L) {
@@ -483,7 +495,7 @@ void AddMember(lua_State* L, ClassInfo& cls, MemberKind kind, std::string_view n
     Overloads& o = OverloadsFor(*sd, cls.members, key, name);
     const bool overloadable = kind == MemberKind::Method || kind == MemberKind::Static;
     if (!overloadable) o.fns.clear();
-    o.fns.push_back(raw);
+    AddOverload(o, raw);
 
     lua_rawgeti(L, LUA_REGISTRYINDEX, MemberTableRef(cls, kind));
     lua_pushlstring(L, name.data(), name.size());
@@ -521,7 +533,7 @@ void AddFunction(lua_State* L, std::string_view dottedName, std::unique_ptr<FnHe
     const FnHeader* raw = fn.get();
     sd->functions.push_back(std::move(fn));
     Overloads& o = OverloadsFor(*sd, sd->globals, std::string(dottedName), raw->name);
-    o.fns.push_back(raw);
+    AddOverload(o, raw);
     PushMemberClosure(L, o, nullptr, thunk);
     PublishTop(L, dottedName);
 }

@@ -118,6 +118,7 @@ struct FnHeader {
     const ClassInfo* cls = nullptr; // class of self for methods, null for static functions
     int (*invoke)(lua_State* L, const FnHeader* fn, int mtIndex) = nullptr; // -1: message on top
     bool (*match)(lua_State* L, const FnHeader* fn) = nullptr;              // overload test
+    bool variadic = false; // ends in a Varargs tail: tried after the fixed overloads
 };
 template <class F> struct FnData final : FnHeader {
     explicit FnData(F f) : fn(std::move(f)) {}

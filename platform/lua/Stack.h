@@ -5,6 +5,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/lua/Core.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -318,6 +319,42 @@ template <class T> struct Stack<std::vector<T>> {
             Stack<std::remove_cv_t<T>>::Push(L, e);
             lua_rawseti(L, -2, ++i);
         }
+    }
+};
+
+// The remaining arguments of a call, each read as a T: as the last parameter of a bound
+// function it takes any number of Lua values, none included.
+//
+//     .Static("Log", [](const std::string& format, luabind::Varargs<double> args) { ... })
+template <class T> struct Varargs {
+    std::vector<T> values;
+
+    [[nodiscard]] std::size_t size() const noexcept { return values.size(); }
+    [[nodiscard]] bool empty() const noexcept { return values.empty(); }
+    [[nodiscard]] const T& operator[](std::size_t i) const noexcept { return values[i]; }
+    [[nodiscard]] auto begin() const noexcept { return values.begin(); }
+    [[nodiscard]] auto end() const noexcept { return values.end(); }
+};
+
+template <class T> struct Stack<Varargs<T>> {
+    using Stored = Varargs<T>;
+    static bool Is(lua_State* L, int idx) noexcept {
+        for (int i = idx; i <= lua_gettop(L); ++i) {
+            if (!Stack<T>::Is(L, i)) return false;
+        }
+        return true;
+    }
+    static Stored Get(lua_State* L, int idx) {
+        Stored out;
+        const int top = lua_gettop(L);
+        out.values.reserve(static_cast<std::size_t>(std::max(0, top - idx + 1)));
+        for (int i = idx; i <= top; ++i) {
+            if constexpr (std::is_same_v<typename Stack<T>::Stored, T>)
+                out.values.push_back(Stack<T>::Get(L, i));
+            else
+                out.values.push_back(*Stack<T>::Get(L, i));
+        }
+        return out;
     }
 };
 

@@ -162,11 +162,38 @@ int SearchModule(lua_State* L, const char* name, std::size_t len) noexcept {
     return 1;
 }
 
+// A module name that stays inside the folders searched once its dots become slashes: no
+// slashes, colons or NULs of its own, no empty part (so no ".." and no leading dot).
+bool IsSafeModuleName(std::string_view name) noexcept {
+    if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+int RefuseUnsafe(lua_State* L, const char* name) {
+    lua_pushfstring(L, "\n\tno module for the unsafe name '%s'", name);
+    return 1;
+}
+
 // package.loaders entry that asks the file loader; module "a.b" is the script "a/b".
 int Searcher(lua_State* L) {
     std::size_t len = 0;
     const char* name = luaL_checklstring(L, 1, &len);
+    if (!IsSafeModuleName(std::string_view(name, len))) return RefuseUnsafe(L, name);
     return SearchModule(L, name, len) == 0 ? 1 : lua_error(L);
+}
+
+// One of Lua's own searchers (upvalue 1), asked only for names that are safe.
+int GuardedSearcher(lua_State* L) {
+    std::size_t len = 0;
+    const char* name = luaL_checklstring(L, 1, &len);
+    if (!IsSafeModuleName(std::string_view(name, len))) return RefuseUnsafe(L, name);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, LUA_MULTRET);
+    return lua_gettop(L);
 }
 
 int LuaDoFile(lua_State* L) {
@@ -221,13 +248,15 @@ int Ref(lua_State* L, lua_CFunction f) {
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-// Scripts come from the file loader first, so it sits right after package.preload.
+// Scripts come from the file loader first, so it sits right after package.preload; Lua's own
+// path searchers after it are asked only for safe names.
 void InstallSearcher(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     const int n = static_cast<int>(lua_objlen(L, -1));
     for (int i = n; i >= 2; --i) {
         lua_rawgeti(L, -1, i);
+        lua_pushcclosure(L, &GuardedSearcher, 1);
         lua_rawseti(L, -2, i + 1);
     }
     lua_pushcfunction(L, &Searcher);
@@ -235,18 +264,39 @@ void InstallSearcher(lua_State* L) {
     lua_pop(L, 2);
 }
 
-// Lua's default paths start with the working directory; a state never loads from there.
-constexpr const char kDropCwd[] = R"lua(
-local function drop(path)
-  local kept = {}
-  for entry in path:gmatch("[^;]+") do
-    if entry:sub(1, 2) ~= "./" then kept[#kept + 1] = entry end
-  end
-  return table.concat(kept, ";")
-end
-package.path = drop(package.path)
-package.cpath = drop(package.cpath)
-)lua";
+#if defined(__x86_64__)
+#define LUABIND_MULTIARCH "x86_64-linux-gnu"
+#elif defined(__aarch64__)
+#define LUABIND_MULTIARCH "aarch64-linux-gnu"
+#elif defined(__arm__)
+#define LUABIND_MULTIARCH "arm-linux-gnueabihf"
+#elif defined(__i386__)
+#define LUABIND_MULTIARCH "i386-linux-gnu"
+#else
+#define LUABIND_MULTIARCH "lib"
+#endif
+
+// The system's Lua module folders, where Debian puts its Lua packages (cjson, lpeg, socket,
+// mime) and LuaJIT its own. Never the working directory nor the environment's LUA_PATH.
+constexpr const char kSystemPath[] =
+    "/usr/share/luajit-2.1/?.lua;/usr/share/lua/5.1/?.lua;/usr/share/lua/5.1/?/init.lua";
+constexpr const char kSystemCPath[] = "/usr/lib/" LUABIND_MULTIARCH "/lua/5.1/?.so;/usr/lib/lua/5.1/?.so";
+
+// package.path: the script roots, then the system folders; package.cpath: the system folders.
+void SetPackagePaths(lua_State* L) {
+    std::string path;
+    for (const std::string& root : FileLoader::Instance().SearchPaths()) {
+        if (root.empty() || root.find(';') != std::string::npos || root.find('?') != std::string::npos) continue;
+        path += root + (root.ends_with('/') ? "" : "/") + "?.lua;";
+    }
+    path += kSystemPath;
+    lua_getglobal(L, "package");
+    lua_pushlstring(L, path.data(), path.size());
+    lua_setfield(L, -2, "path");
+    lua_pushstring(L, kSystemCPath);
+    lua_setfield(L, -2, "cpath");
+    lua_pop(L, 1);
+}
 
 } // namespace
 
@@ -289,7 +339,7 @@ State::State() {
     lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, &Print);
     lua_setglobal(L, "print");
-    if (luaL_dostring(L, kDropCwd) != 0) lua_pop(L, 1);
+    SetPackagePaths(L);
     // LuaJIT keeps ffi in package.preload; open it so that it is there like bit and jit.
     lua_getglobal(L, "require");
     lua_pushstring(L, "ffi");
@@ -337,6 +387,7 @@ State* State::From(lua_State* L) noexcept {
 
 void State::AddSearchPath(std::string path) {
     FileLoader::Instance().AddSearchPath(std::move(path));
+    if (m_data != nullptr) SetPackagePaths(m_data->L);
 }
 
 void State::Collect() noexcept {

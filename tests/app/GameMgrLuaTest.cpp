@@ -1,4 +1,5 @@
 #include "app/GameMgr.h"
+#include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "tests/fixtures/LuaScriptTest.h"
 
@@ -31,6 +32,19 @@ TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo) {
            and ComponentBase.Equals(nil, keptLogger) and DebugHelper.instance == nil
            and not GameMgr.HasInstance()
     )"));
+}
+
+// Lua reads and changes the language through the root object.
+TEST_F(GameMgrLuaTest, TheLanguageKeyForwardsToTheConfiguration) {
+    ConfigMgr::ResetStatics();
+    engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
+    EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_cn'"));
+    EXPECT_TRUE(Check("GameMgr.Instance.CurLangKey = '_en'; return GameMgr.Instance.CurLangKey == '_en'"));
+    EXPECT_EQ(ConfigMgr::CurLangKey(), "_en");
+    EXPECT_FALSE(ConfigMgr::LanguageLoaded());
+    ConfigMgr::set_CurLangKey("_fr");
+    EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_fr'"));
+    ConfigMgr::ResetStatics();
 }
 
 TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance) {

@@ -115,6 +115,28 @@ TEST_F(AssetBundleTest, AsynchronousOpenAndLoadsCompleteAtTheEndOfTheFrame) {
     EXPECT_EQ(missing->asset(), nullptr);
 }
 
+// Waiting for an open request completes it at once; the end of the frame leaves it as it is.
+TEST_F(AssetBundleTest, WaitingForAnOpenRequestCompletesItNow) {
+    const std::string path = WriteSampleBundle("sample.qbx3d");
+    auto open = AssetBundle::LoadFromFileAsync(path, 0, kOffset);
+    int completions = 0;
+    open->AddCompletedHandler([&](engine::AsyncOperation&) { ++completions; });
+    AssetBundle* bundle = open->WaitForCompletion();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(open->isDone());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(open->WaitForCompletion(), bundle);
+    RunFrames(1);
+    EXPECT_EQ(open->assetBundle(), bundle);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(AssetBundle::GetAllLoadedAssetBundles().size(), 1u);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+
+    auto missing = AssetBundle::LoadFromFileAsync(path + ".gone");
+    EXPECT_EQ(missing->WaitForCompletion(), nullptr);
+    EXPECT_TRUE(missing->isDone());
+}
+
 TEST_F(AssetBundleTest, UnloadKeepsOrDestroysLoadedAssetsAndABundleOpensOnceAtATime) {
     const std::string path = WriteSampleBundle("sample.qbx3d");
     AssetBundle* bundle = AssetBundle::LoadFromFile(path, 0, kOffset);

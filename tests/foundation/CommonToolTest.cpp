@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -91,6 +92,50 @@ TEST_F(CommonToolTest, PublicIPIsTheEchoedAddressWithoutLineBreaks) {
         EXPECT_TRUE(log.Has(engine::LogType::Log, std::string("获取外部IP地址： ") + c.ip));
         EXPECT_EQ(log.Count(engine::LogType::Error), 0) << "success is not an error";
     }
+}
+
+// The echo service's name is resolved on the lookup's worker, whose answer the lookup uses.
+TEST_F(CommonToolTest, TheEchoHostIsResolvedOnTheWorker) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id resolvedOn;
+    rpg::internal::SetPublicIPHostResolver([&](const std::string& host) {
+        resolvedOn = std::this_thread::get_id();
+        return host == "echo.test" ? std::string("127.0.0.1") : std::string();
+    });
+    CommonTool::set_IPEchoUrl("http://echo.test:" + std::to_string(port) + "/newline");
+    EXPECT_EQ(CommonTool::GetPublicIP(), "203.0.113.7");
+    EXPECT_NE(resolvedOn, caller);
+    CommonTool::set_IPEchoUrl("http://nowhere.test:" + std::to_string(port) + "/newline");
+    EXPECT_EQ(CommonTool::GetPublicIP(), "");
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "无法获取外部IP地址： "));
+}
+
+// A resolver slower than the timeout: the lookup gives up at its deadline and leaves the
+// worker to end on its own once the resolver answers.
+TEST_F(CommonToolTest, ASlowResolverDoesNotHoldTheCallerPastTheTimeout) {
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> resolved{false};
+    rpg::internal::SetPublicIPHostResolver([&](const std::string&) {
+        {
+            std::unique_lock lock(gate);
+            opened.wait_for(lock, std::chrono::seconds(10), [&] { return open; });
+        }
+        resolved = true; // the last touch of this test's state
+        return std::string("127.0.0.1");
+    });
+    CommonTool::set_PublicIPTimeout(0.2);
+    CommonTool::set_IPEchoUrl("http://echo.test:" + std::to_string(port) + "/newline");
+    EXPECT_EQ(CommonTool::GetPublicIP(), "");
+    EXPECT_FALSE(resolved) << "the caller went on while the name was still being resolved";
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "无法获取外部IP地址： "));
+    {
+        const std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    EXPECT_TRUE(rpgtest::WaitUntil([&] { return resolved.load(); }));
 }
 
 TEST_F(CommonToolTest, AnythingButAnAddressGivesTheEmptyText) {

@@ -8,6 +8,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "foundation/I18N.h"
 #include "resources/AssetsMgr.h"
 #include "resources/AssetsObscureUtil.h"
 #include "tests/fixtures/ContentPackage.h"
@@ -206,6 +207,23 @@ TEST_F(ConfigMgrPackageTest, ALanguageChangeLoadsThatLanguagesTableFromItsBundle
     EXPECT_EQ(Config().getValue("Hello", "Language", "LanguagePackage_cn"), std::optional<std::string>("你好"));
     EXPECT_EQ(events.results, std::vector<int>{1}) << "a reload sends no event";
     EXPECT_FALSE(log.Has(LogType::Error, "AsyncMultiAssetFromAB has null object"));
+}
+
+// The language changes while the launch worker parses the tables of the old one: the load is
+// still reported, and the next localised lookup loads the new language's table.
+TEST_F(ConfigMgrPackageTest, ALanguageChangeDuringTheParseLoadsTheNewLanguageAfterIt) {
+    package.Source(Constants::CsvConfig + "/LanguagePackage_en.bytes", "texts\nid,Language\nHello,Hi there\n");
+    ASSERT_TRUE(Pack().ok);
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(FramesUntilDone(
+        [] { return LaunchThread::Instance().m_AsyncLaunchState() == LaunchThread::AsyncLaunchState::ConfigInit; }));
+    ConfigMgr::set_CurLangKey("_en");
+    ASSERT_TRUE(FramesUntilDone([&] { return !events.results.empty(); })) << "the load is reported";
+    EXPECT_EQ(events.results, std::vector<int>{1});
+    EXPECT_EQ(Config().getValue(101, "name", "SkillCfg"), std::optional<std::string>("Slash"));
+    ASSERT_TRUE(FramesUntilDone([] { return I18N::T("Hello") == "Hi there"; })) << "the new language never came";
+    EXPECT_EQ(I18N::T("Hello"), "Hi there");
+    EXPECT_EQ(events.results, std::vector<int>{1});
 }
 
 // A package whose tables or XML texts cannot be had: event 0 once, an error naming the part,

@@ -118,6 +118,32 @@ TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua) {
     EXPECT_TRUE(same.value());
 }
 
+// Assert takes any value as its condition, by Lua truthiness; every log form takes any number
+// of format arguments.
+TEST_F(DebugHelperLuaTest, AssertTakesAnyConditionAndLogsTakeAnyNumberOfArguments) {
+    Run(R"(
+        DebugHelper.LogLevel = LogLevel.Info
+        DebugHelper.BeginLogs()
+        DebugHelper.Assert(nil, "nil {0}", "fails")
+        DebugHelper.Assert(0, "zero holds")
+        DebugHelper.Assert("", "an empty text holds")
+        DebugHelper.Assert({}, "a table holds")
+        DebugHelper.Assert(false, "{0}{1}{2}{3}{4}{5}{6}{7}{8}{9}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9)
+        DebugHelper.EditorAssert(nil, "editor {0}", "nil")
+        DebugHelper.Log("{0}{1}{2}{3}{4}{5}{6}{7}{8}{9}{10}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
+        DebugHelper.LogWarning("{9}{8}", 0, 1, 2, 3, 4, 5, 6, 7, 8, 9)
+        DebugHelper.LogError("{0}-{9}", "a", 1, 2, 3, 4, 5, 6, 7, 8, "j")
+    )");
+    const std::string text = FlushAndRead(DebugHelper::GetLogerPath(SLogCategory::Normal));
+    EXPECT_NE(text.find(":Assert : nil fails\n"), std::string::npos);
+    EXPECT_NE(text.find(":Assert : 0123456789\n"), std::string::npos);
+    EXPECT_NE(text.find(":Assert : editor nil\n"), std::string::npos);
+    EXPECT_EQ(text.find("holds"), std::string::npos);
+    EXPECT_TRUE(log.Has(engine::LogType::Log, "012345678910"));
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "98"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "a-j"));
+}
+
 TEST_F(DebugHelperLuaTest, LuaNamesLogFilesOnlyInsideTheLogFolder) {
     const std::string folder = DebugHelper::logRootPath();
     Run("DebugHelper.OpenLoger(0, 'lua_trace.log')");

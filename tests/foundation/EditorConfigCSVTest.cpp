@@ -40,6 +40,20 @@ TEST_F(EditorConfigCSVTest, StricterReadingWithEveryProblemLogged) {
     EXPECT_TRUE(log.Has(LogType::Warning, "[ConfigMgr. GetData] Cfg 6 3,c,,,30,extra"));
 }
 
+// A first line below 0 is read as 0, as the game's table reader does.
+TEST_F(EditorConfigCSVTest, AFirstLineBelowZeroIsTheFirstLine) {
+    const std::string text = "id,name\r\n1,a\r\n1,again";
+    EditorConfigCSV atZero;
+    atZero.linestart = 0;
+    for (const int linestart : {-1, -1000}) {
+        SCOPED_TRACE(linestart);
+        EditorConfigCSV reader;
+        reader.linestart = linestart;
+        EXPECT_EQ(reader.GetData("Cfg", text), atZero.GetData("Cfg", text));
+    }
+    EXPECT_EQ(atZero.GetData("Cfg", text).at("1"), (EditorConfigCSV::Row{{"name", "a"}}));
+}
+
 TEST_F(EditorConfigCSVTest, TheOtherLookupsKeepNothing) {
     EditorConfigCSV reader;
     EXPECT_EQ(reader.GetData(nullptr), std::nullopt);

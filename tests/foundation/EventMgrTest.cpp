@@ -1,9 +1,13 @@
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "tests/fixtures/EngineTest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -228,6 +232,144 @@ TEST_F(EventMgrTest, LuaNameChannel) {
     EventMgr::LuaDispatchEvent(LuaCoreEvent<>("OnPlain"));
     EventMgr::LuaDispatchEvent(LuaCoreEvent<int>("OnArgs", 9));
     EXPECT_EQ(heard.size(), 2u);
+}
+
+// Listeners bound to weak owners: a component by its engine::Ref, a record by its weak_ptr.
+class Hearer : public engine::Component {
+public:
+    void OnInt(const IntEvent&) {
+        calls->push_back(gameObject()->name());
+        if (then) {
+            then();
+        }
+    }
+    void OnOther(const IntEvent&) { calls->push_back(gameObject()->name() + "/other"); }
+    std::vector<std::string>* calls = nullptr;
+    std::function<void()> then;
+};
+
+struct HearingRecord {
+    void OnInt(const IntEvent&) {
+        calls->push_back(name);
+        if (then) {
+            then();
+        }
+    }
+    std::string name;
+    std::vector<std::string>* calls = nullptr;
+    std::function<void()> then;
+};
+
+class EventMgrWeakOwnerTest : public rpgtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        EventMgr::Clear();
+    }
+    void TearDown() override {
+        EventMgr::Clear();
+        EngineTest::TearDown();
+    }
+
+    Hearer* MakeHearer(const std::string& name) {
+        auto* hearer = engine::GameObject::Create(name)->AddComponent<Hearer>();
+        hearer->calls = &calls;
+        return hearer;
+    }
+    std::shared_ptr<HearingRecord> MakeRecord(const std::string& name) {
+        return std::make_shared<HearingRecord>(HearingRecord{name, &calls, {}});
+    }
+
+    std::vector<std::string> calls;
+};
+
+// Listener a destroys b's owner: b is not called, c still is, in order; nothing is logged.
+TEST_F(EventMgrWeakOwnerTest, ListenerWhoseOwnerAnEarlierListenerDestroyedIsSkipped) {
+    {
+        SCOPED_TRACE("components");
+        Hearer* a = MakeHearer("a");
+        Hearer* b = MakeHearer("b");
+        Hearer* c = MakeHearer("c");
+        EventMgr::AddEventListener(kId, a, &Hearer::OnInt);
+        EventMgr::AddEventListener(kId, b, &Hearer::OnInt);
+        EventMgr::AddEventListener(kId, c, &Hearer::OnInt);
+        a->then = [b] { engine::Object::DestroyImmediate(b->gameObject()); };
+        EXPECT_TRUE(EventMgr::DispatchEvent(IntEvent(kId, 1)));
+        EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    }
+    EventMgr::Clear();
+    calls.clear();
+    {
+        SCOPED_TRACE("records");
+        auto a = MakeRecord("a");
+        auto b = MakeRecord("b");
+        auto c = MakeRecord("c");
+        EventMgr::AddEventListener(kId, a, &HearingRecord::OnInt);
+        EventMgr::AddEventListener(kId, std::weak_ptr<HearingRecord>(b), &HearingRecord::OnInt);
+        EventMgr::AddEventListener(kId, c, &HearingRecord::OnInt);
+        a->then = [&b] { b.reset(); };
+        EXPECT_TRUE(EventMgr::DispatchEvent(IntEvent(kId, 1)));
+        EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    }
+    EXPECT_TRUE(log.entries().empty());
+}
+
+// A listener may destroy its own owner inside its call; a record's owner is held for the call.
+TEST_F(EventMgrWeakOwnerTest, ListenerMayDestroyItsOwnOwnerAndGoneListenersAreDropped) {
+    Hearer* component = MakeHearer("component");
+    component->then = [component] { engine::Object::DestroyImmediate(component->gameObject()); };
+    auto record = MakeRecord("record");
+    std::weak_ptr<HearingRecord> weakRecord = record;
+    record->then = [&record, weakRecord] {
+        record.reset();
+        EXPECT_FALSE(weakRecord.expired()) << "held while its listener runs";
+    };
+    EventMgr::AddEventListener(kId, component, &Hearer::OnInt);
+    EventMgr::AddEventListener(kId, weakRecord, &HearingRecord::OnInt);
+    EventMgr::DispatchEvent(IntEvent(kId, 1));
+    EXPECT_EQ(calls, (std::vector<std::string>{"component", "record"}));
+    EXPECT_TRUE(weakRecord.expired());
+
+    EventMgr::DispatchEvent(IntEvent(kId, 2));
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(EventMgr::HasEventListeners(kId)) << "listeners of gone owners are dropped";
+}
+
+// A deferred destroy leaves the owner alive until the frame ends, and the listener with it.
+TEST_F(EventMgrWeakOwnerTest, DeferredDestroyKeepsTheListenerUntilTheFrameEnds) {
+    Hearer* a = MakeHearer("a");
+    Hearer* b = MakeHearer("b");
+    EventMgr::AddEventListener(kId, a, &Hearer::OnInt);
+    EventMgr::AddEventListener(kId, b, &Hearer::OnInt);
+    a->then = [b] { engine::Object::Destroy(b->gameObject()); };
+    EventMgr::DispatchEvent(IntEvent(kId, 1));
+    a->then = nullptr;
+    RunFrames(1);
+    EventMgr::DispatchEvent(IntEvent(kId, 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a"}));
+}
+
+TEST_F(EventMgrWeakOwnerTest, WeakFormsAreRemovedByTheSameCall) {
+    Hearer* a = MakeHearer("a");
+    Hearer* b = MakeHearer("b");
+    auto record = MakeRecord("record");
+    EventMgr::AddEventListener(kId, a, &Hearer::OnInt);
+    EventMgr::AddEventListener(kId, a, &Hearer::OnOther);
+    EventMgr::AddEventListener(kId, b, &Hearer::OnInt);
+    EventMgr::AddEventListener(kId, record, &HearingRecord::OnInt);
+    EXPECT_EQ(IntDelegate::Bind(engine::Ref<Hearer>(a), &Hearer::OnInt),
+              IntDelegate::Bind(engine::Ref<Hearer>(a), &Hearer::OnInt));
+    EXPECT_FALSE(IntDelegate::Bind(engine::Ref<Hearer>(a), &Hearer::OnInt) ==
+                 IntDelegate::Bind(engine::Ref<Hearer>(b), &Hearer::OnInt));
+
+    EventMgr::RemoveEventListener(kId, a, &Hearer::OnInt);
+    EventMgr::RemoveEventListener(kId, std::weak_ptr<HearingRecord>(record), &HearingRecord::OnInt);
+    EventMgr::DispatchEvent(IntEvent(kId, 1));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a/other", "b"}));
+
+    EXPECT_FALSE(static_cast<bool>(IntDelegate::Bind(engine::Ref<Hearer>(), &Hearer::OnInt)))
+        << "a gone owner binds nothing";
+    EXPECT_FALSE(static_cast<bool>(IntDelegate::Bind(std::weak_ptr<HearingRecord>(), &HearingRecord::OnInt)));
 }
 
 TEST(ECoreEventType, EveryIdIsListedOnceByName) {

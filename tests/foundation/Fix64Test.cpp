@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -67,12 +69,21 @@ TEST(Fix64, ConversionsFromFloatingPointKeepTheRecordedResults) {
         {"double product overflowing to infinity", Fix64(1.7e308), kMin},
         {"int", Fix64(-3), -12288},
         {"int64 shifts and loses high bits", Fix64::FromInt64(std::int64_t{1} << 52), 0},
-        {"raw constructor", Fix64(std::int64_t{5}), 5},
+        {"int64 converts", Fix64::FromInt64(5), 20480},
+        {"raw", Fix64::FromRaw(5), 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.RawValue(), c.raw) << c.name;
     }
 }
+
+// A raw is only ever made through FromRaw: a 64-bit (or any other non-int) integer does not
+// silently become a raw where a whole number was meant.
+static_assert(!std::is_constructible_v<Fix64, std::int64_t>);
+static_assert(!std::is_constructible_v<Fix64, long long>);
+static_assert(!std::is_constructible_v<Fix64, std::uint32_t>);
+static_assert(std::is_constructible_v<Fix64, int> && std::is_constructible_v<Fix64, float>);
+static_assert(Fix64::FromRaw(7).RawValue() == 7 && Fix64(5).RawValue() == Fix64::FromInt64(5).RawValue());
 
 TEST(Fix64, ConversionsToNumbers) {
     EXPECT_EQ(static_cast<std::int32_t>(R(-6144)), -1);

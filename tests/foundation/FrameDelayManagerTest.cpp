@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,65 @@ TEST(FrameDelayManagerTest, ClearFromCallbackEndsTheUpdate) {
         mgr.Update();
     }
     EXPECT_EQ(log.calls, (Calls{{1, "a"}}));
+    EXPECT_EQ(mgr.Count(), 0u);
+}
+
+// A callback that destroys its manager (which frees the callback's own captures with it) ends
+// the walk; nothing of the manager is read afterwards.
+TEST(FrameDelayManagerTest, CallbackMayDestroyTheManagerInAnUpdateOrInAdd) {
+    for (const int delay : {1, 0}) {
+        Log log;
+        std::unique_ptr<FrameDelayManager<std::string>> mgr;
+        const std::string tag(64, 'x'); // a capture on the heap
+        mgr = std::make_unique<FrameDelayManager<std::string>>([&log, &mgr, tag](std::string v) {
+            log.Record(v + tag.substr(0, 1));
+            mgr.reset();
+        });
+        mgr->Add("a", delay);
+        if (mgr) {
+            mgr->Add("b", 1);
+            mgr->Update();
+        }
+        EXPECT_EQ(log.calls, (Calls{{0, "ax"}})) << "delay " << delay;
+        EXPECT_EQ(mgr, nullptr);
+    }
+}
+
+TEST(TimeDelayManagerTest, CallbackMayDestroyTheManager) {
+    Log log;
+    std::unique_ptr<TimeDelayManager<std::string>> mgr;
+    mgr = std::make_unique<TimeDelayManager<std::string>>([&](std::string v) {
+        log.Record(v);
+        mgr.reset();
+    });
+    mgr->Add("a", 0.1f);
+    mgr->Add("b", 0.1f);
+    mgr->Update(0.5f);
+    EXPECT_EQ(log.calls, (Calls{{0, "a"}}));
+}
+
+// A callback that updates its own manager again: every entry is handed over once, in order.
+TEST(FrameDelayManagerTest, CallbackMayUpdateTheManagerAgain) {
+    Log log;
+    FrameDelayManager<std::string>* self = nullptr;
+    FrameDelayManager<std::string> mgr([&](std::string v) {
+        log.Record(v);
+        if (v == "a") {
+            self->Add("added", 1);
+            self->Update();
+        }
+    });
+    self = &mgr;
+    mgr.Add("a", 1);
+    mgr.Add("b", 1);
+    mgr.Add("c", 2);
+    mgr.Add("d", 3);
+    for (log.update = 1; log.update <= 3; ++log.update) {
+        mgr.Update();
+    }
+    // The nested update hands over b and the added entry and counts c and d down; the outer one
+    // then goes on with c.
+    EXPECT_EQ(log.calls, (Calls{{1, "a"}, {1, "b"}, {1, "added"}, {1, "c"}, {2, "d"}}));
     EXPECT_EQ(mgr.Count(), 0u);
 }
 

@@ -82,8 +82,26 @@ TEST(MathUtil, ConverFloatRoundToHundredths) {
         float in;
         float out;
     } cases[] = {
-        {1.231f, 1.24f}, {-1.231f, -1.23f}, {1.2f, 1.2f}, {1.23f, 1.23f}, {0.29f, 0.29f},          {0.999f, 1.0f},
-        {0.001f, 0.01f}, {-0.001f, 0.0f},   {0.0f, 0.0f}, {2.5f, 2.5f},   {12345.678f, 12345.68f},
+        {1.231f, 1.24f},
+        {-1.231f, -1.23f},
+        {1.2f, 1.2f},
+        {1.23f, 1.23f},
+        {0.29f, 0.29f},
+        {0.999f, 1.0f},
+        {0.001f, 0.01f},
+        {-0.001f, 0.0f},
+        {0.0f, 0.0f},
+        {2.5f, 2.5f},
+        {12345.678f, 12345.68f},
+        // Hundredths whose float lies just below (or, negative, just above) them stay as they are.
+        {4.18f, 4.18f},
+        {-0.53f, -0.53f},
+        {0.57f, 0.57f},
+        {-4.18f, -4.18f},
+        {-1234.57f, -1234.57f},
+        {1234.57f, 1234.57f},
+        {-1.239f, -1.23f},
+        {4.181f, 4.19f},
     };
     for (const auto& c : cases) {
         float v = c.in;

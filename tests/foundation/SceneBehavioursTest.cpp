@@ -37,6 +37,27 @@ TEST_F(SceneBehavioursTest, AutoDestoryWaitsForGameTime) {
     EXPECT_EQ(quickRef, nullptr);
 }
 
+// An object deactivated before its life ends (a pooled effect recycled early) still goes at
+// the end of it, also when it is active again by then.
+TEST_F(SceneBehavioursTest, AutoDestoryDestroysAnObjectDeactivatedBeforeItsLifeEnds) {
+    for (const bool activeAgain : {false, true}) {
+        SCOPED_TRACE(activeAgain ? "reused" : "inactive");
+        GameObject* go = GameObject::Create("Fx");
+        go->AddComponent<rpg::AutoDestory>()->lifeTime = 0.5f;
+        const engine::Ref<GameObject> ref(go);
+        RunFrames(2, 0.1f);
+        go->SetActive(false);
+        RunFrames(1, 0.1f);
+        if (activeAgain) {
+            go->SetActive(true);
+        }
+        RunFrames(1, 0.1f);
+        EXPECT_NE(ref, nullptr);
+        RunFrames(3, 0.1f);
+        EXPECT_EQ(ref, nullptr);
+    }
+}
+
 TEST_F(SceneBehavioursTest, SyncCameraPosFollowsInTheLateFrame) {
     GameObject* actor = GameObject::Create("Actor");
     auto* follow = GameObject::Create("Cam")->AddComponent<rpg::SyncCameraPos>();

@@ -60,5 +60,44 @@ TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers) {
     }
 }
 
+// The managers are engine components to Lua: their object, transform, flag and name read
+// through, Equals is a method, and the engine helpers take them; once destroyed a manager
+// equals nil, the helpers pass it over and a read names the destroyed object.
+TEST_F(SingletonComponentLuaTest, ManagersAreEngineComponentsToScripts) {
+    engine::GameObject* root = engine::GameObject::Create("GameMgr");
+    root->AddComponent<GameMgr>();
+    const char* const managers[] = {"GameMgr", "LuaMgr", "UIMgr", "CameraMgr", "MusicMgr"};
+    for (const char* name : managers) {
+        SCOPED_TRACE(name);
+        const std::string m =
+            std::string("kept = kept or {}; kept.") + name + " = " + name + ".Instance; local m = kept." + name + "\n";
+        EXPECT_TRUE(Check((m + R"(
+            local go = m.gameObject
+            return go ~= nil and m.transform == go.transform and m.enabled == true and m.name == go.name
+               and m:Equals(m) and not m:Equals(nil) and m:GetInstanceID() ~= 0
+        )")
+                              .c_str()));
+        EXPECT_TRUE(Check((m + R"(
+            SceneObjectUtils.SetSafeEnable(m, false)
+            local off = m.enabled == false
+            SceneObjectUtils.SetSafeEnable(m, true)
+            return off and m.enabled
+        )")
+                              .c_str()));
+    }
+
+    engine::Object::DestroyImmediate(root);
+    for (const char* name : managers) {
+        SCOPED_TRACE(name);
+        const std::string m = std::string("local m = kept.") + name + "\n";
+        EXPECT_TRUE(Check((m + R"(
+            SceneObjectUtils.SetSafeEnable(m, true)
+            local ok, err = pcall(function() return m.gameObject end)
+            return m:Equals(nil) and ComponentBase.Equals(m, nil) and not ok and tostring(err):find("destroyed") ~= nil
+        )")
+                              .c_str()));
+    }
+}
+
 } // namespace
 } // namespace rpg

@@ -62,10 +62,27 @@ TEST_F(StringUtilLuaTest, ParsersFromScripts) {
               "");
 }
 
-TEST_F(StringUtilLuaTest, ABadSeparatorIsAScriptError) {
-    auto r = state.DoString(R"(StringUtil.split("a;b", ";;"))");
-    ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find("separator"), std::string::npos) << r.error();
+// A separator is a one-character text or a character code; anything else is an argument error
+// in Lua's wording.
+TEST_F(StringUtilLuaTest, SeparatorsAreOneCharacterTextsOrCharacterCodes) {
+    auto ok = state.DoString<bool>(R"(
+        local a = StringUtil.split("a;b", 59)
+        local b = StringUtil.split2Int("1,2", 44)
+        local c = StringUtil.split2Float("0.5|2", string.byte("|"))
+        return #a == 2 and a[2] == "b" and b[2] == 2 and c[1] == 0.5
+    )");
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    EXPECT_TRUE(ok.value());
+    for (const char* call :
+         {R"(StringUtil.split("a;b", ";;"))", R"(StringUtil.split("a;b", ""))", R"(StringUtil.split("a;b", 300))",
+          R"(StringUtil.split("a;b", 59.5))", R"(StringUtil.convert2IntList("1;2", -1))"}) {
+        SCOPED_TRACE(call);
+        auto r = state.DoString(call);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find("bad argument #2"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find("separator"), std::string::npos) << r.error();
+        EXPECT_EQ(r.error().find("C++ exception"), std::string::npos) << r.error();
+    }
 }
 
 } // namespace

@@ -106,6 +106,24 @@ TEST_F(TimerManagerLuaTest, LuaErrorInACallbackIsLoggedAndEndsTheWalk) {
     EXPECT_EQ(Run<std::string>("return table.concat(fired, ' ')"), "last last first");
 }
 
+TEST_F(TimerManagerLuaTest, CallbackThatWalksItsOwnListAgainAfterRemovalsFiresOnce) {
+    Run(R"lua(
+        tm = TimerManager.Instance
+        local a = tm:AddTimer(1000, 1, true, function() end, nil)
+        local b = tm:AddTimer(1000, 1, true, function() end, nil)
+        nested, firings = false, 0
+        tm:AddTimer(10, 0, true, function()
+            firings = firings + 1
+            if not nested then nested = true; tm:UpdateLogic(0) end
+        end, nil)
+        tm:RemoveTimer(a); tm:RemoveTimer(b)
+        tm:UpdateLogic(10)
+    )lua");
+    EXPECT_EQ(Run<int>("return firings"), 1);
+    Run("tm:UpdateLogic(10)");
+    EXPECT_EQ(Run<int>("return firings"), 2) << "the forever timer goes on";
+}
+
 TEST_F(TimerManagerLuaTest, ServerClockAndItsChangeEvent) {
     Run(R"lua(
         tm = TimerManager.Instance

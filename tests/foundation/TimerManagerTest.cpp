@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -205,6 +206,84 @@ TEST_F(TimerManagerTest, CallbackThatEmptiesOrReplacesTheServiceEndsTheWalkSafel
         const int next = Timers().AddTimer(5, 1, Record(), true);
         Timers().UpdateLogic(5);
         EXPECT_EQ(fired.back(), next);
+    }
+}
+
+// Timers a, b, the changing one-shot n, c and d, walked d, c, n, b, a; n's callback changes the
+// list being walked. Under every change n fires once and every listed timer at most once per walk.
+TEST_F(TimerManagerTest, WalksSurviveAnyChangeOfTheirListMadeByACallback) {
+    struct Case {
+        const char* name;
+        std::function<void(bool sync, const std::vector<int>& seqs)> action;
+        std::vector<int> firstWalk; // indexes into a, b, n, c, d
+    };
+    const auto walkAgain = [](bool sync) {
+        if (sync) {
+            Timers().UpdateLogic(16);
+        } else {
+            Timers().Update();
+        }
+    };
+    const std::vector<Case> cases = {
+        {"a nested walk after removing a and b",
+         [&](bool sync, const std::vector<int>& seqs) {
+             Timers().RemoveTimer(seqs[0]);
+             Timers().RemoveTimer(seqs[1]);
+             walkAgain(sync);
+         },
+         {4, 3, 2}},
+        {"a nested walk", [&](bool sync, const std::vector<int>&) { walkAgain(sync); }, {4, 3, 2, 1, 0, 1}},
+        {"two nested walks",
+         [&](bool sync, const std::vector<int>&) {
+             walkAgain(sync);
+             walkAgain(sync);
+         },
+         {4, 3, 2, 1, 0, 1}},
+        {"removing the timers not yet walked",
+         [](bool, const std::vector<int>& seqs) {
+             Timers().RemoveTimer(seqs[0]);
+             Timers().RemoveTimer(seqs[1]);
+         },
+         {4, 3, 2}},
+        {"adding many timers",
+         [](bool sync, const std::vector<int>&) {
+             for (int i = 0; i < 64; ++i) {
+                 Timers().AddTimer(1000, 1, Handler([](int) {}), sync);
+             }
+         },
+         {4, 3, 2, 1, 0}},
+        {"emptying the list", [](bool sync, const std::vector<int>&) { Timers().RemoveAllTimer(sync); }, {4, 3, 2}},
+    };
+    for (const bool sync : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(sync ? "frame-sync list, " : "normal list, ") + c.name);
+            internal::DestroyAllSingletons();
+            fired.clear();
+            std::vector<int> seqs;
+            seqs.push_back(Timers().AddTimer(10, 1, Record(), sync));
+            seqs.push_back(Timers().AddTimer(10, 2, Record(), sync));
+            seqs.push_back(Timers().AddTimer(10, 1, Record([&](int) { c.action(sync, seqs); }), sync));
+            seqs.push_back(Timers().AddTimer(10, 1, Record(), sync));
+            seqs.push_back(Timers().AddTimer(10, 1, Record(), sync));
+            const auto walk = [&] {
+                if (sync) {
+                    Timers().UpdateLogic(16);
+                } else {
+                    Frame(0.016f);
+                }
+            };
+            walk();
+            std::vector<int> expected;
+            for (const int index : c.firstWalk) {
+                expected.push_back(seqs[static_cast<std::size_t>(index)]);
+            }
+            EXPECT_EQ(fired, expected);
+            for (int i = 0; i < 3; ++i) {
+                walk();
+            }
+            EXPECT_EQ(std::count(fired.begin(), fired.end(), seqs[2]), 1) << "the one-shot fired once";
+            EXPECT_EQ(Timers().GetTimer(seqs[2]), nullptr);
+        }
     }
 }
 

@@ -155,6 +155,37 @@ TEST_F(ClassTest, OverloadsAreChosenByCountAndKind) {
     EXPECT_EQ(Fails("r:Take(1, 2, 3)"), "no overload of 'Take' takes (number, number, number)");
 }
 
+// A variadic tail takes every remaining value, none included; a fixed overload of the same
+// count goes first, and a value of the wrong kind in the tail is the usual argument error.
+TEST_F(ClassTest, AVariadicTailTakesTheRemainingArguments) {
+    luabind::Function(state, "varia.Join", [](const std::string& sep, luabind::Varargs<double> rest) {
+        std::string out;
+        for (const double v : rest) out += (out.empty() ? "" : sep) + std::to_string(static_cast<int>(v));
+        return out + "#" + std::to_string(rest.size());
+    });
+    luabind::Function(state, "varia.Join", [](const std::string& sep, double a, double b) {
+        return "pair" + sep + std::to_string(static_cast<int>(a + b));
+    });
+    luabind::Class<Rect>(state, "geo.Rect").Method("Sum", [](const Rect& r, luabind::Varargs<int> values) {
+        double sum = r.w;
+        for (const int v : values) sum += v;
+        return sum;
+    });
+    const struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"varia.Join(',')", "#0"},
+        {"varia.Join(',', 1)", "1#1"},
+        {"varia.Join('-', 1, 2)", "pair-3"},
+        {"varia.Join(',', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)", "1,2,3,4,5,6,7,8,9,10,11,12#12"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Run<std::string>(std::string("return ") + c.call), c.expected) << c.call;
+    EXPECT_EQ(Run<double>("return geo.Rect(1, 1):Sum() + geo.Rect(2, 1):Sum(3, 4, 5)"), 15);
+    EXPECT_EQ(Fails("varia.Join(',', 1, 'x')"), "no overload of 'Join' takes (string, number, string)");
+    EXPECT_EQ(Fails("varia.Join()"), "no overload of 'Join' takes ()");
+}
+
 TEST_F(ClassTest, InOutValuesComeBackAsExtraResults) {
     EXPECT_EQ(Run<std::string>("local ok, w, h = geo.Rect(1, 2):Grow(3, 0, 0) return tostring(ok) .. w .. h"),
               "true45");

@@ -2,6 +2,8 @@
 
 #include "platform/lua/FileLoader.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +75,50 @@ TEST_F(StateTest, AMissingScriptNamesThePlacesTried) {
     const std::string unsafe = Fails("dofile('../outside.lua')");
     EXPECT_NE(unsafe.find("no file for the unsafe name '../outside.lua'"), std::string::npos) << unsafe;
     EXPECT_FALSE(state.DoFile("/etc/passwd").ok());
+}
+
+// Modules are found in the script roots and the system's Lua module folders only: a name any
+// searcher would take outside them is refused, the environment's search paths and the working
+// directory are not used, and the system modules stay reachable by their names.
+TEST_F(StateTest, ModuleSearchStaysInsideTheScriptRootsAndTheSystemFolders) {
+    temp.Write("cwd/evil.lua", "return 'from the working directory'");
+    temp.Write("cwd/evil.so", "not a library");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(temp.path() / "cwd");
+    ::setenv("LUA_PATH", "?.lua;;", 1);
+    ::setenv("LUA_CPATH", "?.so;;", 1);
+    {
+        luabind::State fresh;
+        ::unsetenv("LUA_PATH");
+        ::unsetenv("LUA_CPATH");
+        const auto evil = fresh.DoString("return require('evil')");
+        EXPECT_FALSE(evil.ok()) << "loaded from the working directory";
+        for (const char* unsafe : {"../mime", "../socket", "/etc/passwd", "..mime", "mime/../mime"}) {
+            SCOPED_TRACE(unsafe);
+            const auto r = fresh.DoString(std::string("return require('") + unsafe + "')");
+            ASSERT_FALSE(r.ok());
+            EXPECT_NE(r.error().find("unsafe name"), std::string::npos) << r.error();
+        }
+        const auto paths = fresh.DoString<bool>(R"(
+            for _, path in ipairs({package.path, package.cpath}) do
+                for entry in path:gmatch("[^;]+") do
+                    if entry:sub(1, 1) ~= "/" then return false end
+                end
+            end
+            return type(require('mime').b64) == 'function' and require('socket') ~= nil
+               and require('cjson') ~= nil and require('lpeg') ~= nil
+        )");
+        ASSERT_TRUE(paths.ok()) << paths.error();
+        EXPECT_TRUE(paths.value()) << "a relative entry, or a system module missing";
+
+        const std::string root = (temp.path() / "roots").string();
+        fresh.AddSearchPath(root);
+        const auto listed = fresh.DoString<bool>("return package.path:find('" + root + "/?.lua;', 1, true) ~= nil");
+        ASSERT_TRUE(listed.ok()) << listed.error();
+        EXPECT_TRUE(listed.value()) << "a script root is in package.path";
+        loader.RemoveSearchPath(root);
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST_F(StateTest, ErrorsNameTheirChunkAndLine) {

@@ -192,6 +192,33 @@ TEST_F(AssetsMgrTest, DownloadedCopyWinsOverTheShippedOne) {
     EXPECT_EQ(a->text(), "downloaded A");
 }
 
+// A second reading step filed while the first runs joins it: one read, both told its result.
+TEST_F(AssetsMgrTest, ASecondReadingStepJoinsTheOneUnderWay) {
+    for (const bool shipped : {false, true}) {
+        SCOPED_TRACE(shipped ? "package shipped" : "nothing shipped");
+        engine::Engine::Reset();
+        rpgtest::ResetFoundation();
+        log.Clear();
+        package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
+        if (shipped) package->Pack(Plan(false));
+        std::vector<bool> results;
+        Mgr().InitDependenciesAsync([&](bool ok) { results.push_back(ok); });
+        Mgr().InitDependenciesAsync([&](bool ok) { results.push_back(ok); });
+        Mgr().InitDependenciesAsync({});
+        RunUntil([&] { return results.size() == 2; });
+        RunFrames(2);
+        EXPECT_EQ(results, std::vector<bool>(2, shipped));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "duplicate"));
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+        EXPECT_EQ(log.Count(engine::LogType::Error, "==assetsmapping 111=="), 1) << "the mapping is read once";
+    }
+    // Once the manifest is there a reading step ends at once without a call, as before.
+    bool called = false;
+    Mgr().InitDependenciesAsync([&](bool) { called = true; });
+    RunFrames(3);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(AssetsMgrTest, ReadingStepFailures) {
     // Nothing shipped at all: the mapping fails (logged), then the manifest: false.
     EXPECT_EQ(Init(), std::optional<bool>(false));
@@ -416,6 +443,60 @@ TEST_F(AssetsMgrTest, ATaskKeepsOneRequestedType) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].assets, std::vector<std::string>{"null"}) << "back loaded as a sprite";
     EXPECT_EQ(answers[1].assets, std::vector<std::string>{"icon"});
+}
+
+// A single and a list request for one bundle not yet open share one task of one type: the
+// answer stays as it is, and a warning names both requests, whichever came first and however
+// the later one joined.
+TEST_F(AssetsMgrTest, RequestsOfOneBundleAskingForOtherTypesAreWarnedOf) {
+    using Prefab = engine::Ref<engine::GameObject>;
+    const std::string path = "Assets/Content/Prefabs";
+    struct Case {
+        const char* name;
+        bool listFirst;
+        bool whileOpening;
+    };
+    for (const Case c :
+         {Case{"single, then list, waiting", false, false}, Case{"list, then single, waiting", true, false},
+          Case{"single, then list, opening", false, true}, Case{"list, then single, opening", true, true}}) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        rpgtest::ResetFoundation();
+        StepDownloadHelper::ClearAllList();
+        answers.clear();
+        package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
+        package->Pack(Plan(false));
+        ASSERT_EQ(Init(), std::optional<bool>(true));
+        log.Clear();
+        const auto request = [&](bool list, std::int64_t seq) {
+            if (list) {
+                Request<Prefabs>(seq, path, {"Lamp"});
+            } else {
+                Request<Prefab>(seq, path, {"Lamp"});
+            }
+        };
+        request(c.listFirst, 11);
+        if (c.whileOpening) {
+            StepDownloadHelper::downloadingList = {"more.qbx3d"};
+            Frames(2);
+            ASSERT_TRUE(Mgr().mCurLoadingBundleDic.contains("more.qbx3d"));
+        }
+        request(!c.listFirst, 12);
+        StepDownloadHelper::downloadedList = {"more.qbx3d"};
+        RunUntil([&] { return answers.size() == 2; });
+        ASSERT_EQ(answers.size(), 2u);
+        // The type of the first request when the later one joined a waiting task, of the later one
+        // when it joined an opening.
+        const std::int64_t loser = c.whileOpening ? 11 : 12;
+        const bool loserIsList = (loser == 11) == c.listFirst;
+        for (const Answer& a : answers) {
+            const std::vector<std::string> nothing =
+                loserIsList ? std::vector<std::string>{} : std::vector<std::string>{"null"};
+            EXPECT_EQ(a.assets, a.seqId == loser ? nothing : std::vector<std::string>{"Lamp"}) << "request " << a.seqId;
+        }
+        EXPECT_EQ(log.Count(engine::LogType::Warning, "requests 11 and 12"), 1);
+        EXPECT_TRUE(log.Has(engine::LogType::Warning, "request " + std::to_string(loser) + " gets nothing"));
+    }
 }
 
 TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
@@ -649,7 +730,27 @@ TEST_F(AssetsMgrTest, ASynchronousLoadWhileTheOpenRequestIsUnderWayOpensTheFileO
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].assets, std::vector<std::string>{"Lamp"});
     EXPECT_EQ(OpenCount("more.qbx3d"), 1);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open")) << "the open request was completed, not repeated";
     EXPECT_EQ(Mgr().mLoadingCoroutineCount, 0);
+}
+
+// A synchronous load of the shader bundle while its resident routine opens it takes that
+// opening; the routine still reports true and the shader bundle keeps one handle.
+TEST_F(AssetsMgrTest, ASynchronousLoadOfTheShaderBundleWhileItsRoutineOpensIt) {
+    package->Pack(Plan(false));
+    ASSERT_EQ(Init(), std::optional<bool>(true));
+    std::optional<bool> done;
+    Mgr().InitResidentAssetBundleList([&](bool ok) { done = ok; });
+    const engine::Ref<engine::Shader> shader =
+        Mgr().LoadAssetSync<engine::Shader>("Assets/Content/Shaders", "Unlit.shader");
+    ASSERT_TRUE(shader);
+    RunUntil([&] { return done.has_value(); });
+    EXPECT_EQ(done, std::optional<bool>(true));
+    EXPECT_EQ(Mgr().FindShader("Unlit", "Assets/Content/Shaders/Unlit"), shader);
+    EXPECT_EQ(OpenCount("shader.qbx3d"), 1);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+    EXPECT_TRUE(Mgr().mCurLoadingBundleDic.empty());
+    EXPECT_TRUE(Mgr().syncReqDict.empty());
 }
 
 // The open request completed at the end of the last frame and the loader has not looked at it

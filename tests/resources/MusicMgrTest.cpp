@@ -367,6 +367,39 @@ TEST_F(MusicMgrTest, StopAllMusicSilencesAtOnceAndKeepsTheCurrentClip) {
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("town") != nullptr; }));
 }
 
+// A stop cancels a music still loading and a switch under way; a later request plays again.
+TEST_F(MusicMgrTest, StopAllMusicCancelsALoadOrASwitchUnderWay) {
+    const std::vector<std::pair<std::string, std::function<void()>>> pending = {
+        {"a load", [&] { mgr->PlayBGMusic("forest"); }},
+        {"a switch",
+         [&] {
+             PlayMusicToFullVolume("town");
+             mgr->PlayBGMusic("forest");
+             ASSERT_TRUE(PumpUntil([&] { return mgr->IsSwitchingMusic(); }));
+         }},
+    };
+    for (const auto& [what, start] : pending) {
+        SCOPED_TRACE(what);
+        start();
+        mgr->StopAllMusic();
+        RunFrames(90);
+        EXPECT_EQ(mgr->MusicSource("forest"), nullptr);
+        EXPECT_EQ(mgr->MusicSource("town"), nullptr);
+        EXPECT_FALSE(mgr->IsSwitchingMusic());
+        EXPECT_TRUE(mgr->BgMusicObject()->GetComponents<AudioSource>().empty());
+
+        mgr->PlayBGMusic("forest");
+        ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("forest") != nullptr && !mgr->IsSwitchingMusic(); }));
+        mgr->StopAllMusic();
+        RunFrames(3);
+    }
+    // Asked for again while its cancelled load is still on its way, it plays when it arrives.
+    mgr->PlayBGMusic("cave");
+    mgr->StopAllMusic();
+    mgr->PlayBGMusic("cave");
+    EXPECT_TRUE(PumpUntil([&] { return mgr->MusicSource("cave") != nullptr; }));
+}
+
 TEST_F(MusicMgrTest, CleaningEmptiesTheCachesAndDisposingSavesTheSettings) {
     PlayMusicToFullVolume("town");
     CacheFightSounds({"hit"});

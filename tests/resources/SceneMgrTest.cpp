@@ -353,6 +353,108 @@ TEST_F(SceneMgrTest, RequestsWaitingForASceneDependencyAreAnswered) {
     EXPECT_EQ(loader.mLoadingCoroutineCount, 0);
 }
 
+// Loads an asset synchronously in its late frame, after the loader's frame step.
+class LateSyncLoad : public engine::Component {
+public:
+    std::string name;
+    bool tried = false;
+    engine::Ref<engine::GameObject> loaded;
+    void LateUpdate() override {
+        if (!name.empty() && !tried) {
+            tried = true;
+            loaded = AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", name);
+        }
+    }
+};
+
+int OpenCount(const std::string& fileName) {
+    int count = 0;
+    for (engine::AssetBundle* bundle : engine::AssetBundle::GetAllLoadedAssetBundles()) {
+        count += fs::path(bundle->path()).filename() == fileName ? 1 : 0;
+    }
+    return count;
+}
+
+// A synchronous load of a dependency the scene routine is opening: in the frame the routine
+// asked for it, or after its opening ended but before the routine looked at it. The file is
+// opened once, the load gets its asset, and a request waiting for the bundle is answered.
+class SceneDependencySyncLoadTest : public SceneMgrTest {
+protected:
+    void Check(bool afterTheOpening) {
+        AssetsMgr& loader = *AssetsMgr::Instance();
+        std::vector<std::string> answers;
+        Mgr().AsyncLoadMainScene("Battle01");
+        loader.GetAsset<engine::Ref<engine::GameObject>>(
+            [&](const engine::Ref<engine::GameObject>& go, std::int64_t, const std::string&, const Strings&) {
+                answers.push_back(go ? go->name() : "null");
+            },
+            ELoadType::OTHER, 7, "Assets/Content/Prefabs", {"Tree"});
+        engine::Ref<engine::GameObject> tree;
+        if (afterTheOpening) {
+            RunFrames(1); // the request is started and waits; the file opens at the end of the frame
+            tree = loader.LoadAssetSync<engine::GameObject>("Assets/Content/Prefabs", "Tree");
+        } else {
+            auto* late = engine::GameObject::Create("late")->AddComponent<LateSyncLoad>();
+            late->name = "Tree";
+            RunFrames(1);
+            tree = late->loaded;
+        }
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->name(), "Tree");
+        RunUntil([&] { return Mgr().MainSceneName() == "Battle01" && !answers.empty(); }, 60);
+        EXPECT_EQ(answers, Strings{"Tree"});
+        EXPECT_EQ(loader.mLoadingCoroutineCount, 0);
+        EXPECT_TRUE(loader.mBundlesLoading.empty());
+        EXPECT_EQ(Mgr().MainSceneName(), "Battle01");
+        EXPECT_EQ(OpenCount(FileOf("props.qbx3d")), 1);
+        EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+    }
+};
+
+TEST_F(SceneDependencySyncLoadTest, WhileTheOpeningIsUnderWay) {
+    Check(false);
+}
+
+TEST_F(SceneDependencySyncLoadTest, AfterTheOpeningEndedBeforeTheRoutineLooked) {
+    Check(true);
+}
+
+// A scene asked for in another letter case than its bundle's: the notices carry the name as
+// asked, the name leaves the loading list, and later requests in any case are answered.
+TEST_F(SceneMgrTest, SceneNamesMatchInAnyLetterCase) {
+    Mgr().AsyncLoadMainScene("battle01");
+    RunUntil([&] { return !Mgr().IsLoadingScene("battle01"); });
+    EXPECT_EQ(events, (Strings{"31:Untitled", "30:battle01"}));
+    EXPECT_TRUE(Mgr().mLoadingScenes.empty());
+    EXPECT_FALSE(Mgr().isLoadingScene);
+
+    events.clear();
+    Mgr().AsyncLoadMainScene("BATTLE01");
+    EXPECT_EQ(events, Strings{"30:BATTLE01"}) << "the current main scene answers during the call";
+
+    LoadMain("Battle02");
+    const std::size_t open = engine::AssetBundle::GetAllLoadedAssetBundles().size();
+    events.clear();
+    Mgr().AsyncLoadMainScene("BATTLE01");
+    EXPECT_TRUE(Mgr().IsLoadingScene("Battle01"));
+    Mgr().AsyncLoadMainScene("Battle01"); // the same load
+    RunUntil([&] { return !Mgr().isLoadingScene; });
+    EXPECT_EQ(events, (Strings{"31:Battle02", "30:BATTLE01"}));
+    EXPECT_EQ(engine::AssetBundle::GetAllLoadedAssetBundles().size(), open) << "its bundle is open already";
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "already open"));
+    EXPECT_EQ(AssetsMgr::Instance()->mBundlesLoaded.count("BATTLE01"), 0u);
+
+    Mgr().AsyncLoadAdditiveScene("Lobby");
+    RunUntil([&] { return Mgr().IsLoadAdditiveScene("lobby"); });
+    events.clear();
+    Mgr().AsyncLoadAdditiveScene("LOBBY");
+    EXPECT_EQ(events, Strings{"30:LOBBY"});
+    Mgr().ActiveScene("lobby");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
+    Mgr().RemoveAdditiveScene("LOBBY");
+    EXPECT_TRUE(Mgr().mAddtivieScenes.empty());
+}
+
 // A load that cannot finish is reported and forgotten, so the scene can be asked for again.
 TEST_F(SceneMgrTest, FailedLoadsLeaveTheLoadingList) {
     struct Case {
