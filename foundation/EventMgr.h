@@ -90,129 +90,123 @@ public:
 
     // A stored callable; its copies are equal to each other, separately made delegates are not.
     template <typename F>
-        requires std::is_invocable_v<F&, const Event&> &&
-            (!std::is_same_v<std::decay_t<F>, EventDelegate>)explicit EventDelegate(F&& callable)
-            : m_binding(std::make_shared<CallableBinding<std::decay_t<F>>>(std::forward<F>(callable))) {}
+        requires(std::is_invocable_v<F&, const Event&> && !std::is_same_v<std::decay_t<F>, EventDelegate>)
+    explicit EventDelegate(F&& callable)
+        : m_binding(std::make_shared<CallableBinding<std::decay_t<F>>>(std::forward<F>(callable))) {}
 
-        // A method of an engine object (a component, say), skipped once the object is destroyed.
-        template <typename Owner>
-        [[nodiscard]] static EventDelegate Bind(engine::Ref<Owner> owner, void (Owner::*method)(const Event&)) {
-            static_assert(std::is_base_of_v<engine::Object, Owner>, "an engine object is bound by its engine::Ref");
-            if (!owner || method == nullptr) {
-                return {};
-            }
-            return EventDelegate(std::make_shared<RefBinding<Owner>>(owner, method));
+    // A method of an engine object (a component, say), skipped once the object is destroyed.
+    template <typename Owner>
+    [[nodiscard]] static EventDelegate Bind(engine::Ref<Owner> owner, void (Owner::*method)(const Event&)) {
+        static_assert(std::is_base_of_v<engine::Object, Owner>, "an engine object is bound by its engine::Ref");
+        if (!owner || method == nullptr) {
+            return {};
         }
+        return EventDelegate(std::make_shared<RefBinding<Owner>>(owner, method));
+    }
 
-        // A method of a shared record, skipped once the record is gone.
-        template <typename Owner>
-        [[nodiscard]] static EventDelegate Bind(std::weak_ptr<Owner> owner, void (Owner::*method)(const Event&)) {
-            if (owner.expired() || method == nullptr) {
-                return {};
-            }
-            return EventDelegate(std::make_shared<WeakBinding<Owner>>(std::move(owner), method));
+    // A method of a shared record, skipped once the record is gone.
+    template <typename Owner>
+    [[nodiscard]] static EventDelegate Bind(std::weak_ptr<Owner> owner, void (Owner::*method)(const Event&)) {
+        if (owner.expired() || method == nullptr) {
+            return {};
         }
+        return EventDelegate(std::make_shared<WeakBinding<Owner>>(std::move(owner), method));
+    }
 
-        // A member function `void Owner::Method(const Event&)` of an owner that removes the
-        // listener before it goes (a scoped helper); components and records bind weakly instead.
-        template <auto Method, typename Owner> [[nodiscard]] static EventDelegate Bind(Owner* owner) {
-            return EventDelegate(std::make_shared<RawBinding<Method, Owner>>(owner));
+    // A member function `void Owner::Method(const Event&)` of an owner that removes the
+    // listener before it goes (a scoped helper); components and records bind weakly instead.
+    template <auto Method, typename Owner> [[nodiscard]] static EventDelegate Bind(Owner* owner) {
+        return EventDelegate(std::make_shared<RawBinding<Method, Owner>>(owner));
+    }
+
+    // A free function `void Function(const Event&)`.
+    template <auto Function> [[nodiscard]] static EventDelegate Bind() {
+        return EventDelegate(std::make_shared<FunctionBinding<Function>>());
+    }
+
+    [[nodiscard]] explicit operator bool() const noexcept { return m_binding != nullptr; }
+
+    // False once a weak owner is gone; such a listener is never called again.
+    [[nodiscard]] bool IsAlive() const noexcept { return m_binding != nullptr && m_binding->Alive(); }
+
+    void operator()(const Event& e) const { m_binding->Call(e); }
+
+    friend bool operator==(const EventDelegate& a, const EventDelegate& b) noexcept {
+        if (a.m_binding == b.m_binding) {
+            return true;
         }
+        return a.m_binding != nullptr && b.m_binding != nullptr && a.m_binding->Same(*b.m_binding);
+    }
 
-        // A free function `void Function(const Event&)`.
-        template <auto Function> [[nodiscard]] static EventDelegate Bind() {
-            return EventDelegate(std::make_shared<FunctionBinding<Function>>());
+private:
+    struct Binding {
+        virtual ~Binding() = default;
+        virtual void Call(const Event& e) const = 0;
+        [[nodiscard]] virtual bool Alive() const noexcept { return true; }
+        // The same owner and method; a callable is only itself.
+        [[nodiscard]] virtual bool Same(const Binding& other) const noexcept { return this == &other; }
+    };
+
+    template <typename F> struct CallableBinding final : Binding {
+        template <typename G> explicit CallableBinding(G&& g) : callable(std::forward<G>(g)) {}
+        void Call(const Event& e) const override { std::invoke(callable, e); }
+        mutable F callable;
+    };
+
+    template <typename Owner> struct RefBinding final : Binding {
+        RefBinding(engine::Ref<Owner> o, void (Owner::*m)(const Event&)) : owner(o), method(m) {}
+        void Call(const Event& e) const override {
+            if (Owner* target = owner.get()) {
+                (target->*method)(e);
+            }
         }
-
-        [[nodiscard]] explicit operator bool() const noexcept {
-            return m_binding != nullptr;
+        [[nodiscard]] bool Alive() const noexcept override { return static_cast<bool>(owner); }
+        [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+            const auto* o = dynamic_cast<const RefBinding*>(&other);
+            return o != nullptr && o->method == method && o->owner.index() == owner.index() &&
+                   o->owner.generation() == owner.generation();
         }
+        engine::Ref<Owner> owner;
+        void (Owner::*method)(const Event&);
+    };
 
-        // False once a weak owner is gone; such a listener is never called again.
-        [[nodiscard]] bool IsAlive() const noexcept {
-            return m_binding != nullptr && m_binding->Alive();
+    template <typename Owner> struct WeakBinding final : Binding {
+        WeakBinding(std::weak_ptr<Owner> o, void (Owner::*m)(const Event&)) : owner(std::move(o)), method(m) {}
+        void Call(const Event& e) const override {
+            if (const std::shared_ptr<Owner> target = owner.lock()) {
+                (target.get()->*method)(e);
+            }
         }
-
-        void operator()(const Event& e) const {
-            m_binding->Call(e);
+        [[nodiscard]] bool Alive() const noexcept override { return !owner.expired(); }
+        [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+            const auto* o = dynamic_cast<const WeakBinding*>(&other);
+            return o != nullptr && o->method == method && !o->owner.owner_before(owner) &&
+                   !owner.owner_before(o->owner);
         }
+        std::weak_ptr<Owner> owner;
+        void (Owner::*method)(const Event&);
+    };
 
-        friend bool operator==(const EventDelegate& a, const EventDelegate& b) noexcept {
-            if (a.m_binding == b.m_binding) {
-                return true;
-            }
-            return a.m_binding != nullptr && b.m_binding != nullptr && a.m_binding->Same(*b.m_binding);
+    template <auto Method, typename Owner> struct RawBinding final : Binding {
+        explicit RawBinding(Owner* o) : owner(o) {}
+        void Call(const Event& e) const override { (owner->*Method)(e); }
+        [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+            const auto* o = dynamic_cast<const RawBinding*>(&other);
+            return o != nullptr && o->owner == owner;
         }
+        Owner* owner;
+    };
 
-    private:
-        struct Binding {
-            virtual ~Binding() = default;
-            virtual void Call(const Event& e) const = 0;
-            [[nodiscard]] virtual bool Alive() const noexcept { return true; }
-            // The same owner and method; a callable is only itself.
-            [[nodiscard]] virtual bool Same(const Binding& other) const noexcept { return this == &other; }
-        };
+    template <auto Function> struct FunctionBinding final : Binding {
+        void Call(const Event& e) const override { Function(e); }
+        [[nodiscard]] bool Same(const Binding& other) const noexcept override {
+            return dynamic_cast<const FunctionBinding*>(&other) != nullptr;
+        }
+    };
 
-        template <typename F> struct CallableBinding final : Binding {
-            template <typename G> explicit CallableBinding(G&& g) : callable(std::forward<G>(g)) {}
-            void Call(const Event& e) const override { std::invoke(callable, e); }
-            mutable F callable;
-        };
+    explicit EventDelegate(std::shared_ptr<const Binding> binding) noexcept : m_binding(std::move(binding)) {}
 
-        template <typename Owner> struct RefBinding final : Binding {
-            RefBinding(engine::Ref<Owner> o, void (Owner::*m)(const Event&)) : owner(o), method(m) {}
-            void Call(const Event& e) const override {
-                if (Owner* target = owner.get()) {
-                    (target->*method)(e);
-                }
-            }
-            [[nodiscard]] bool Alive() const noexcept override { return static_cast<bool>(owner); }
-            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
-                const auto* o = dynamic_cast<const RefBinding*>(&other);
-                return o != nullptr && o->method == method && o->owner.index() == owner.index() &&
-                       o->owner.generation() == owner.generation();
-            }
-            engine::Ref<Owner> owner;
-            void (Owner::*method)(const Event&);
-        };
-
-        template <typename Owner> struct WeakBinding final : Binding {
-            WeakBinding(std::weak_ptr<Owner> o, void (Owner::*m)(const Event&)) : owner(std::move(o)), method(m) {}
-            void Call(const Event& e) const override {
-                if (const std::shared_ptr<Owner> target = owner.lock()) {
-                    (target.get()->*method)(e);
-                }
-            }
-            [[nodiscard]] bool Alive() const noexcept override { return !owner.expired(); }
-            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
-                const auto* o = dynamic_cast<const WeakBinding*>(&other);
-                return o != nullptr && o->method == method && !o->owner.owner_before(owner) &&
-                       !owner.owner_before(o->owner);
-            }
-            std::weak_ptr<Owner> owner;
-            void (Owner::*method)(const Event&);
-        };
-
-        template <auto Method, typename Owner> struct RawBinding final : Binding {
-            explicit RawBinding(Owner* o) : owner(o) {}
-            void Call(const Event& e) const override { (owner->*Method)(e); }
-            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
-                const auto* o = dynamic_cast<const RawBinding*>(&other);
-                return o != nullptr && o->owner == owner;
-            }
-            Owner* owner;
-        };
-
-        template <auto Function> struct FunctionBinding final : Binding {
-            void Call(const Event& e) const override { Function(e); }
-            [[nodiscard]] bool Same(const Binding& other) const noexcept override {
-                return dynamic_cast<const FunctionBinding*>(&other) != nullptr;
-            }
-        };
-
-        explicit EventDelegate(std::shared_ptr<const Binding> binding) noexcept : m_binding(std::move(binding)) {}
-
-        std::shared_ptr<const Binding> m_binding;
+    std::shared_ptr<const Binding> m_binding;
 };
 
 namespace internal {
