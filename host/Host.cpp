@@ -1,7 +1,6 @@
 #include "host/Host.h"
 
-#include "host/SampleStartup.h"
-#include "host/SampleTicker.h"
+#include "host/ComponentTypes.h"
 
 #include "app/ComponentTypes.h"
 #include "foundation/CommonTool.h"
@@ -53,8 +52,7 @@ void ApplySettings(const HostConfig& config) {
 }
 
 void RegisterComponents() {
-    SampleTicker::Register();
-    SampleStartup::Register();
+    RegisterHostComponentTypes();
     rpg::RegisterComponentTypes();
 }
 

@@ -19,7 +19,6 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
 #include "platform/engine/Log.h"
@@ -124,19 +123,6 @@ std::string PlaceTile(const std::string& tilePath, const std::string& tileName) 
 }
 
 } // namespace
-
-void SampleStartup::Register() {
-    engine::ComponentRegistry::Register<SampleStartup>("SampleStartup")
-        .Field("sceneName", &SampleStartup::sceneName)
-        .Field("tilePath", &SampleStartup::tilePath)
-        .Field("tileName", &SampleStartup::tileName)
-        .Field("music", &SampleStartup::music)
-        .Field("nextMusic", &SampleStartup::nextMusic)
-        .Field("switchAfter", &SampleStartup::switchAfter)
-        .Field("fightSounds", &SampleStartup::fightSounds)
-        .Field("burst", &SampleStartup::burst)
-        .Field("musicVolume", &SampleStartup::musicVolume);
-}
 
 void SampleStartup::Start() {
     m_sounds = SplitNames(fightSounds);
