@@ -10,6 +10,7 @@
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -42,6 +43,7 @@ void ApplySettings(const HostConfig& config) {
     SystemInfo::Set(config.device);
     if (config.randomSeed) Random::InitState(*config.randomSeed);
     if (config.fixedStep) Time::set_fixedDeltaTime(*config.fixedStep);
+    for (const auto& [layer, name] : config.layers) LayerMask::SetLayerName(layer, name);
     AssetDatabase::set_contentFolder(config.content.string());
     Resources::set_folder(config.resources.string());
     std::vector<std::string> scenes;
