@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev clang-format make pkg
 
 HOST_CONFIG ?= content/sample/host.json
 
-.PHONY: deps build build-asan run test bench format format-check clean
+.PHONY: deps build build-asan run test bench fuzz format format-check clean
 
 deps:
 	@missing=""; \
@@ -45,6 +45,20 @@ test: format-check build build-asan
 
 bench: build
 	@for b in build/default/bench-*; do echo "== $$b"; $$b || exit 1; done
+
+# Every fuzz/<name>.cpp is a target. New corpus entries and crash inputs stay under build/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= $(sort $(basename $(notdir $(wildcard fuzz/*.cpp))))
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz-corpus/$$t build/fuzz-artifacts/$$t; \
+	  echo "== fuzz-$$t for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz-artifacts/$$t/ build/fuzz-corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
 
 format: deps
 	@clang-format -i $(SOURCES)

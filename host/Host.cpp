@@ -1,7 +1,7 @@
 #include "host/Host.h"
 
+#include "host/ComponentTypes.h"
 #include "host/SampleStartup.h"
-#include "host/SampleTicker.h"
 
 #include "app/ComponentTypes.h"
 #include "foundation/CommonTool.h"
@@ -12,6 +12,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
@@ -107,6 +108,7 @@ void ApplySettings(const HostConfig& config) {
     SystemInfo::Set(config.device);
     if (config.randomSeed) Random::InitState(*config.randomSeed);
     if (config.fixedStep) Time::set_fixedDeltaTime(*config.fixedStep);
+    for (const auto& [layer, name] : config.layers) LayerMask::SetLayerName(layer, name);
     AssetDatabase::set_contentFolder(config.content.string());
     Resources::set_folder(config.resources.string());
     std::vector<std::string> scenes;
@@ -117,8 +119,7 @@ void ApplySettings(const HostConfig& config) {
 }
 
 void RegisterComponents() {
-    SampleTicker::Register();
-    SampleStartup::Register();
+    RegisterHostComponentTypes();
     rpg::RegisterComponentTypes();
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -153,6 +154,18 @@ void ReadPreferences(const Json& prefs, HostConfig& config) {
     }
 }
 
+void ReadLayers(const Json& layers, HostConfig& config) {
+    if (!layers.is_object()) Fail("layers", "expected an object of layer numbers and names");
+    for (const auto& [key, value] : layers.items()) {
+        const std::string where = "layers." + key;
+        int layer = -1;
+        const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
+        if (ec != std::errc() || end != key.data() + key.size() || layer < 0 || layer > 31)
+            Fail(where, "expected a layer number 0 .. 31");
+        config.layers.emplace_back(layer, Text(value, where));
+    }
+}
+
 std::vector<fs::path> DefaultScenes(const fs::path& content) {
     std::vector<fs::path> scenes;
     std::error_code ec;
@@ -166,7 +179,8 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (!j.is_object()) throw ConfigError{"expected a JSON object"};
     CheckKeys(j, "",
               {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
-               "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences"});
+               "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences",
+               "layers"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -191,6 +205,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
     if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
+    if (auto* v = Find(j, "layers")) ReadLayers(*v, config);
 
     if (auto* v = Find(j, "scenes")) {
         if (!v->is_array() || v->empty()) Fail("scenes", "expected a non-empty array of scene files");

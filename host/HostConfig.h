@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -51,6 +52,8 @@ struct HostConfig {
     std::string ipEchoUrl;    // the client's public-address lookup; empty: none
     std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
     std::vector<StoredPreference> preferences;
+    // The game's layers (0..31) named over the engine's built-in ones.
+    std::vector<std::pair<int, std::string>> layers;
 };
 
 // Paths in the file are relative to the file's folder. Nothing, with a message naming the

@@ -21,7 +21,6 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
 #include "platform/engine/Log.h"
@@ -243,19 +242,6 @@ void SampleStartup::FailStep(const std::string& what) {
     engine::Debug::LogError(what);
     std::lock_guard lock(g_failureLock);
     if (!g_failure) g_failure = LaunchFailure{m_step, why.empty() ? what : why};
-}
-
-void SampleStartup::Register() {
-    engine::ComponentRegistry::Register<SampleStartup>("SampleStartup")
-        .Field("sceneName", &SampleStartup::sceneName)
-        .Field("tilePath", &SampleStartup::tilePath)
-        .Field("tileName", &SampleStartup::tileName)
-        .Field("music", &SampleStartup::music)
-        .Field("nextMusic", &SampleStartup::nextMusic)
-        .Field("switchAfter", &SampleStartup::switchAfter)
-        .Field("fightSounds", &SampleStartup::fightSounds)
-        .Field("burst", &SampleStartup::burst)
-        .Field("musicVolume", &SampleStartup::musicVolume);
 }
 
 void SampleStartup::Start() {

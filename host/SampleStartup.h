@@ -42,8 +42,6 @@ public:
     int burst = 5;             // identical calls per second
     float musicVolume = -1.0f; // written once the next music plays; left alone below 0
 
-    static void Register();
-
     void Start() override;
     void Update() override;
     void OnDestroy() override;

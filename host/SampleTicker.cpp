@@ -1,7 +1,6 @@
 #include "host/SampleTicker.h"
 
 #include "platform/engine/Application.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -9,13 +8,6 @@
 #include <cstdio>
 
 namespace host {
-
-void SampleTicker::Register() {
-    engine::ComponentRegistry::Register<SampleTicker>("SampleTicker")
-        .Field("interval", &SampleTicker::interval)
-        .Field("message", &SampleTicker::message)
-        .Field("quitAfterSeconds", &SampleTicker::quitAfterSeconds);
-}
 
 void SampleTicker::Start() {
     if (interval <= 0.0f) interval = 1.0f;

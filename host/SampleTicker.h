@@ -13,8 +13,6 @@ public:
     std::string message = "tick";
     float quitAfterSeconds = 0.0f; // asks the application to quit then; 0 never
 
-    static void Register();
-
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override;

@@ -3,24 +3,10 @@
 #include "foundation/StringUtil.h"
 #include "resources/AudioProxy.h"
 
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
 namespace rpg {
-
-void AudioAttach::Register() {
-    engine::ComponentRegistry::Register<AudioAttach>("AudioAttach")
-        .Field("clipName", &AudioAttach::clipName)
-        .Field("clipPackageName", &AudioAttach::clipPackageName)
-        .Field("repeat", &AudioAttach::repeat)
-        .Field("delayTime", &AudioAttach::delayTime)
-        .Field("minInterval", &AudioAttach::minInterval)
-        .Field("maxInterval", &AudioAttach::maxInterval)
-        .Field("countLimit", &AudioAttach::countLimit)
-        .Field("playOnAwake", &AudioAttach::playOnAwake)
-        .Field("continuePlayAfterDestroy", &AudioAttach::continuePlayAfterDestroy);
-}
 
 void AudioAttach::Awake() {
     if (clipName.empty()) {

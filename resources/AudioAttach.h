@@ -28,8 +28,6 @@ public:
     std::int32_t playCount = 0;
     std::uint64_t mClipOrder = 0;
 
-    static void Register();
-
     // Plays more than once: either interval is above 0.
     [[nodiscard]] bool MultiPlay() const noexcept { return minInterval > 0.0f || maxInterval > 0.0f; }
 

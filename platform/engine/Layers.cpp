@@ -10,7 +10,7 @@ namespace {
 
 using LayerTable = std::array<std::string, LayerMask::kLayerCount>;
 
-// The engine's built-in layers, then the layers the game's content uses.
+// The engine's built-in layers; the game's own come from the host's configuration.
 LayerTable DefaultLayers() {
     LayerTable t;
     t[0] = "Default";
@@ -18,17 +18,6 @@ LayerTable DefaultLayers() {
     t[2] = "Ignore Raycast";
     t[4] = "Water";
     t[5] = "UI";
-    t[8] = "Fighter";
-    t[9] = "Hide";
-    t[10] = "Disable";
-    t[11] = "FX";
-    t[12] = "BackScreenEffect";
-    t[13] = "Model";
-    t[14] = "Story";
-    t[15] = "3DUI";
-    t[16] = "Background";
-    t[17] = "Ground";
-    t[18] = "Reflection";
     return t;
 }
 

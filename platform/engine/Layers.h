@@ -1,4 +1,5 @@
-// Layers (32 named slots) and tags of engine objects. The host may rename layers and add tags.
+// Layers (32 named slots) and tags of engine objects. The engine names its built-in layers; the
+// game's layers come from the host's configuration, which may also rename layers and add tags.
 #pragma once
 
 #include <initializer_list>
@@ -31,7 +32,7 @@ struct LayerMask {
     // Host: names one layer (0..31; others are ignored) or replaces the whole table.
     static void SetLayerName(int layer, std::string name);
     static void SetLayerNames(const std::vector<std::string>& names);
-    // Back to the default table.
+    // Back to the engine's built-in table.
     static void Reset();
 };
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -96,6 +97,18 @@ TEST_F(HostTest, EndsWhenTheApplicationQuits) {
     EXPECT_THAT(run.err, HasSubstr("main ticking: application quit"));
 }
 
+TEST_F(HostTest, TheEngineTakesTheGameLayersFromTheConfiguration) {
+    // A scene naming a layer of the game loads once the configuration names that layer.
+    temp.Write("content/Assets/Scenes/Layered.scene", R"({"objects": [{"name": "Hero", "layer": "Fighter",
+        "components": [{"type": "SampleTicker", "properties": {"quitAfterSeconds": 0.2}}]}]})");
+    const std::string layered = R"(, "firstScene": "Layered", "frameTime": 0.1, "limits": {"frames": 10})";
+    const Outcome named = RunHost(Config(layered + R"(, "layers": {"8": "Fighter", "9": "Hide"})"));
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    const Outcome unnamed = RunHost(Config(layered));
+    EXPECT_EQ(unnamed.exitCode, 1);
+    EXPECT_THAT(unnamed.err, HasSubstr("unknown layer 'Fighter'"));
+}
+
 TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
     const std::string config = Config(
         R"(, "firstScene": "Idle", "limits": {"frames": 2}, "preferences": {"musicVolume": 30, "lang": "en", "gamma": 1.5})");
@@ -138,9 +151,12 @@ TEST_F(HostTest, HostsRunningAtOnceOnOnePersistentRootLoseNoPreference) {
 
 TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const std::string sample = std::string(RPG_SOURCE_DIR) + "/content/sample";
+    // The game's layers as the sample configuration names them: culled decoration goes to "Hide".
+    const std::string layers = nlohmann::json::parse(ReadFile(sample + "/host.json")).at("layers").dump();
     const Outcome run = RunHost(R"({"content": ")" + sample + R"(", "package": ")" + std::string(RPG_BINARY_DIR) +
                                 R"(/sample-package", "persistentRoot": "persistent", "frameTime": 0.033333335,
-        "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"], "firstScene": "Sample", "logLevel": 2})");
+        "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"], "firstScene": "Sample", "logLevel": 2,
+        "layers": )" + layers + "}");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Each step starts from the previous one's callback or event, so the order is fixed.
     const char* steps[] = {
@@ -166,7 +182,9 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out,
                 HasSubstr("rpg-host: skill 1002 (slot 1) level 1 valid; buff 10021: 26 frames, events 0,4 8,47"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: skill 1005 (passive) level 1 valid"));
-    EXPECT_THAT(run.out, HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations"));
+    EXPECT_THAT(
+        run.out,
+        HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations (4 culled), 2 out of the camera's view"));
     EXPECT_THAT(run.out, HasSubstr("runway tile lightmaps in place: 2 entries for 2 renderers"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
 }
@@ -199,6 +217,9 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"limits without a limit", Config(R"(, "limits": {})"), "\"limits\": give \"frames\" or \"seconds\""},
         {"nested too deep", Config(R"(, "device": )" + std::string(5000, '[') + std::string(5000, ']')),
          "nested deeper than 256 levels"},
+        {"layer beyond the table", Config(R"(, "layers": {"32": "Top"})"), "\"layers.32\": expected a layer number"},
+        {"layer not a number", Config(R"(, "layers": {"eight": "Fighter"})"), "\"layers.eight\": expected a layer"},
+        {"layer without a name", Config(R"(, "layers": {"8": ""})"), "\"layers.8\": expected a non-empty text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 
 #include "platform/engine/Layers.h"
 
+#include "tests/fixtures/EngineTest.h"
+
 namespace engine {
 namespace {
 
@@ -18,6 +20,7 @@ protected:
 };
 
 TEST_F(LayersTest, NamesMapToLayersBothWays) {
+    rpgtest::UseSampleLayers();
     struct Case {
         const char* name;
         int layer;
@@ -45,6 +48,7 @@ TEST_F(LayersTest, NamesMapToLayersBothWays) {
 }
 
 TEST_F(LayersTest, MasksSkipUnknownNamesAndReachTheTopBit) {
+    rpgtest::UseSampleLayers();
     EXPECT_EQ(LayerMask::GetMask({"Default", "UI", "Unknown"}), (1 << 0) | (1 << 5));
     EXPECT_EQ(LayerMask::GetMask({}), 0);
     LayerMask::SetLayerName(31, "Top");
@@ -68,6 +72,19 @@ TEST_F(LayersTest, HostTableReplacesDefaultsUntilReset) {
     EXPECT_EQ(LayerMask::NameToLayer("Custom"), 1);
     LayerMask::Reset();
     EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+}
+
+TEST_F(LayersTest, TheEngineNamesOnlyItsBuiltInLayers) {
+    // The game's layers are the host's: after a reset only the engine's own are named.
+    rpgtest::UseSampleLayers();
+    EXPECT_EQ(LayerMask::NameToLayer("Hide"), 9);
+    LayerMask::Reset();
+    for (const char* name : {"Default", "TransparentFX", "Ignore Raycast", "Water", "UI"}) {
+        EXPECT_GE(LayerMask::NameToLayer(name), 0) << name;
+    }
+    for (int layer : {3, 6, 7, 8, 9, 15, 18, 31}) {
+        EXPECT_EQ(LayerMask::LayerToName(layer), "") << layer;
+    }
 }
 
 TEST_F(LayersTest, Tags) {

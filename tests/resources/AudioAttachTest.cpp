@@ -1,6 +1,7 @@
 #include "resources/AudioAttach.h"
 
 #include "resources/AudioProxy.h"
+#include "resources/ComponentTypes.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/engine/Asset.h"
@@ -20,7 +21,7 @@ class AudioAttachTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AudioAttach::Register();
+        RegisterResourcesComponentTypes();
     }
 
     // An emitter as content brings it: a prefab with its settings, instantiated.

@@ -1,12 +1,8 @@
-#include "foundation/TextHelpers.h"
+#include "foundation/UnicodeUtil.h"
 
 #include "foundation/Utf8.h"
 
-#include "platform/engine/Time.h"
-
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace rpg {
@@ -43,20 +39,6 @@ std::optional<char16_t> EscapeAt(std::string_view text, std::size_t pos) noexcep
 
 } // namespace
 
-std::string SimpleNumericString::GetNumeric(int InValue) {
-    static const std::array<std::string, kCached> RawString = [] {
-        std::array<std::string, kCached> texts;
-        for (int i = 0; i < kCached; ++i) {
-            texts[static_cast<std::size_t>(i)] = std::to_string(i);
-        }
-        return texts;
-    }();
-    if (InValue >= 0 && InValue < kCached) {
-        return RawString[static_cast<std::size_t>(InValue)];
-    }
-    return std::to_string(InValue);
-}
-
 std::string UnicodeUtil::Convert(std::string_view unicodeString) {
     std::string out;
     out.reserve(unicodeString.size());
@@ -81,22 +63,6 @@ std::string UnicodeUtil::Convert(std::string_view unicodeString) {
 
 char16_t UnicodeUtil::ConverUnicodeStringToChar(std::string_view str) {
     return str.size() > 2 ? HexUnit(str.substr(2)).value_or(0) : 0;
-}
-
-float Tmath::floatRemoveTail(float f) noexcept {
-    return std::nearbyint(f * 1000.0f) / 1000.0f;
-}
-float Tmath::floatChangeTail(float f) noexcept {
-    return std::nearbyint(f * 100.0f) / 100.0f;
-}
-
-bool Ticker::Count(float time) noexcept {
-    mTime += engine::Time::deltaTime();
-    if (mTime >= time) {
-        mTime = 0.0f;
-        return true;
-    }
-    return false;
 }
 
 } // namespace rpg

@@ -1,5 +1,6 @@
-#include "resources/SceneComponentTypes.h"
+#include "resources/ComponentTypes.h"
 
+#include "resources/AudioAttach.h"
 #include "resources/PrefabLightmapData.h"
 #include "resources/SceneEvent.h"
 #include "resources/SceneObjData.h"
@@ -8,7 +9,7 @@
 
 namespace rpg {
 
-void RegisterSceneComponentTypes() {
+void RegisterResourcesComponentTypes() {
     using engine::ComponentRegistry;
     using engine::RecordType;
     using engine::Vector3;
@@ -61,6 +62,17 @@ void RegisterSceneComponentTypes() {
         .List("sceneEventPoints", &SceneEventCfg::sceneEventPoints, eventPoint)
         .List("sceneEvents", &SceneEventCfg::sceneEvents)
         .Field("AvaliablePointNum", &SceneEventCfg::AvaliablePointNum);
+
+    ComponentRegistry::Register<AudioAttach>("AudioAttach")
+        .Field("clipName", &AudioAttach::clipName)
+        .Field("clipPackageName", &AudioAttach::clipPackageName)
+        .Field("repeat", &AudioAttach::repeat)
+        .Field("delayTime", &AudioAttach::delayTime)
+        .Field("minInterval", &AudioAttach::minInterval)
+        .Field("maxInterval", &AudioAttach::maxInterval)
+        .Field("countLimit", &AudioAttach::countLimit)
+        .Field("playOnAwake", &AudioAttach::playOnAwake)
+        .Field("continuePlayAfterDestroy", &AudioAttach::continuePlayAfterDestroy);
 }
 
 } // namespace rpg

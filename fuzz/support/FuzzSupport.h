@@ -1,0 +1,28 @@
+// What the fuzz targets share: a quiet log, a scratch folder, and a clean engine and system
+// after every input, so that one input never changes what the next one does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace rpgfuzz {
+
+// Once per process: the engine's log is no longer echoed to stderr.
+void Quiet();
+
+// A folder of this process under the temporary folder, removed when the process ends.
+[[nodiscard]] const std::filesystem::path& ScratchFolder();
+
+// Replaces the file with the bytes, making its folder first.
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The engine, every singleton and the system's static state back to those of a fresh process.
+void ResetAll();
+
+[[nodiscard]] inline std::string_view AsText(const std::uint8_t* data, std::size_t size) noexcept {
+    return size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+} // namespace rpgfuzz
