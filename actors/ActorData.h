@@ -1,21 +1,13 @@
 // The record of one combatant: the base of the hero, fellow, NPC, pet and pet-boss records.
 #pragma once
 
+#include "actors/ProfessionType.h"
+
 #include <memory>
 
 namespace rpg {
 
 class SkillManager;
-
-// Profession kinds.
-enum class ProfessionType : int {
-    Pro_Type_0 = 0,
-    Pro_Type_Sword = 1,
-    Pro_Type_Thief = 2,
-    Pro_Type_Hunter = 3,
-    Pro_Type_Magic = 4,
-    Pro_Type_Priest = 5,
-};
 
 // Records are shared; their skill manager refers back to them weakly.
 class ActorData : public std::enable_shared_from_this<ActorData> {
