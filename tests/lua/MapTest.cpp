@@ -5,8 +5,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+struct Tag {
+    int id = 0;
+};
 
 class MapTest : public LuaTest {
 protected:
@@ -20,6 +25,14 @@ protected:
         luabind::Function(state, "maps.Count", [](const std::optional<std::map<std::string, int>>& values) {
             return values ? static_cast<int>(values->size()) : -1;
         });
+        luabind::Class<Tag>(state, "Tag").Constructor<>().Field("id", &Tag::id);
+        luabind::Function(state, "maps.Ids",
+                          [](const std::optional<std::vector<Tag>>& list, const std::map<int, Tag>& byKey) {
+                              int sum = 0;
+                              for (const Tag& t : list.value_or(std::vector<Tag>{})) sum += t.id;
+                              for (const auto& [key, t] : byKey) sum += key * t.id;
+                              return sum;
+                          });
     }
 };
 
@@ -36,6 +49,17 @@ TEST_F(MapTest, TablesOfKeysAndValuesCrossBothWays) {
 
     const std::map<int, double> back = Run<std::map<int, double>>("return {[7] = 1.5, [8] = -2}");
     EXPECT_EQ(back, (std::map<int, double>{{7, 1.5}, {8, -2.0}}));
+}
+
+// Host objects inside lists and maps are read from the stack top, a relative index.
+TEST_F(MapTest, ObjectsInsideListsAndMaps) {
+    EXPECT_EQ(Run<int>(R"(
+        local a, b = Tag.New(), Tag.New()
+        a.id, b.id = 2, 5
+        return maps.Ids({a, b}, {[10] = a, [100] = b}))"),
+              527);
+    EXPECT_EQ(Run<int>("return maps.Ids(nil, {})"), 0);
+    EXPECT_NE(Fails("maps.Ids({1}, {})").find("element 1: Tag expected"), std::string::npos);
 }
 
 TEST_F(MapTest, ABadEntryRaisesLuaWording) {
