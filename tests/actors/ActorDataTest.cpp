@@ -146,7 +146,7 @@ TEST_F(ActorDataTest, PercentLookupAcrossTheStores) {
         actor.SetAdditionalAttrPercent(id, 9.0f);
         EXPECT_EQ(actor.GetAdditionalAttrPercent(id), 0.0f) << id;
     }
-    actor.SetAdditionalAttrPercent(30, 9.0f); // ignored as specified, without a word
+    actor.SetAdditionalAttrPercent(30, 9.0f); // below the percent ids: ignored without a word
     EXPECT_EQ(Snapshot(actor), before);
     EXPECT_EQ(log.Count(LogType::Warning, "SetAdditionalAttrPercent"), 6);
 
