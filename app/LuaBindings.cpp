@@ -1,4 +1,5 @@
 #include "app/LuaBindings.h"
+#include "actors/LuaRegistrations.h"
 #include "foundation/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
 #include "skills/LuaRegistrations.h"
@@ -30,6 +31,22 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterLuaMgrLua(state);
     RegisterUIMgrLua(state);
     RegisterValTypeLua(state);
+    RegisterSkillManagerLua(state);
+    RegisterTriggerBuffDataLua(state);
+    RegisterSkillParamLua(state);
+    RegisterBuffParamLua(state);
+    RegisterGvGMarkLua(state);
+    RegisterFashionParamLua(state);
+    RegisterServerFighterParamLua(state);
+    RegisterActorParamLua(state);
+    RegisterCastSkillDataLua(state);
+    RegisterAvatarDataLua(state);
+    RegisterProfessionDataLua(state);
+    RegisterRoleDataLua(state);
+    RegisterNpcBaseDataLua(state);
+    RegisterPetBaseDataLua(state);
+    RegisterFellowDataLua(state);
+    RegisterActorDataLua(state);
 }
 
 } // namespace rpg

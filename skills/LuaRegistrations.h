@@ -7,6 +7,8 @@ class State;
 
 namespace rpg {
 
+void RegisterSkillManagerLua(luabind::State& state);
+void RegisterTriggerBuffDataLua(luabind::State& state);
 void RegisterValTypeLua(luabind::State& state);
 
 } // namespace rpg

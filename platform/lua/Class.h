@@ -6,6 +6,7 @@
 //       .Method("Add", &Timer::Add)        // a second Method("Add", ...) adds an overload
 //       .Property("total", &Timer::total, &Timer::set_total)
 //       .Field("loop", &Timer::loop)
+//       .ReadOnlyField("id", &Timer::id)
 //       .Static("Create", &Timer::Create);
 #pragma once
 
@@ -329,6 +330,15 @@ public:
             auto set = [member](T& self, const M& v) { self.*member = v; };
             Add<typename internal::MethodBinder<T, decltype(set)>::type>(internal::MemberKind::Setter, name, set);
         }
+        return *this;
+    }
+
+    // A data member Lua reads but may not write, whether or not C++ may.
+    template <class C, class M> Class& ReadOnlyField(std::string_view name, M C::*member) {
+        static_assert(!std::is_function_v<M> && std::is_base_of_v<C, T>, "luabind: not a data member of this class");
+        auto get = [member](const T& self) -> const M& { return self.*member; };
+        Add<typename internal::MethodBinder<T, decltype(get)>::type>(internal::MemberKind::Getter, name, get);
+        internal::MarkReadOnly(m_L, *m_cls, internal::MemberKind::Setter, name);
         return *this;
     }
 

@@ -278,6 +278,8 @@ Box* ToBox(lua_State* L, int idx) {
 
 void* ToObject(lua_State* L, int idx, const ClassInfo* want, int mtIndex, ObjectStatus* status) {
     *status = ObjectStatus::NotObject;
+    // The metatable goes on the stack below, so a relative index must be made absolute first.
+    if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
     // Light userdata have no metatable of their own, so the metatable test rules them out too.
     auto* box = static_cast<Box*>(lua_touserdata(L, idx));
     if (box == nullptr || lua_getmetatable(L, idx) == 0) return nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -355,6 +356,50 @@ template <class T> struct Stack<Varargs<T>> {
                 out.values.push_back(*Stack<T>::Get(L, i));
         }
         return out;
+    }
+};
+
+// Maps are Lua tables of key = value; keys and values convert as their own types do.
+template <class K, class V, class C, class A> struct Stack<std::map<K, V, C, A>> {
+    using Stored = std::map<K, V, C, A>;
+    static bool Is(lua_State* L, int idx) noexcept { return lua_type(L, idx) == LUA_TTABLE; }
+    static Stored Get(lua_State* L, int idx) {
+        if (!Is(L, idx)) internal::ThrowArg(L, idx, "table");
+        const int abs = idx > 0 ? idx : lua_gettop(L) + idx + 1;
+        lua_checkstack(L, 3);
+        Stored out;
+        lua_pushnil(L);
+        while (lua_next(L, abs) != 0) {
+            // The key is read from a copy: converting it in place would derail the walk.
+            lua_pushvalue(L, -2);
+            try {
+                K key = Value<K>(L, -1);
+                out.insert_or_assign(std::move(key), Value<V>(L, -2));
+            } catch (internal::ArgError& e) {
+                lua_pop(L, 3);
+                e.message = "entry: " + (e.message.empty() ? e.expected + " expected, got " + e.got : e.message);
+                e.index = abs;
+                throw;
+            }
+            lua_pop(L, 2);
+        }
+        return out;
+    }
+    static void Push(lua_State* L, const Stored& v) {
+        lua_createtable(L, 0, static_cast<int>(v.size()));
+        for (const auto& [key, value] : v) {
+            Stack<std::remove_cv_t<K>>::Push(L, key);
+            Stack<std::remove_cv_t<V>>::Push(L, value);
+            lua_rawset(L, -3);
+        }
+    }
+
+private:
+    template <class T> static T Value(lua_State* L, int idx) {
+        if constexpr (std::is_same_v<typename Stack<T>::Stored, T>)
+            return Stack<T>::Get(L, idx);
+        else
+            return *Stack<T>::Get(L, idx);
     }
 };
 

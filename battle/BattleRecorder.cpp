@@ -1,0 +1,77 @@
+#include "battle/BattleRecorder.h"
+
+#include "actors/JsonRead.h"
+#include "foundation/NumericUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace rpg {
+
+namespace {
+
+// In double precision, where a float times the factor is exact, so the truncation is of the
+// true product.
+std::int32_t Scaled(float component, int multiply) {
+    return TruncateToInt32(static_cast<double>(component) * multiply);
+}
+
+// The first N elements of an integer array, each times the factor.
+// In double precision, then narrowed: 1500 read at 0.001 is 1.5, not the float product's 1.5000001.
+template <std::size_t N> std::optional<std::array<float, N>> ReadScaled(const nlohmann::json& json, double multiply) {
+    if (!internal::JsonArrayOf(json, N)) {
+        return std::nullopt;
+    }
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::int64_t value = 0;
+        if (!internal::JsonInt64(json[i], value)) {
+            return std::nullopt;
+        }
+        out[i] = static_cast<float>(static_cast<double>(value) * multiply);
+    }
+    return out;
+}
+
+} // namespace
+
+nlohmann::json BattleRecorder::Vector3ToJson(const engine::Vector3& v, int multiply) {
+    return nlohmann::json::array({Scaled(v.x, multiply), Scaled(v.y, multiply), Scaled(v.z, multiply)});
+}
+
+std::optional<engine::Vector3> BattleRecorder::Vector3FromJson(const nlohmann::json& json, double multiply) {
+    const auto values = ReadScaled<3>(json, multiply);
+    if (!values) {
+        return std::nullopt;
+    }
+    return engine::Vector3((*values)[0], (*values)[1], (*values)[2]);
+}
+
+nlohmann::json BattleRecorder::Vector2ToJson(const engine::Vector2& v, int multiply) {
+    return nlohmann::json::array({Scaled(v.x, multiply), Scaled(v.y, multiply)});
+}
+
+std::optional<engine::Vector2> BattleRecorder::Vector2FromJson(const nlohmann::json& json, double multiply) {
+    const auto values = ReadScaled<2>(json, multiply);
+    if (!values) {
+        return std::nullopt;
+    }
+    return engine::Vector2((*values)[0], (*values)[1]);
+}
+
+nlohmann::json BattleRecorder::ColorToJson(const engine::Color& clr) {
+    return nlohmann::json::array({Scaled(clr.r, 255), Scaled(clr.g, 255), Scaled(clr.b, 255), Scaled(clr.a, 255)});
+}
+
+std::optional<engine::Color> BattleRecorder::ColorFromJson(const nlohmann::json& json) {
+    const auto values = ReadScaled<4>(json, 1.0 / 255.0);
+    if (!values) {
+        return std::nullopt;
+    }
+    return engine::Color((*values)[0], (*values)[1], (*values)[2], (*values)[3]);
+}
+
+} // namespace rpg
