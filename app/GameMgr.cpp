@@ -2,6 +2,7 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/TimerManager.h"
+#include "network/NetworkMgr.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GC.h"
@@ -56,6 +57,9 @@ void GameMgr::CleanUnusedAssets() {
 
 void GameMgr::Update() {
     TimerManager::Instance().Update();
+    if (NetworkMgr::HasInstance()) {
+        NetworkMgr::Instance().Update();
+    }
 }
 
 } // namespace rpg

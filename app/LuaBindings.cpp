@@ -1,5 +1,6 @@
 #include "app/LuaBindings.h"
 #include "foundation/LuaRegistrations.h"
+#include "network/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
 #include "skills/LuaRegistrations.h"
 #include "ui/LuaRegistrations.h"
@@ -23,6 +24,7 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterLuaUInt32Lua(state);
     RegisterResourceMgrLua(state);
     RegisterMusicMgrLua(state);
+    RegisterNetworkMgrLua(state);
     RegisterSceneMgrLua(state);
     RegisterStringUtilLua(state);
     RegisterSceneObjectUtilsLua(state);
