@@ -47,6 +47,14 @@ struct HostConfig {
     std::optional<int> logLevel;
     std::string ipEchoUrl;    // the client's public-address lookup; empty: none
     std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
+    // The game server the sample connects to once the tables are ready; none when the host is
+    // empty. With a peer program, the run starts that local peer on a free port (the port here
+    // is then ignored) and stops it at the end; the key file holds the public key and the
+    // PKCS#8 private key (PEM) for another server.
+    std::string gameServerHost;
+    int gameServerPort = 0;
+    std::filesystem::path gameServerPeer;
+    std::filesystem::path gameServerKeyFile;
     std::vector<StoredPreference> preferences;
 };
 

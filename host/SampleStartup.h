@@ -10,12 +10,23 @@
 
 #include "foundation/EventMgr.h"
 
+#include "platform/lua/State.h"
+
 #include "platform/engine/Component.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace host {
+
+// The game server the sample connects to, with the key pair of its RSA login.
+struct GameServerTarget {
+    std::string host;
+    int port = 0;
+    std::string publicKey;
+    std::string privateKey;
+};
 
 class SampleStartup : public engine::Component {
 public:
@@ -30,6 +41,8 @@ public:
     float musicVolume = -1.0f; // written once the next music plays; left alone below 0
 
     static void Register();
+    // Set by the host before the first scene; an empty host leaves the game server out.
+    static void SetGameServer(GameServerTarget target);
 
     void Start() override;
     void Update() override;
@@ -48,6 +61,14 @@ private:
     void StartMusic();
     engine::Routine ReportScene();
     void StopListening();
+    // Once the tables are ready: the keys, the network manager and the sample's Lua session.
+    void StartGameServerSession();
+    // Simulated frames cost nothing: while the session runs, each frame gives the server a
+    // moment to answer, bounded.
+    void WaitForGameServer();
+
+    std::unique_ptr<luabind::State> m_lua;
+    bool m_sessionRunning = false;
 
     std::vector<std::string> m_sounds;
     bool m_listeningConfig = false;
