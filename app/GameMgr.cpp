@@ -3,6 +3,7 @@
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/TimerManager.h"
+#include "network/NetworkMgr.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GC.h"
@@ -67,6 +68,9 @@ void GameMgr::set_CurLangKey(std::string value) {
 
 void GameMgr::Update() {
     TimerManager::Instance().Update();
+    if (NetworkMgr::HasInstance()) {
+        NetworkMgr::Instance().Update();
+    }
 }
 
 } // namespace rpg

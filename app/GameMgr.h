@@ -13,7 +13,8 @@ class GameMgr : public SingletonComponent<GameMgr> {
 public:
     void Awake() override;
     void Start() override;
-    // The per-frame step: the timer service (normal timers, server clock).
+    // The per-frame step: the timer service (normal timers, server clock), then the network
+    // manager once it exists.
     void Update() override;
 
     // Adds the logger component to this object when missing, enables logging and begins the log files.

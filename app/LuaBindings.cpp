@@ -1,6 +1,7 @@
 #include "app/LuaBindings.h"
 #include "actors/LuaRegistrations.h"
 #include "foundation/LuaRegistrations.h"
+#include "network/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
 #include "skills/LuaRegistrations.h"
 #include "ui/LuaRegistrations.h"
@@ -24,6 +25,7 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterLuaUInt32Lua(state);
     RegisterResourceMgrLua(state);
     RegisterMusicMgrLua(state);
+    RegisterNetworkMgrLua(state);
     RegisterSceneMgrLua(state);
     RegisterStringUtilLua(state);
     RegisterSceneObjectUtilsLua(state);

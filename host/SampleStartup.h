@@ -11,6 +11,8 @@
 
 #include "foundation/EventMgr.h"
 
+#include "platform/lua/State.h"
+
 #include "platform/engine/Component.h"
 
 #include <memory>
@@ -24,6 +26,14 @@ namespace host {
 struct LaunchFailure {
     std::string step; // "bundle dependencies", "configuration", ...
     std::string why;  // the errors logged during that step, or what was missing
+};
+
+// The game server the sample connects to, with the key pair of its RSA login.
+struct GameServerTarget {
+    std::string host;
+    int port = 0;
+    std::string publicKey;
+    std::string privateKey;
 };
 
 class SampleStartup : public engine::Component {
@@ -41,6 +51,9 @@ public:
     std::string fightSounds;   // names separated by ","; the first is played in bursts
     int burst = 5;             // identical calls per second
     float musicVolume = -1.0f; // written once the next music plays; left alone below 0
+
+    // Set by the host before the first scene; an empty host leaves the game server out.
+    static void SetGameServer(GameServerTarget target);
 
     void Start() override;
     void Update() override;
@@ -63,6 +76,14 @@ private:
     void BeginStep(std::string step);
     void FailStep(const std::string& what);
     void StopCollecting();
+    // Once the tables are ready: the keys, the network manager and the sample's Lua session.
+    void StartGameServerSession();
+    // Simulated frames cost nothing: while the session runs, each frame gives the server a
+    // moment to answer, bounded.
+    void WaitForGameServer();
+
+    std::unique_ptr<luabind::State> m_lua;
+    bool m_sessionRunning = false;
 
     std::vector<std::string> m_sounds;
     bool m_listeningConfig = false;
