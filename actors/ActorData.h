@@ -1,7 +1,9 @@
 // The record of one combatant: the base of the hero, fellow, NPC, pet and pet-boss records.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace rpg {
 
@@ -35,8 +37,25 @@ public:
 
     [[nodiscard]] const std::shared_ptr<SkillManager>& SkillMgr() const noexcept { return mSkillMgr; }
 
+    // The kind tests: the kinds answer for themselves.
+    [[nodiscard]] virtual bool IsHero() const { return false; }
+    [[nodiscard]] virtual bool IsFellow() const { return false; }
+    [[nodiscard]] virtual bool IsNpc() const { return false; }
+    [[nodiscard]] virtual bool IsPet() const { return false; }
+    [[nodiscard]] virtual bool IsBoss() const { return mIsBoss; }
+    virtual void set_IsBoss(bool value) { mIsBoss = value; }
+    [[nodiscard]] bool IsMainRole() const noexcept { return mIsMainRole; }
+    void set_IsMainRole(bool value) noexcept { mIsMainRole = value; }
+    [[nodiscard]] virtual std::string Name() const { return {}; }
+    [[nodiscard]] bool IsDisposed() const noexcept { return bDisposed; }
+
     // The record's skills, set by the kind's initialisation.
     std::shared_ptr<SkillManager> mSkillMgr;
+    std::int32_t mBaseId = 0;
+    std::int64_t mId = 0;
+    bool mIsBoss = false;
+    bool mIsMainRole = false;
+    bool bDisposed = false;
 
 protected:
     int mGender = 0;

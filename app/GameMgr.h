@@ -3,6 +3,8 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include <cstdint>
+
 namespace rpg {
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
@@ -22,6 +24,9 @@ public:
     void CleanUnusedAssets();
 
     [[nodiscard]] bool bInited() const noexcept { return m_bInited; }
+
+    // The seed of the current battle: every battle start stores its seed here.
+    static inline std::int32_t RandSeed = 100000;
 
 private:
     bool m_bInited = false;
