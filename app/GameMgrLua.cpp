@@ -1,4 +1,5 @@
-// The root object as Lua sees it, so far: GameMgr.Instance, GameMgr.HasInstance(), mgr:InitMgr().
+// The root object as Lua sees it, so far: GameMgr.Instance, GameMgr.HasInstance(), mgr:InitMgr(),
+// GameMgr.RandSeed (read and write).
 #include "app/GameMgr.h"
 #include "app/LuaBindings.h"
 #include "foundation/SingletonLua.h"
@@ -10,6 +11,7 @@ void RegisterGameMgrLua(luabind::State& state) {
     luabind::Class<GameMgr> cls(state, "GameMgr");
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls);
+    cls.StaticField("RandSeed", &GameMgr::RandSeed);
 }
 
 } // namespace rpg

@@ -1,4 +1,5 @@
 #include "app/LuaBindings.h"
+#include "battle/LuaRegistrations.h"
 #include "foundation/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
 #include "skills/LuaRegistrations.h"
@@ -30,6 +31,8 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterLuaMgrLua(state);
     RegisterUIMgrLua(state);
     RegisterValTypeLua(state);
+    RegisterBattleEndConditionLua(state);
+    RegisterBattleModeLua(state);
 }
 
 } // namespace rpg
