@@ -106,6 +106,8 @@ TEST_F(BattleStepDeterminismTest, TheSameSeedGivesTheSamePerStepHash) {
     const StepRecord second = Scenario(4242);
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kFrames));
     EXPECT_EQ(first.hashes, second.hashes);
+    // What GCC and Clang both give for this scenario: a change of it is a change of the replay.
+    EXPECT_EQ(first.hashes.back(), 0x7906d364891a55f7ull);
     EXPECT_GT(first.triggers, 0);
     // The draws are part of the state: another seed steps differently.
     EXPECT_NE(Scenario(4243).hashes, first.hashes);
