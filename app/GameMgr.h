@@ -3,6 +3,7 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include <cstdint>
 #include <string>
 
 namespace rpg {
@@ -29,6 +30,8 @@ public:
     // The configuration's language key; Lua changes the language through it.
     [[nodiscard]] const std::string& CurLangKey() const noexcept;
     void set_CurLangKey(std::string value);
+    // The seed of the current battle: every battle start stores its seed here.
+    static inline std::int32_t RandSeed = 100000;
 
 private:
     bool m_bInited = false;

@@ -1,5 +1,6 @@
 #include "app/LuaBindings.h"
 #include "actors/LuaRegistrations.h"
+#include "battle/LuaRegistrations.h"
 #include "foundation/LuaRegistrations.h"
 #include "network/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
@@ -49,6 +50,8 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterPetBaseDataLua(state);
     RegisterFellowDataLua(state);
     RegisterActorDataLua(state);
+    RegisterBattleEndConditionLua(state);
+    RegisterBattleModeLua(state);
 }
 
 } // namespace rpg

@@ -113,6 +113,19 @@ std::string CullScene(const std::string& sceneName) {
            std::to_string(shown) + " placed and shown";
 }
 
+// What a battle's scene picked up once its scene was there.
+std::string DescribeBattleScene(const rpg::BaseBattleScene& scene) {
+    if (!scene.IsLoaded()) {
+        return scene.mSceneName + " not loaded";
+    }
+    std::string line = scene.mSceneName + " loaded: ";
+    line += scene.CameraContainer ? "camera rig " + scene.CameraContainer->name() : std::string("no camera rig");
+    line += scene.CameraTrans ? " with camera " + scene.CameraTrans->gameObject()->name()
+                              : std::string(" without a camera");
+    line += scene.ComingCamera ? ", coming camera " + scene.ComingCamera->name() : std::string(", no coming camera");
+    return line;
+}
+
 std::string PlaceTile(const std::string& tilePath, const std::string& tileName) {
     if (tileName.empty()) {
         return "no runway tile";
@@ -350,7 +363,8 @@ void SampleStartup::FinishLaunch() {
     BeginStep("scene " + sceneName);
     m_listeningScene =
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
-    rpg::SceneMgr::Instance().AsyncLoadMainScene(sceneName);
+    m_battleScene = std::make_shared<rpg::BaseBattleScene>(nullptr, sceneName);
+    m_battleScene->StartLoad();
 }
 
 void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e) {
@@ -370,6 +384,9 @@ engine::Routine SampleStartup::ReportScene() {
     co_yield nullptr;
     std::printf("rpg-host: scene %s loaded from its bundle; %s; %s\n", sceneName.c_str(), CullScene(sceneName).c_str(),
                 PlaceTile(tilePath, tileName).c_str());
+    if (m_battleScene) {
+        std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*m_battleScene).c_str());
+    }
     std::fflush(stdout);
 }
 
@@ -477,6 +494,10 @@ void SampleStartup::StopListening() {
 }
 
 void SampleStartup::OnDestroy() {
+    if (m_battleScene) {
+        m_battleScene->Dispose();
+        m_battleScene.reset();
+    }
     StopListening();
     StopCollecting();
     if (rpg::NetworkMgr::HasInstance()) rpg::NetworkMgr::Instance().CloseGameServerConnect();

@@ -2,8 +2,8 @@
 // exists. It runs the launch's steps in their order, each started by the previous step's
 // callback or event: bundle dependencies, resident bundles, configuration tables parsed on the
 // launch worker (event 3), the resident resource list, the camera manager (event 17). Then, as
-// the game's Lua would, it loads the sample battle scene from its bundle, reports what the
-// scene holds, and plays the battle music with bursts of fight sounds, switching music and
+// the game's Lua would, it loads the sample battle scene from its bundle through a battle scene,
+// reports what the scene holds and what the battle scene found, and plays the battle music with bursts of fight sounds, switching music and
 // volume as a player would. One log line per start step; the scene report and, at quit, the
 // saved settings on standard output. A step that fails ends the launch: the failure, with the
 // errors logged during that step, is kept for the host (LaunchFailure), which ends the run.
@@ -20,6 +20,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace rpg {
+class BaseBattleScene;
+}
 
 namespace host {
 
@@ -86,6 +90,8 @@ private:
     bool m_sessionRunning = false;
 
     std::vector<std::string> m_sounds;
+    // Loads the scene as a battle does, and keeps what it found for the report.
+    std::shared_ptr<rpg::BaseBattleScene> m_battleScene;
     bool m_listeningConfig = false;
     bool m_listeningCamera = false;
     bool m_listeningScene = false;

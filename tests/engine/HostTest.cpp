@@ -186,6 +186,9 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
         run.out,
         HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations (4 culled), 2 out of the camera's view"));
     EXPECT_THAT(run.out, HasSubstr("runway tile lightmaps in place: 2 entries for 2 renderers"));
+    // Loaded as a battle loads its scene: the camera rig, its camera and the coming camera found.
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded: camera rig camera_target with camera "
+                                   "BattleRigCamera, coming camera Camera_on-off\n"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
 }
 
