@@ -1,6 +1,6 @@
 // A knock-back, a launch with its fall and a chase, stepped by the battle manager and glided by
 // the views over engine frames of 1/30 s: run twice, every frame's hash of the fixed-point
-// positions, hit-stops and states is the same.
+// positions, hit-stops, lives and states is the same.
 #include "tests/fighter/FighterTest.h"
 
 #include "fighter/PassiveMove.h"
@@ -23,6 +23,7 @@ constexpr int kFrames = 90;
 struct ScenarioRun {
     std::vector<std::uint64_t> hashes;
     Vector3 chaser, pushed, launched;
+    int launchedState = 0;
 };
 
 class FighterDeterminismTest : public rpgtest::FighterTest {
@@ -32,7 +33,7 @@ protected:
         hash.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
         hash.Add(fighter.Position().x).Add(fighter.Position().y).Add(fighter.Position().z);
         hash.Add(fighter.StateData().StarkTime().RawValue()).Add(fighter.CurrentStateId());
-        hash.Add(fighter.IsGround());
+        hash.Add(fighter.IsGround()).Add(fighter.Life()).Add(fighter.IsAlive());
         if (const PassiveMove* mover = fighter.GetPassiveMove()) {
             hash.Add(mover->mFrame).Add(mover->mTotalFrame).Add(mover->mMoveTime.RawValue());
         }
@@ -75,6 +76,13 @@ protected:
                                                                             Fix64(12), Fix64(-6), up, Fix64::Zero},
                                                      static_cast<int>(FighterMoveType::Beat_Fly));
             }
+            if (frame == 60) {
+                launched->set_Life(400);
+            }
+            if (frame == 70) {
+                // Landed by now: dies on the ground.
+                launched->set_Life(0);
+            }
             RunFrames(1, 1.0f / 30.0f);
             rpgtest::StateHash hash;
             hash.Add(battle->FrameCount());
@@ -86,6 +94,7 @@ protected:
         run.chaser = chaser->Position();
         run.pushed = pushed->Position();
         run.launched = launched->Position();
+        run.launchedState = launched->CurrentStateId();
         return run;
     }
 };
@@ -95,10 +104,13 @@ TEST_F(FighterDeterminismTest, KnockBackFallAndChaseRepeatBitForBit) {
     const ScenarioRun second = Scenario();
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kFrames));
     EXPECT_EQ(first.hashes, second.hashes);
+    // What GCC and Clang both give: a change of it is a change of every replay of these moves.
+    EXPECT_EQ(first.hashes.back(), 0x2172ac70681d1403ull);
 
     // The scenario did what it says: pushed back, landed again, caught up.
     EXPECT_GT(first.pushed.x, 10.5f);
     EXPECT_EQ(first.launched, Vector3(0, 0, 6));
+    EXPECT_EQ(first.launchedState, static_cast<int>(FighterStateType::Die));
     EXPECT_NEAR(Vector3::Distance(first.chaser, first.pushed), 1.5f, 0.2f);
 }
 

@@ -1,0 +1,95 @@
+// Listeners that tear fighters down in the middle of a death or of a battle step: the fighter that
+// sends the event, and others on the roster, may go, their last owners dropped.
+#include "tests/fighter/FighterTest.h"
+
+#include "fighter/FighterEvents.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/EventMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace rpg {
+namespace {
+
+using engine::Vector3;
+using rpgtest::FixtureActor;
+using Kind = FixtureActor::Kind;
+
+class FighterReentryTest : public rpgtest::FighterTest {
+protected:
+    // Takes every fighter off the field and the roster and destroys it; only weak handles stay.
+    void TearAllDown() {
+        const std::vector<std::shared_ptr<Fighter>> all = field->Fighters();
+        for (const std::shared_ptr<Fighter>& fighter : all) {
+            field->RemoveFighter(fighter);
+            fighter->Destroy();
+        }
+        roster->RemoveAllFighters();
+    }
+
+    template <typename... T> void OnEvent(int id, std::function<void()> action) {
+        EventDelegate<CoreEvent<T...>> listener([action = std::move(action)](const auto&) { action(); });
+        ASSERT_TRUE(EventMgr::AddEventListener<T...>(id, listener));
+        m_removers.push_back([id, listener] { EventMgr::RemoveEventListener<T...>(id, listener); });
+    }
+
+    void TearDown() override {
+        for (const auto& remove : m_removers) {
+            remove();
+        }
+        FighterTest::TearDown();
+    }
+
+    std::vector<std::function<void()>> m_removers;
+};
+
+TEST_F(FighterReentryTest, AListenerOfTheDeathDestroysTheDyingAndTheOthers) {
+    for (const int id : {ECoreEventType::EID_FIGHTER_LIFE_CHANGED, ECoreEventType::EID_FIGHTER_DIE,
+                         ECoreEventType::EID_Fighter_HP_Lower}) {
+        SCOPED_TRACE(id);
+        std::weak_ptr<Fighter> dying = Spawn(Actor(Kind::Npc, 1), 1);
+        std::weak_ptr<Fighter> other = Spawn(Actor(Kind::Npc, 2), 1, {2, 0, 0});
+        int heard = 0;
+        OnEvent<std::shared_ptr<Fighter>>(id, [&] {
+            ++heard;
+            TearAllDown();
+        });
+        // The event's payload is the last owner for the rest of the death.
+        dying.lock()->set_Life(0);
+        EXPECT_GE(heard, 1);
+        EXPECT_TRUE(dying.expired());
+        EXPECT_TRUE(other.expired());
+        Step(3);
+        m_removers.back()();
+        m_removers.pop_back();
+    }
+}
+
+TEST_F(FighterReentryTest, AListenerInAStepRemovesTheRosterItWalks) {
+    // Three runners arrive in one step; the first arrival's listener takes all of them away.
+    std::vector<std::weak_ptr<Fighter>> runners;
+    for (int i = 0; i < 3; ++i) {
+        const auto fighter = Spawn(Actor(Kind::Hero, i + 1), 0, {static_cast<float>(i), 0, 0});
+        ASSERT_TRUE(fighter->AutoMoveTo({static_cast<float>(i), 0, 1.0f}, false));
+        runners.push_back(fighter);
+    }
+    int heard = 0;
+    OnEvent<int>(ECoreEventType::EID_Fighter_Move_End, [&] {
+        ++heard;
+        TearAllDown();
+    });
+    for (int frame = 0; frame < 10; ++frame) {
+        RunFrames(1);
+    }
+    EXPECT_GE(heard, 1);
+    for (const auto& runner : runners) {
+        EXPECT_TRUE(runner.expired());
+    }
+    EXPECT_TRUE(field->Fighters().empty());
+    Step(2);
+}
+
+} // namespace
+} // namespace rpg
