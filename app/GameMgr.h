@@ -3,9 +3,12 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include <memory>
 #include <string>
 
 namespace rpg {
+
+class MainCharacter;
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
 // every later scene load. Its start turns file logging on.
@@ -28,6 +31,10 @@ public:
     // The configuration's language key; Lua changes the language through it.
     [[nodiscard]] const std::string& CurLangKey() const noexcept;
     void set_CurLangKey(std::string value);
+
+    // The player's character record of this login; none before the Lua login.
+    [[nodiscard]] const std::shared_ptr<MainCharacter>& CharacterInfo() const noexcept { return mCharacterInfo; }
+    std::shared_ptr<MainCharacter> mCharacterInfo;
 
 private:
     bool m_bInited = false;
