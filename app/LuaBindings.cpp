@@ -47,6 +47,10 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterPetBaseDataLua(state);
     RegisterFellowDataLua(state);
     RegisterActorDataLua(state);
+    RegisterHeroActorDataLua(state);
+    RegisterFellowActorDataLua(state);
+    RegisterPetActorDataLua(state);
+    RegisterActorDataMgrLua(state);
 }
 
 } // namespace rpg
