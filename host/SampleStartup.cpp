@@ -1,5 +1,7 @@
 #include "host/SampleStartup.h"
 
+#include "host/SampleTeam.h"
+
 #include "actors/ActorData.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
@@ -296,6 +298,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
+    ReportSampleTeam();
 
     BeginStep("camera manager");
     m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
