@@ -1,5 +1,6 @@
 // The host program with the root object in its first scene: logging starts under the
 // persistent root, and the summary line says where the log file is.
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -8,8 +9,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -24,12 +23,7 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using rpgtest::ReadFile;
 
 class HostLoggingTest : public ::testing::Test {
 protected:

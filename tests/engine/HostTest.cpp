@@ -1,4 +1,5 @@
 // The host program, run as a user runs it: a configuration file in, exit code and output out.
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -7,8 +8,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -28,12 +27,7 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using rpgtest::ReadFile;
 
 class HostTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "resources/AssetsMgr.h"
 #include "resources/AssetsObscureUtil.h"
 #include "tests/fixtures/ContentPackage.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
 
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -262,7 +262,7 @@ TEST_P(ConfigMgrBrokenPackageTest, ReportsZeroOnceAndLookupsStayEmpty) {
         } else {
             // Same size, so the header offset still lies inside: only the contents are wrong.
             const std::string junk(static_cast<std::size_t>(fs::file_size(file)), 'x');
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << junk;
+            rpgtest::WriteFile(file, junk);
         }
     }
 

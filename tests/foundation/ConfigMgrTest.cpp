@@ -6,6 +6,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/GlobalConfig.h"
 #include "foundation/I18N.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
 
@@ -16,9 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -272,10 +271,7 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample";
     for (const std::string& folder : {Constants::CsvConfig, Constants::XmlConfig}) {
         for (const auto& file : std::filesystem::directory_iterator(root / folder)) {
-            std::ifstream in(file.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            content.folders[folder].push_back({file.path().stem().string(), text.str()});
+            content.folders[folder].push_back({file.path().stem().string(), rpgtest::ReadFile(file.path())});
         }
     }
     const float gravity = Constants::gravity;

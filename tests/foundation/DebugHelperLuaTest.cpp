@@ -1,6 +1,7 @@
 #include "app/LuaBindings.h"
 #include "foundation/LuaRegistrations.h"
 #include "foundation/DebugHelper.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/engine/GameObject.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace rpg {
 namespace {
@@ -39,10 +38,7 @@ protected:
     std::string FlushAndRead(const fs::path& file) {
         helper->Update();
         EXPECT_TRUE(rpgtest::DrainLogWriter());
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return rpgtest::ReadFile(file);
     }
 
     luabind::State state;

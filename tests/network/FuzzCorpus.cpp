@@ -1,11 +1,11 @@
 #include "tests/network/FuzzCorpus.h"
 
+#include "tests/fixtures/FileHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
 
 namespace rpgtest {
 
@@ -13,8 +13,7 @@ int RunFuzzCorpus(const std::string& name, FuzzEntry entry) {
     const std::filesystem::path folder = std::filesystem::path(RPG_SOURCE_DIR) / "fuzz" / "corpus" / name;
     int count = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadFile(file.path());
         EXPECT_EQ(entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0) << file.path();
         ++count;
     }

@@ -5,6 +5,7 @@
 #include "resources/AssetsObscureUtil.h"
 
 #include "tests/fixtures/ContentPackage.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "foundation/FileSystem.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -501,7 +501,7 @@ TEST_F(AssetsMgrTest, RequestsOfOneBundleAskingForOtherTypesAreWarnedOf) {
 
 TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
     package->Pack(Plan(false));
-    std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
+    rpgtest::WriteFile(package->shippedFolder() / "props.qbx3d", "not a bundle");
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     Request<Prefabs>(1, "Assets/Content/Prefabs", {"Crate", "Barrel", "Crate"});
@@ -533,7 +533,7 @@ TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
 // one frame busy.
 TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame) {
     package->Pack(Plan(false));
-    std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
+    rpgtest::WriteFile(package->shippedFolder() / "props.qbx3d", "not a bundle");
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     std::vector<int> frames;
@@ -560,7 +560,7 @@ TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin) {
     const fs::path mappingFile = package->shippedFolder() / "assetsmapping.bytes";
     std::string text = "Assets/Content/Evil/x.bytes,../../../outside\r\nAssets/Content/Evil/y.bytes,/etc/passwd\r\n";
     rpg::AssetsMappingFile::Reorder(text);
-    std::ofstream(mappingFile, std::ios::binary | std::ios::trunc) << text;
+    rpgtest::WriteFile(mappingFile, text);
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     ASSERT_EQ(Request<Texts>(1, "Assets/Content/Evil", {"x", "y"}), 2);

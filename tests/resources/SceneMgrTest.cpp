@@ -33,8 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -68,11 +66,10 @@ protected:
                           {"dependencies", {"props.qbx3d"}}}}}});
         Strings builtIn;
         for (const char* name : {"Login", "Lobby", "Shop"}) {
-            const fs::path file = temp.path() / "scenes" / (std::string(name) + ".scene");
-            fs::create_directories(file.parent_path());
-            std::ofstream(file) << R"({"objects": [{"name": ")" << name << R"(Root"}, {"name": ")" << name
-                                << R"(Light"}]})";
-            builtIn.push_back(file.string());
+            const std::string scene = name;
+            const std::string objects =
+                R"({"objects": [{"name": ")" + scene + R"(Root"}, {"name": ")" + scene + R"(Light"}]})";
+            builtIn.push_back(temp.Write("scenes/" + scene + ".scene", objects).string());
         }
         engine::SceneManager::SetBuildScenes(builtIn);
 

@@ -6,14 +6,13 @@
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillManager.h"
 #include "skills/TriggerBuffData.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/StateHash.h"
 #include "tests/skills/SkillsTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace rpg {
@@ -29,19 +28,12 @@ protected:
     void LoadSample() {
         const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample/Assets/Content";
         for (const auto& entry : std::filesystem::directory_iterator(root / "Config")) {
-            content.Table(entry.path().stem().string(), ReadFile(entry.path()));
+            content.Table(entry.path().stem().string(), rpgtest::ReadFile(entry.path()));
         }
         for (const auto& entry : std::filesystem::directory_iterator(root / "Xml")) {
-            content.Xml(entry.path().stem().string(), ReadFile(entry.path()));
+            content.Xml(entry.path().stem().string(), rpgtest::ReadFile(entry.path()));
         }
         Load();
-    }
-
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 
