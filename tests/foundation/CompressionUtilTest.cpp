@@ -1,6 +1,7 @@
 #include "foundation/CompressionUtil.h"
 
 #include "tests/fixtures/FileHelpers.h"
+#include "tests/fixtures/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -59,22 +60,15 @@ Bytes GzipOfZeros(std::size_t size) {
 
 class CompressionUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rpg-compress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path File(const char* name) const { return m_dir / name; }
+    fs::path File(const char* name) const { return m_dir.path() / name; }
 
     // Runs a command of the machine's tools on files of this test's folder.
     int Shell(const std::string& command) const {
-        return std::system(("cd '" + m_dir.string() + "' && " + command).c_str());
+        return std::system(("cd '" + m_dir.path().string() + "' && " + command).c_str());
     }
 
 private:
-    fs::path m_dir;
+    rpgtest::TempDir m_dir;
 };
 
 struct Sample {
