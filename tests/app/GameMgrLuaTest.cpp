@@ -36,7 +36,6 @@ TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo) {
 
 // Lua reads and changes the language through the root object.
 TEST_F(GameMgrLuaTest, TheLanguageKeyForwardsToTheConfiguration) {
-    ConfigMgr::ResetStatics();
     engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_cn'"));
     EXPECT_TRUE(Check("GameMgr.Instance.CurLangKey = '_en'; return GameMgr.Instance.CurLangKey == '_en'"));
@@ -44,7 +43,6 @@ TEST_F(GameMgrLuaTest, TheLanguageKeyForwardsToTheConfiguration) {
     EXPECT_FALSE(ConfigMgr::LanguageLoaded());
     ConfigMgr::set_CurLangKey("_fr");
     EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_fr'"));
-    ConfigMgr::ResetStatics();
 }
 
 TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance) {

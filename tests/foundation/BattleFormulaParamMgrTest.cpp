@@ -16,17 +16,9 @@ class BattleFormulaParamMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
         content.Install();
         DebugHelper::set_LogLevel(LogLevel::Info);
         content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n12,350,,\n");
-    }
-
-    void TearDown() override {
-        BattleFormulaParamMgr::DestroyInstance();
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
     }
 
     BattleFormulaParamMgr& Load(std::string xml) {

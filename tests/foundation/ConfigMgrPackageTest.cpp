@@ -94,8 +94,6 @@ class ConfigMgrPackageTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
-        ConfigMgr::ResetStatics();
         package.Source(Constants::CsvConfig + "/SkillCfg.csv", kSkills);
         // Shipped tables are ".bytes" files; a language change asks for one by name.
         package.Source(Constants::CsvConfig + "/LanguagePackage_cn.bytes", "texts\nid,Language\nHello,你好\n");
@@ -104,14 +102,6 @@ protected:
         // Its empty second key warns once per row, from whichever thread parses it.
         package.Source(Constants::CsvConfig + "/GapCfg.csv", "gap\nid,,kind\n1,lost,a\n");
         package.Source(Constants::XmlConfig + "/BattleFormulaParamCfg.xml", kFormula);
-    }
-
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        LaunchThread::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 
     // The package folder is the one the base points the data path at.

@@ -30,7 +30,6 @@ class ConfigMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
         content.Install();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
         DebugHelper::set_LogLevel(LogLevel::Info);
@@ -40,13 +39,6 @@ protected:
         content.Table("LanguagePackage_en", "texts\nid,Language\nHello,Hello\n");
         content.Table("NoRowsCfg", "only a description\n");
         content.Table("EmptyCfg", "");
-    }
-
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        LaunchThread::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
     }
 
     static ConfigMgr& Config() { return ConfigMgr::Instance(); }
@@ -274,8 +266,6 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
             content.folders[folder].push_back({file.path().stem().string(), rpgtest::ReadFile(file.path())});
         }
     }
-    const float gravity = Constants::gravity;
-    const float stark = Constants::s_starkStopTime;
     (void)Config();
     ASSERT_EQ(events.results, std::vector<int>{1});
     // GlobalCfg, ResidentResCfg, the Chinese texts and the skill, level, buff, function and mark tables
@@ -291,8 +281,6 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     (void)I18N::T("TwoLines");
     EXPECT_EQ(I18N::SetLanguageValue("LevelTip", std::vector<std::string>{"Ann", "7"}), "Ann reached level 7");
     EXPECT_FALSE(log.Has(engine::LogType::Error, ""));
-    Constants::gravity = gravity;
-    Constants::s_starkStopTime = stark;
 }
 
 } // namespace

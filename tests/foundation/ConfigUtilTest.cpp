@@ -11,15 +11,9 @@ class ConfigUtilTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
         content.Install();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
         content.Table("LevelCfg", "levels\nid,name\n10003,Forest 3\n-2147477298,Wrapped\n");
-    }
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
     }
 
     rpgtest::ConfigContent content;

@@ -19,9 +19,6 @@ protected:
     }
     void TearDown() override {
         state.Close();
-        Constants::frame_to_time = 30.0f;
-        Constants::s_skillaction_frame_key_moveTime = "movetime";
-        Constants::red = engine::Color(1.0f, 79.0f / 255.0f, 50.0f / 255.0f, 1.0f);
         FoundationTest::TearDown();
     }
 

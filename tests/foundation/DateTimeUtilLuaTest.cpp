@@ -20,7 +20,6 @@ protected:
     }
     void TearDown() override {
         state.Close();
-        DateTimeUtil::ResetStatics();
         FoundationTest::TearDown();
     }
 

@@ -2,7 +2,7 @@
 #include "foundation/EventMgr.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/FoundationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,10 @@ struct Recorder {
     void OnBool(const CoreEvent<bool>& e) { calls->push_back(name + (e.Data() ? ":true" : ":false")); }
 };
 
-class EventMgrTest : public ::testing::Test {
+class EventMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
-        EventMgr::Clear();
+        FoundationTest::SetUp();
         engine::Debug::SetEchoToStderr(false);
         m_hook = engine::Debug::AddLogHook([this](engine::LogType type, std::string_view message, std::string_view) {
             if (type == engine::LogType::Error) {
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         engine::Debug::RemoveLogHook(m_hook);
         engine::Debug::SetEchoToStderr(true);
-        EventMgr::Clear();
+        FoundationTest::TearDown();
     }
 
     IntDelegate Listen(Recorder& r) { return IntDelegate::Bind<&Recorder::OnInt>(&r); }
@@ -260,17 +260,8 @@ struct HearingRecord {
     std::function<void()> then;
 };
 
-class EventMgrWeakOwnerTest : public rpgtest::EngineTest {
+class EventMgrWeakOwnerTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        EventMgr::Clear();
-    }
-    void TearDown() override {
-        EventMgr::Clear();
-        EngineTest::TearDown();
-    }
-
     Hearer* MakeHearer(const std::string& name) {
         auto* hearer = engine::GameObject::Create(name)->AddComponent<Hearer>();
         hearer->calls = &calls;

@@ -21,19 +21,9 @@ class GlobalConfigTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
         content.Install();
         DebugHelper::set_LogLevel(LogLevel::Info);
         content.Xml("BattleFormulaParamCfg", "<Params/>");
-    }
-
-    void TearDown() override {
-        GlobalConfig::DestroyInstance();
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        Constants::gravity = m_gravity;
-        Constants::s_starkStopTime = m_stark;
-        FoundationTest::TearDown();
     }
 
     void Load(std::string rows) {
@@ -45,8 +35,6 @@ protected:
     static GlobalConfig& Global() { return GlobalConfig::Instance(); }
 
     rpgtest::ConfigContent content;
-    float m_gravity = Constants::gravity;
-    float m_stark = Constants::s_starkStopTime;
 };
 
 TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept) {

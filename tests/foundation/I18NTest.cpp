@@ -22,8 +22,6 @@ class I18NTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        I18N::ResetStatics();
         content.Install();
         DebugHelper::set_LogLevel(LogLevel::Info);
         content.Xml("BattleFormulaParamCfg", "<Params/>");
@@ -32,13 +30,6 @@ protected:
                       "texts\nid,Language\nGreeting,Hello\\nWorld\nScore,{0} x {1}\nBroken,{2}\n");
         content.Table("OperaKeywords_cn", "story\nid,info\n12,第一\\n幕\n");
         content.Table("OperaBranchwords_cn", "story\nid,info\n3,分支\n");
-    }
-
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        I18N::ResetStatics();
-        FoundationTest::TearDown();
     }
 
     rpgtest::ConfigContent content;

@@ -10,13 +10,7 @@ namespace {
 using engine::GameObject;
 
 // SceneObjectUtils, CommonTool and CameraMgr as scripts use them.
-class SceneObjectUtilsLuaTest : public rpgtest::LuaScriptTest {
-protected:
-    void TearDown() override {
-        rpg::EventMgr::Clear();
-        LuaScriptTest::TearDown();
-    }
-};
+using SceneObjectUtilsLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(SceneObjectUtilsLuaTest, ScriptsWorkOnObjectTreesAndSeeDestroyedOnesAsNil) {
     EXPECT_TRUE(Check(R"(

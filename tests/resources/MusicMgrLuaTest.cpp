@@ -19,7 +19,6 @@ protected:
     void TearDown() override {
         state.Close();
         engine::Debug::SetEchoToStderr(true);
-        MusicMgr::music_battle_default.clear();
         MusicMgrTest::TearDown();
     }
 

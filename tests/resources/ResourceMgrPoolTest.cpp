@@ -47,13 +47,6 @@ void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
 
 class ResourceMgrPoolTest : public rpgtest::ResourceMgrTest {
 protected:
-    void TearDown() override {
-        rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::SetContentSource(nullptr);
-        rpg::ConfigMgr::ResetStatics();
-        ResourceMgrTest::TearDown();
-    }
-
     static std::vector<Ref<GameObject>> Objects(int count, const std::string& name = "inst") {
         std::vector<Ref<GameObject>> made;
         for (int i = 0; i < count; ++i) {
@@ -359,21 +352,12 @@ protected:
 
     void SetUp() override {
         FoundationTest::SetUp();
-        rpg::ConfigMgr::ResetStatics();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
         rpg::FileSystem::ResetCache();
         bool ready = false;
         rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
         ASSERT_TRUE(FramesUntil([&] { return ready; }));
     }
-    void TearDown() override {
-        rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::ResetStatics();
-        // The sample's bundle-naming settings would rename the bundles of later packages.
-        rpg::AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
-    }
-
     static bool FramesUntil(const std::function<bool()>& done) {
         for (int frame = 0; frame < 100 && !done(); ++frame) {
             RunFrames(1);

@@ -45,9 +45,6 @@ class SceneMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
-        StepDownloadHelper::ClearAllList();
-        EventMgr::Clear();
         RegisterComponentTypes();
 
         package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
@@ -87,13 +84,6 @@ protected:
                 }));
         }
         SceneMgr::Instance();
-    }
-
-    void TearDown() override {
-        EventMgr::Clear();
-        StepDownloadHelper::ClearAllList();
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 
     virtual void Note(const std::string& entry) { events.push_back(entry); }
@@ -584,14 +574,9 @@ class SampleBattleSceneTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
         RegisterComponentTypes();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
         FileSystem::ResetCache();
-    }
-    void TearDown() override {
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 };
 

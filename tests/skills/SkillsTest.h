@@ -21,15 +21,11 @@ protected:
     void SetUp() override {
         FoundationTest::SetUp();
         engine::Debug::SetEchoToStderr(false);
-        rpg::ConfigMgr::ResetStatics();
         rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
         content.Install();
     }
 
     void TearDown() override {
-        rpg::SkillActionEventCfgMgr::DestroyInstance();
-        rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::ResetStatics();
         FoundationTest::TearDown();
         engine::Debug::SetEchoToStderr(true);
     }
