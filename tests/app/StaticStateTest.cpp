@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = RPG_SOURCE_DIR;
-const char* const kSubsystems[] = {"foundation", "resources", "actors",  "fighter", "skills",
+const char* const kSubsystems[] = {"foundation", "resources",    "actors",  "fighter", "skills",
                                    "battle",     "presentation", "network", "app",     "ui"};
 // The registries the list calls into: their types join by themselves.
 const std::set<std::string> kRegistries = {"foundation/Singleton.h", "foundation/Singleton.cpp",
@@ -128,15 +128,11 @@ TEST_F(StaticStateResetTest, TheListPutsEveryKindOfStateBack) {
     };
     const Case cases[] = {
         {"a writable constant", [] { Constants::gravity = 1.0f; }, [] { return Constants::gravity == 20.0f; }},
-        {"a frame-event key",
-         [] { Constants::s_skillaction_frame_key_rate = "x"; },
+        {"a frame-event key", [] { Constants::s_skillaction_frame_key_rate = "x"; },
          [] { return Constants::s_skillaction_frame_key_rate == "rate"; }},
-        {"the resource version",
-         [] { Config::CurrentResVersion = "9.9"; },
+        {"the resource version", [] { Config::CurrentResVersion = "9.9"; },
          [] { return Config::CurrentResVersion == "0.0.0.0"; }},
-        {"the language key",
-         [] { ConfigMgr::set_CurLangKey("_en"); },
-         [] { return ConfigMgr::CurLangKey() == "_cn"; }},
+        {"the language key", [] { ConfigMgr::set_CurLangKey("_en"); }, [] { return ConfigMgr::CurLangKey() == "_cn"; }},
         {"the day length", [] { DateTimeUtil::ONE_DAY = 5; }, [] { return DateTimeUtil::ONE_DAY == 86400; }},
         {"an event listener",
          [] {
@@ -148,14 +144,11 @@ TEST_F(StaticStateResetTest, TheListPutsEveryKindOfStateBack) {
         {"the sound order", [] { AudioProxy::s_AudioAttackOrder = 7; },
          [] { return AudioProxy::s_AudioAttackOrder == 1; }},
         {"a music name", [] { MusicMgr::music_battle = "forest"; }, [] { return MusicMgr::music_battle.empty(); }},
-        {"the post-effect width",
-         [] { PostEffectHelper::renderTextureWidth = 1; },
+        {"the post-effect width", [] { PostEffectHelper::renderTextureWidth = 1; },
          [] { return PostEffectHelper::renderTextureWidth == 640; }},
-        {"the device tier",
-         [] { DeviceInfo::m_DeviceState = BAD_DEVICE; },
+        {"the device tier", [] { DeviceInfo::m_DeviceState = BAD_DEVICE; },
          [] { return DeviceInfo::m_DeviceState == GOOD_DEVICE; }},
-        {"the download lists",
-         [] { StepDownloadHelper::downloadingList.push_back("a.qbx3d"); },
+        {"the download lists", [] { StepDownloadHelper::downloadingList.push_back("a.qbx3d"); },
          [] { return StepDownloadHelper::downloadingList.empty(); }},
         {"a singleton", [] { (void)ConfigMgr::Instance(); }, [] { return !ConfigMgr::HasInstance(); }},
     };

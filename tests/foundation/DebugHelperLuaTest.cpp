@@ -20,13 +20,12 @@ class DebugHelperLuaTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
+        log.Silence();
         helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
         RegisterDebugHelperLua(state);
     }
     void TearDown() override {
         state.Close();
-        engine::Debug::SetEchoToStderr(true);
         FoundationTest::TearDown();
     }
 

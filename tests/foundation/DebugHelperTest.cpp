@@ -55,16 +55,11 @@ protected:
         FoundationTest::SetUp();
         setenv("TZ", "UTC0", 1);
         tzset();
-        engine::Debug::SetEchoToStderr(false);
+        log.Silence();
         g_fakeMicros = MicrosAt(2024, 3, 5, 14, 3, 7, 1234);
         DebugHelper::SetClock(&FakeNow);
         helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
         ASSERT_NE(helper, nullptr);
-    }
-
-    void TearDown() override {
-        engine::Debug::SetEchoToStderr(true);
-        FoundationTest::TearDown();
     }
 
     fs::path LogDir() const { return temp.path() / "persistent" / "Log"; }
@@ -280,7 +275,6 @@ TEST_F(DebugHelperTest, ALogFolderThatCannotBeMadeIsReportedOnce) {
     WriteFile(blocked, "a file");
     engine::Application::set_persistentDataPath(blocked.string());
     DebugHelper::ResetStatics();
-    engine::Debug::SetEchoToStderr(false);
     DebugHelper::SetClock(&FakeNow);
     DebugHelper::BeginLogs();
     DebugHelper::BeginLogs();

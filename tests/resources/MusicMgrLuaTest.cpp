@@ -13,12 +13,11 @@ class MusicMgrLuaTest : public rpgtest::MusicMgrTest {
 protected:
     void SetUp() override {
         MusicMgrTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
+        log.Silence();
         RegisterAllLuaBindings(state);
     }
     void TearDown() override {
         state.Close();
-        engine::Debug::SetEchoToStderr(true);
         MusicMgrTest::TearDown();
     }
 

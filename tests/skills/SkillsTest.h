@@ -20,14 +20,9 @@ class SkillsTest : public FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
+        log.Silence();
         rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
         content.Install();
-    }
-
-    void TearDown() override {
-        FoundationTest::TearDown();
-        engine::Debug::SetEchoToStderr(true);
     }
 
     // A table text: a description line, then the key line and the rows.
