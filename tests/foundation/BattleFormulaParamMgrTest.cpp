@@ -12,12 +12,10 @@
 namespace rpg {
 namespace {
 
-class BattleFormulaParamMgrTest : public rpgtest::FoundationTest {
+class BattleFormulaParamMgrTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n12,350,,\n");
     }
 
@@ -26,8 +24,6 @@ protected:
         (void)ConfigMgr::Instance();
         return BattleFormulaParamMgr::Instance();
     }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFunctionPointsFromIt) {

@@ -14,7 +14,7 @@
 #include "tests/fixtures/ContentPackage.h"
 #include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"

@@ -6,9 +6,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/GlobalConfig.h"
 #include "foundation/I18N.h"
-#include "tests/fixtures/FileHelpers.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/engine/GameObject.h"
 
@@ -26,13 +24,12 @@ namespace {
 
 using engine::LogType;
 
-class ConfigMgrTest : public rpgtest::FoundationTest {
+class ConfigMgrTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        content.Install();
+        ConfigTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        DebugHelper::set_LogLevel(LogLevel::Info); // the root object starts at errors only
         content.Xml("BattleFormulaParamCfg", "<Params><p id=\"1\" value=\"2\"/></Params>");
         content.Table("SkillCfg", "skills\nid,name,cd\n101,Slash,3\n102,Guard\n");
         content.Table("LanguagePackage_cn", "texts\nid,Language\nHello,你好\n");
@@ -47,7 +44,6 @@ protected:
     std::vector<ConfigText> Tables() { return content.folders[Constants::CsvConfig]; }
     std::vector<ConfigText> Xmls() { return content.folders[Constants::XmlConfig]; }
 
-    rpgtest::ConfigContent content;
     rpgtest::ConfigEvents events;
 };
 
@@ -260,12 +256,7 @@ TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEven
 // The sample content's tables and formula parameters, read from the source folders.
 TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     content.folders.clear();
-    const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample";
-    for (const std::string& folder : {Constants::CsvConfig, Constants::XmlConfig}) {
-        for (const auto& file : std::filesystem::directory_iterator(root / folder)) {
-            content.folders[folder].push_back({file.path().stem().string(), rpgtest::ReadFile(file.path())});
-        }
-    }
+    content.SampleContent();
     (void)Config();
     ASSERT_EQ(events.results, std::vector<int>{1});
     // GlobalCfg, ResidentResCfg, the Chinese texts and the skill, level, buff, function and mark tables

@@ -2,7 +2,7 @@
 
 #include "foundation/ConfigMgr.h"
 #include "foundation/I18N.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "tests/fixtures/FoundationTest.h"
 

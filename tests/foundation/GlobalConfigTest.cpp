@@ -4,8 +4,7 @@
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/lua/State.h"
 
@@ -17,12 +16,10 @@
 namespace rpg {
 namespace {
 
-class GlobalConfigTest : public rpgtest::FoundationTest {
+class GlobalConfigTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
     }
 
@@ -33,8 +30,6 @@ protected:
     }
 
     static GlobalConfig& Global() { return GlobalConfig::Instance(); }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept) {

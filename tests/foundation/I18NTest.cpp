@@ -3,8 +3,7 @@
 #include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/lua/State.h"
 
@@ -18,12 +17,10 @@ namespace {
 
 using engine::LogType;
 
-class I18NTest : public rpgtest::FoundationTest {
+class I18NTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
         content.Table("LanguagePackage_cn", "texts\nid,Language\nGreeting,你好\\n世界\nScore,{0} 比 {1}\nBroken,{2}\n");
         content.Table("LanguagePackage_en",
@@ -31,8 +28,6 @@ protected:
         content.Table("OperaKeywords_cn", "story\nid,info\n12,第一\\n幕\n");
         content.Table("OperaBranchwords_cn", "story\nid,info\n3,分支\n");
     }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(I18NTest, WithoutAConfigurationManagerEveryLookupAnswersItsKey) {

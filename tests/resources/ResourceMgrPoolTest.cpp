@@ -1,6 +1,8 @@
 // The resource cache's object pools and resident resources.
 #include "tests/resources/ResourceMgrFixture.h"
 
+#include "tests/fixtures/ConfigContent.h"
+
 #include "app/GameMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
@@ -32,21 +34,18 @@ using Instances = ResourceMgr::Instances;
 constexpr const char* kFx = "Assets/Content/FX";
 constexpr const char* kUI = "Assets/Content/UI/Common";
 
-// Serves configuration folders from memory to a fresh configuration manager.
-void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
-    rpg::ConfigMgr::DestroyInstance();
-    rpg::ConfigMgr::ResetStatics();
-    folders[rpg::Constants::XmlConfig].push_back({"Empty", "<root/>"});
-    rpg::ConfigMgr::SetContentSource([folders = std::move(folders)](const std::string& folder, const std::string&,
-                                                                    rpg::ConfigMgr::Delivery deliver) {
-        const auto found = folders.find(folder);
-        deliver(found == folders.end() ? std::vector<rpg::ConfigText>{} : found->second);
-    });
-    rpg::ConfigMgr::CreateInstance();
-}
-
 class ResourceMgrPoolTest : public rpgtest::ResourceMgrTest {
 protected:
+    // Serves configuration folders from memory to a fresh configuration manager.
+    void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
+        rpg::ConfigMgr::DestroyInstance();
+        rpg::ConfigMgr::ResetStatics();
+        config.folders = std::move(folders);
+        config.Xml("Empty", "<root/>");
+        config.Install();
+        rpg::ConfigMgr::CreateInstance();
+    }
+
     static std::vector<Ref<GameObject>> Objects(int count, const std::string& name = "inst") {
         std::vector<Ref<GameObject>> made;
         for (int i = 0; i < count; ++i) {
@@ -65,6 +64,8 @@ protected:
         }
         return taken;
     }
+
+    rpgtest::ConfigContent config;
 };
 
 TEST_F(ResourceMgrPoolTest, RecycledInstancesWaitUnderTheInactivePoolRootUpToTheLimit) {

@@ -6,13 +6,11 @@
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillManager.h"
 #include "skills/TriggerBuffData.h"
-#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/StateHash.h"
 #include "tests/skills/SkillsTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace rpg {
@@ -26,13 +24,7 @@ protected:
     }
 
     void LoadSample() {
-        const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample/Assets/Content";
-        for (const auto& entry : std::filesystem::directory_iterator(root / "Config")) {
-            content.Table(entry.path().stem().string(), rpgtest::ReadFile(entry.path()));
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(root / "Xml")) {
-            content.Xml(entry.path().stem().string(), rpgtest::ReadFile(entry.path()));
-        }
+        content.SampleContent();
         Load();
     }
 };

@@ -5,8 +5,8 @@
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "skills/SkillActionEventCfgMgr.h"
+#include "tests/fixtures/ConfigContent.h"
 #include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
 
 #include "platform/engine/Log.h"
 
@@ -16,13 +16,11 @@
 
 namespace rpgtest {
 
-class SkillsTest : public FoundationTest {
+class SkillsTest : public ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
+        ConfigTest::SetUp();
         log.Silence();
-        rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
-        content.Install();
     }
 
     // A table text: a description line, then the key line and the rows.
@@ -39,8 +37,6 @@ protected:
         (void)rpg::ConfigMgr::Instance();
         ASSERT_TRUE(rpg::ConfigMgr::InitFinished());
     }
-
-    ConfigContent content;
 };
 
 } // namespace rpgtest
