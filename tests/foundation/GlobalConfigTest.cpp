@@ -1,12 +1,10 @@
 #include "foundation/GlobalConfig.h"
 
-#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
 #include "tests/fixtures/ConfigContent.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +89,7 @@ TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing) 
 
 TEST_F(GlobalConfigTest, LuaReadsTheValuesThroughTheSingletonOrItsOwnObject) {
     Load("12,350,,\n42,,,face_f\n");
-    luabind::State state;
-    RegisterAllLuaBindings(state);
+    rpgtest::SystemLuaState state;
     const auto result = state.DoString<std::string>(R"lua(
         local g = GlobalConfig.Instance
         local own = GlobalConfig()

@@ -1,11 +1,9 @@
 #include "foundation/I18N.h"
 
-#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "tests/fixtures/ConfigContent.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +116,7 @@ TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing) {
 
 TEST_F(I18NTest, LuaLooksUpAndFormatsTexts) {
     (void)ConfigMgr::Instance();
-    luabind::State state;
-    RegisterAllLuaBindings(state);
+    rpgtest::SystemLuaState state;
     const auto result = state.DoString<std::string>(R"lua(
         return table.concat({ I18N.T("Greeting"), I18N.T(nil), I18N.SetLanguageValue("Score", { "a", 3 }),
                               I18N.SetLanguageValue("Score", nil), I18N.T("Nowhere") }, "|")

@@ -4,7 +4,6 @@
 
 #include "app/ComponentTypes.h"
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "app/LuaMgr.h"
 #include "app/StepDownloadHelper.h"
 #include "foundation/DebugHelper.h"
@@ -20,6 +19,7 @@
 
 #include "tests/fixtures/ContentPackage.h"
 #include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaState.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
@@ -29,7 +29,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +119,7 @@ class SceneMgrLuaTest : public SceneMgrTest {
 protected:
     void SetUp() override {
         SceneMgrTest::SetUp();
-        RegisterAllLuaBindings(state);
+        state.RegisterSystem();
         Run(R"lua(
             log = {}
             SceneMgr.Instance:SetOnSceneLoadedLuaFunc(function(mgr, additive, name)
@@ -131,16 +130,11 @@ protected:
 
     void Note(const std::string& entry) override { Run("log[#log + 1] = '" + entry + "'"); }
 
-    void Run(const std::string& code) {
-        const auto r = state.DoString(code);
-        ASSERT_TRUE(r.ok()) << r.error();
-    }
+    void Run(const std::string& code) { state.Run(code); }
 
     Strings LuaLog() {
-        const auto r = state.DoString<std::string>("local s = table.concat(log, ' '); log = {}; return s");
-        EXPECT_TRUE(r.ok()) << r.error();
         Strings out;
-        std::string text = r.ok() ? r.value() : std::string();
+        const std::string text = state.Run<std::string>("local s = table.concat(log, ' '); log = {}; return s");
         for (std::size_t at = 0; !text.empty() && at != std::string::npos;) {
             const std::size_t next = text.find(' ', at);
             out.push_back(text.substr(at, next == std::string::npos ? next : next - at));
@@ -149,7 +143,7 @@ protected:
         return out;
     }
 
-    luabind::State state;
+    rpgtest::LuaState state;
 };
 
 TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes) {
