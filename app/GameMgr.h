@@ -32,6 +32,8 @@ public:
     void set_CurLangKey(std::string value);
     // The seed of the current battle: every battle start stores its seed here.
     static inline std::int32_t RandSeed = 100000;
+    // The statics back to their start-up values.
+    static void ResetStatics();
 
 private:
     bool m_bInited = false;

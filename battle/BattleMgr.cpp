@@ -4,10 +4,19 @@
 #include "battle/BattleField.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "foundation/StartUpValues.h"
 
 #include "platform/engine/Time.h"
 
 namespace rpg {
+
+namespace {
+const internal::StartUpValues kStartUp{BattleMgr::speed_up_rate, BattleMgr::s_reward_pos};
+} // namespace
+
+void BattleMgr::ResetStatics() {
+    kStartUp.Restore();
+}
 
 void BattleMgr::Start() {
     engine::Time::set_timeScale(speed_up_rate);

@@ -23,6 +23,8 @@ public:
     static inline engine::Vector3 s_reward_pos = engine::Vector3::zero();
     // The global value of the camera relive effect.
     static constexpr int m_angle_effect_id_cfgid = 32;
+    // The statics back to their start-up values.
+    static void ResetStatics();
 
     // The engine's time scale takes the speed factor.
     void Start() override;
