@@ -14,7 +14,7 @@
 #pragma once
 
 #include "actors/BuffParam.h"
-#include "actors/ProfessionType.h"
+#include "foundation/ProfessionType.h"
 #include "actors/SkillParam.h"
 
 #include "platform/engine/Vector3.h"
@@ -60,6 +60,9 @@ public:
     using TriggerBuffList = std::optional<std::vector<std::shared_ptr<TriggerBuffData>>>;
     using AttrMap = std::map<std::int32_t, float>;
     using ValueMap = std::map<std::int32_t, double>;
+
+    // Forgets which bad pet scale text was warned of.
+    static void ResetStatics();
 
     // --- attribute numbering ---
     static constexpr std::int32_t Attr_STR = 1;

@@ -435,7 +435,7 @@ std::shared_ptr<ActorData> MakePet(const ActorJson& read) {
 
 // During a battle an NPC the enemy side already fields is that fighter's own record.
 std::shared_ptr<ActorData> MakeNpc(const ActorJson& read) {
-    if (BattleMgr::HasInstance() && BattleMgr::Instance()->IsBattleRunning()) {
+    if (BattleMgr::HasInstance() && BattleMgr::Instance()->Battle() != nullptr) {
         if (std::shared_ptr<ActorData> fielded = BattleMgr::Instance()->GetEnemyFighterActor(read.id)) {
             fielded->SetLevel(read.lv);
             return fielded;

@@ -20,7 +20,7 @@ ActorData::SkillParams RowSkills(const internal::LuaRow& row) {
 }
 
 bool BattleRunning() {
-    return BattleMgr::HasInstance() && BattleMgr::Instance()->IsBattleRunning();
+    return BattleMgr::HasInstance() && BattleMgr::Instance()->Battle() != nullptr;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/StartUpValues.h"
 #include "foundation/TimerManager.h"
+#include "network/NetworkMgr.h"
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GC.h"
@@ -11,6 +13,14 @@
 #include <utility>
 
 namespace rpg {
+
+namespace {
+const internal::StartUpValues kStartUp{GameMgr::RandSeed};
+} // namespace
+
+void GameMgr::ResetStatics() {
+    kStartUp.Restore();
+}
 
 namespace internal {
 
@@ -67,6 +77,9 @@ void GameMgr::set_CurLangKey(std::string value) {
 
 void GameMgr::Update() {
     TimerManager::Instance().Update();
+    if (NetworkMgr::HasInstance()) {
+        NetworkMgr::Instance().Update();
+    }
 }
 
 } // namespace rpg

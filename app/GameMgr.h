@@ -3,6 +3,7 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,8 @@ class GameMgr : public SingletonComponent<GameMgr> {
 public:
     void Awake() override;
     void Start() override;
-    // The per-frame step: the timer service (normal timers, server clock).
+    // The per-frame step: the timer service (normal timers, server clock), then the network
+    // manager once it exists.
     void Update() override;
 
     // Adds the logger component to this object when missing, enables logging and begins the log files.
@@ -31,6 +33,10 @@ public:
     // The configuration's language key; Lua changes the language through it.
     [[nodiscard]] const std::string& CurLangKey() const noexcept;
     void set_CurLangKey(std::string value);
+    // The seed of the current battle: every battle start stores its seed here.
+    static inline std::int32_t RandSeed = 100000;
+    // The statics back to their start-up values.
+    static void ResetStatics();
 
     // The player's character record of this login; none before the Lua login.
     [[nodiscard]] const std::shared_ptr<MainCharacter>& CharacterInfo() const noexcept { return mCharacterInfo; }

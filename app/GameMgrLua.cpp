@@ -1,5 +1,5 @@
 // The root object as Lua sees it, so far: GameMgr.Instance, GameMgr.HasInstance(), mgr:InitMgr(),
-// mgr.CurLangKey.
+// mgr.CurLangKey; GameMgr.RandSeed (read and write).
 #include "app/GameMgr.h"
 #include "app/LuaBindings.h"
 #include "foundation/SingletonLua.h"
@@ -12,6 +12,7 @@ void RegisterGameMgrLua(luabind::State& state) {
     cls.Base<ComponentBase>();
     AddSingletonComponentAccessors(cls);
     cls.Property("CurLangKey", &GameMgr::CurLangKey, &GameMgr::set_CurLangKey);
+    cls.StaticField("RandSeed", &GameMgr::RandSeed);
 }
 
 } // namespace rpg

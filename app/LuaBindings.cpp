@@ -1,6 +1,8 @@
 #include "app/LuaBindings.h"
 #include "actors/LuaRegistrations.h"
+#include "battle/LuaRegistrations.h"
 #include "foundation/LuaRegistrations.h"
+#include "network/LuaRegistrations.h"
 #include "resources/LuaRegistrations.h"
 #include "skills/LuaRegistrations.h"
 #include "ui/LuaRegistrations.h"
@@ -24,6 +26,7 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterLuaUInt32Lua(state);
     RegisterResourceMgrLua(state);
     RegisterMusicMgrLua(state);
+    RegisterNetworkMgrLua(state);
     RegisterSceneMgrLua(state);
     RegisterStringUtilLua(state);
     RegisterSceneObjectUtilsLua(state);
@@ -51,6 +54,8 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterFellowActorDataLua(state);
     RegisterPetActorDataLua(state);
     RegisterActorDataMgrLua(state);
+    RegisterBattleEndConditionLua(state);
+    RegisterBattleModeLua(state);
 }
 
 } // namespace rpg

@@ -3,8 +3,6 @@
 // profession names.
 #pragma once
 
-#include "actors/ProfessionType.h" // GetProfessionName is indexed by it
-
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"
@@ -13,6 +11,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
+
+#include "foundation/ProfessionType.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include "host/ComponentTypes.h"
+#include "host/LocalGameServer.h"
 #include "host/SampleStartup.h"
 
 #include "app/ComponentTypes.h"
@@ -28,6 +29,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -171,6 +174,37 @@ std::string LogFileNote() {
            file.parent_path().string();
 }
 
+// The sample's game server: the local peer started for this run, or the configured server with
+// the keys of the key file (the public key, then the PKCS#8 private key, both PEM).
+bool SetUpGameServer(const HostConfig& config, LocalGameServer& peer) {
+    if (config.gameServerHost.empty()) return true;
+    GameServerTarget target{config.gameServerHost, config.gameServerPort, {}, {}};
+    if (!config.gameServerPeer.empty()) {
+        std::string error;
+        if (!peer.Start(config.gameServerPeer, config.persistentRoot, &error)) {
+            std::fprintf(stderr, "rpg-host: the local game server could not start: %s\n", error.c_str());
+            return false;
+        }
+        target.port = peer.port();
+        target.publicKey = peer.publicKey();
+        target.privateKey = peer.privateKey();
+    } else if (!config.gameServerKeyFile.empty()) {
+        std::ifstream in(config.gameServerKeyFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string keys = text.str();
+        const auto split = keys.find("-----BEGIN PRIVATE KEY-----");
+        if (!in || split == std::string::npos) {
+            std::fprintf(stderr, "rpg-host: %s holds no public and private key\n", config.gameServerKeyFile.c_str());
+            return false;
+        }
+        target.publicKey = keys.substr(0, split);
+        target.privateKey = keys.substr(split);
+    }
+    SampleStartup::SetGameServer(std::move(target));
+    return true;
+}
+
 } // namespace
 
 int Run(const HostConfig& config) {
@@ -182,6 +216,9 @@ int Run(const HostConfig& config) {
                      ec.message().c_str());
         return 1;
     }
+
+    LocalGameServer gameServer;
+    if (!SetUpGameServer(config, gameServer)) return 1;
 
     engine::Engine::Reset();
     SampleStartup::ResetFailure();
@@ -228,6 +265,9 @@ int Run(const HostConfig& config) {
     engine::Engine::Quit();
     engine::Engine::Shutdown();
     const std::string notSaved = SavePreferences();
+    gameServer.Stop();
+    if (!gameServer.summary().empty()) std::printf("rpg-host: local %s\n", gameServer.summary().c_str());
+    SampleStartup::SetGameServer({});
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const std::string saveNote = notSaved.empty() ? std::string() : "; preferences not saved: " + notSaved;

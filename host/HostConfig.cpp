@@ -127,11 +127,19 @@ void ReadLimits(const Json& limits, HostConfig& config) {
     if (auto* v = Find(limits, "seconds")) config.secondsLimit = Number(*v, "limits.seconds", 1e-6, 1e9);
 }
 
-void ReadNetwork(const Json& network, HostConfig& config) {
+void ReadNetwork(const Json& network, const fs::path& base, HostConfig& config) {
     if (!network.is_object()) Fail("network", "expected an object");
-    CheckKeys(network, "network", {"ipEchoUrl", "localIpProbe"});
+    CheckKeys(network, "network",
+              {"ipEchoUrl", "localIpProbe", "gameServerHost", "gameServerPort", "gameServerPeer", "gameServerKeyFile"});
     if (auto* v = Find(network, "ipEchoUrl")) config.ipEchoUrl = Text(*v, "network.ipEchoUrl");
     if (auto* v = Find(network, "localIpProbe")) config.localIpProbe = Text(*v, "network.localIpProbe");
+    if (auto* v = Find(network, "gameServerHost")) config.gameServerHost = Text(*v, "network.gameServerHost");
+    if (auto* v = Find(network, "gameServerPort"))
+        config.gameServerPort = static_cast<int>(Integer(*v, "network.gameServerPort", 0, 65535));
+    if (auto* v = Find(network, "gameServerPeer"))
+        config.gameServerPeer = (base / Text(*v, "network.gameServerPeer")).lexically_normal();
+    if (auto* v = Find(network, "gameServerKeyFile"))
+        config.gameServerKeyFile = (base / Text(*v, "network.gameServerKeyFile")).lexically_normal();
 }
 
 void ReadPreferences(const Json& prefs, HostConfig& config) {
@@ -201,7 +209,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "device")) ReadDevice(*v, config);
     if (auto* v = Find(j, "randomSeed"))
         config.randomSeed = static_cast<int>(Integer(*v, "randomSeed", INT32_MIN, INT32_MAX));
-    if (auto* v = Find(j, "network")) ReadNetwork(*v, config);
+    if (auto* v = Find(j, "network")) ReadNetwork(*v, base, config);
     if (auto* v = Find(j, "logLevel")) config.logLevel = static_cast<int>(Integer(*v, "logLevel", 0, 2));
     if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);

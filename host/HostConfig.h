@@ -51,6 +51,14 @@ struct HostConfig {
     std::optional<std::int64_t> logFolderMiB;
     std::string ipEchoUrl;    // the client's public-address lookup; empty: none
     std::string localIpProbe; // the IPv4 address the local-address lookup routes towards
+    // The game server the sample connects to once the tables are ready; none when the host is
+    // empty. With a peer program, the run starts that local peer on a free port (the port here
+    // is then ignored) and stops it at the end; the key file holds the public key and the
+    // PKCS#8 private key (PEM) for another server.
+    std::string gameServerHost;
+    int gameServerPort = 0;
+    std::filesystem::path gameServerPeer;
+    std::filesystem::path gameServerKeyFile;
     std::vector<StoredPreference> preferences;
     // The game's layers (0..31) named over the engine's built-in ones.
     std::vector<std::pair<int, std::string>> layers;

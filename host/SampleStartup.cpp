@@ -3,12 +3,15 @@
 #include "host/SampleTeam.h"
 
 #include "actors/ActorData.h"
+#include "app/LuaBindings.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/StringUtil.h"
+#include "network/NetworkMgr.h"
+#include "network/SecurityLayer.h"
 #include "presentation/BattleCamera.h"
 #include "resources/AssetsMgr.h"
 #include "resources/GameSettings.h"
@@ -22,6 +25,7 @@
 #include "skills/SkillManager.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
@@ -32,7 +36,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +113,19 @@ std::string CullScene(const std::string& sceneName) {
     return std::to_string(decorations.size()) + " decorations (" + std::to_string(used) + " culled), " +
            std::to_string(hidden) + " out of the camera's view; " + std::to_string(events) + " scene events, " +
            std::to_string(shown) + " placed and shown";
+}
+
+// What a battle's scene picked up once its scene was there.
+std::string DescribeBattleScene(const rpg::BaseBattleScene& scene) {
+    if (!scene.IsLoaded()) {
+        return scene.mSceneName + " not loaded";
+    }
+    std::string line = scene.mSceneName + " loaded: ";
+    line += scene.CameraContainer ? "camera rig " + scene.CameraContainer->name() : std::string("no camera rig");
+    line += scene.CameraTrans ? " with camera " + scene.CameraTrans->gameObject()->name()
+                              : std::string(" without a camera");
+    line += scene.ComingCamera ? ", coming camera " + scene.ComingCamera->name() : std::string(", no coming camera");
+    return line;
 }
 
 std::string PlaceTile(const std::string& tilePath, const std::string& tileName) {
@@ -198,6 +217,20 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     return out;
 }
 
+GameServerTarget& GameServer() {
+    static GameServerTarget target;
+    return target;
+}
+
+// A fresh connection key for this run: 16 printable characters from the system's random source.
+std::string MakeAesKey() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device source;
+    std::string key;
+    for (int i = 0; i < 16; ++i) key += kAlphabet[source() % (sizeof(kAlphabet) - 1)];
+    return key;
+}
+
 } // namespace
 
 std::optional<LaunchFailure> SampleStartup::Failure() {
@@ -244,6 +277,10 @@ void SampleStartup::FailStep(const std::string& what) {
     engine::Debug::LogError(what);
     std::lock_guard lock(g_failureLock);
     if (!g_failure) g_failure = LaunchFailure{m_step, why.empty() ? what : why};
+}
+
+void SampleStartup::SetGameServer(GameServerTarget target) {
+    GameServer() = std::move(target);
 }
 
 void SampleStartup::Start() {
@@ -299,6 +336,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
     ReportSampleTeam();
+    StartGameServerSession();
 
     BeginStep("camera manager");
     m_listeningCamera = rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited, CameraListener(this));
@@ -328,7 +366,8 @@ void SampleStartup::FinishLaunch() {
     BeginStep("scene " + sceneName);
     m_listeningScene =
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
-    rpg::SceneMgr::Instance().AsyncLoadMainScene(sceneName);
+    m_battleScene = std::make_shared<rpg::BaseBattleScene>(nullptr, sceneName);
+    m_battleScene->StartLoad();
 }
 
 void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e) {
@@ -348,6 +387,9 @@ engine::Routine SampleStartup::ReportScene() {
     co_yield nullptr;
     std::printf("rpg-host: scene %s loaded from its bundle; %s; %s\n", sceneName.c_str(), CullScene(sceneName).c_str(),
                 PlaceTile(tilePath, tileName).c_str());
+    if (m_battleScene) {
+        std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*m_battleScene).c_str());
+    }
     std::fflush(stdout);
 }
 
@@ -378,6 +420,42 @@ void SampleStartup::WaitForLaunchWorker() {
     }
 }
 
+void SampleStartup::StartGameServerSession() {
+    const GameServerTarget& target = GameServer();
+    if (target.host.empty()) return;
+    rpg::SecurityLayer::SetKeyConfig(target.publicKey, target.privateKey);
+    if (!rpg::SecurityLayer::Instance().Init()) {
+        engine::Debug::LogError("game server: the key pair could not be loaded");
+        return;
+    }
+    rpg::NetworkMgr::CreateInstance();
+    m_lua = std::make_unique<luabind::State>();
+    rpg::RegisterAllLuaBindings(*m_lua);
+    const std::string script = engine::AssetDatabase::contentFolder() + "/Assets/Content/Lua/GameServerSample.lua";
+    std::ifstream in(script, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto loaded = m_lua->DoString(text.str(), "GameServerSample.lua");
+    if (!in || !loaded.ok()) {
+        engine::Debug::LogError("game server: the sample script " + script + " did not run");
+        return;
+    }
+    const auto start = m_lua->DoString<luabind::LuaFunction>("return GameServerSample.Start");
+    m_sessionRunning = start.ok() && start.value().Invoke<bool>(target.host, target.port, MakeAesKey()).value_or(false);
+    engine::Debug::Log("game server session " + std::string(m_sessionRunning ? "started" : "not started") +
+                       " towards " + target.host + ":" + std::to_string(target.port));
+}
+
+void SampleStartup::WaitForGameServer() {
+    if (!m_sessionRunning || !m_lua) return;
+    const auto done = m_lua->DoString<bool>("return GameServerSample.done");
+    if (done.ok() && done.value()) {
+        m_sessionRunning = false;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
 // The battle states' part: bursts of identical hits every second, then the next music.
 void SampleStartup::Update() {
     WaitForLaunchWorker();
@@ -386,6 +464,7 @@ void SampleStartup::Update() {
         StopListening();
         FailStep("the scene " + sceneName + " could not be loaded");
     }
+    WaitForGameServer();
     if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const double now = engine::Time::timeAsDouble();
@@ -418,12 +497,23 @@ void SampleStartup::StopListening() {
 }
 
 void SampleStartup::OnDestroy() {
+    if (m_battleScene) {
+        m_battleScene->Dispose();
+        m_battleScene.reset();
+    }
     StopListening();
     StopCollecting();
+    if (rpg::NetworkMgr::HasInstance()) rpg::NetworkMgr::Instance().CloseGameServerConnect();
+    m_lua.reset();
 }
 
 // As the root object will: the settings are saved when the application quits.
 void SampleStartup::OnApplicationQuit() {
+    if (m_lua) {
+        const auto report = m_lua->DoString<std::string>("return GameServerSample and GameServerSample.Report()");
+        if (report.ok()) std::printf("rpg-host: %s\n", report.value().c_str());
+        std::fflush(stdout);
+    }
     if (!rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const rpg::GameSettings& settings = rpg::GameSettings::Instance();

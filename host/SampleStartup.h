@@ -2,14 +2,16 @@
 // exists. It runs the launch's steps in their order, each started by the previous step's
 // callback or event: bundle dependencies, resident bundles, configuration tables parsed on the
 // launch worker (event 3), the resident resource list, the camera manager (event 17). Then, as
-// the game's Lua would, it loads the sample battle scene from its bundle, reports what the
-// scene holds, and plays the battle music with bursts of fight sounds, switching music and
+// the game's Lua would, it loads the sample battle scene from its bundle through a battle scene,
+// reports what the scene holds and what the battle scene found, and plays the battle music with bursts of fight sounds, switching music and
 // volume as a player would. One log line per start step; the scene report and, at quit, the
 // saved settings on standard output. A step that fails ends the launch: the failure, with the
 // errors logged during that step, is kept for the host (LaunchFailure), which ends the run.
 #pragma once
 
 #include "foundation/EventMgr.h"
+
+#include "platform/lua/State.h"
 
 #include "platform/engine/Component.h"
 
@@ -19,11 +21,23 @@
 #include <string>
 #include <vector>
 
+namespace rpg {
+class BaseBattleScene;
+}
+
 namespace host {
 
 struct LaunchFailure {
     std::string step; // "bundle dependencies", "configuration", ...
     std::string why;  // the errors logged during that step, or what was missing
+};
+
+// The game server the sample connects to, with the key pair of its RSA login.
+struct GameServerTarget {
+    std::string host;
+    int port = 0;
+    std::string publicKey;
+    std::string privateKey;
 };
 
 class SampleStartup : public engine::Component {
@@ -41,6 +55,9 @@ public:
     std::string fightSounds;   // names separated by ","; the first is played in bursts
     int burst = 5;             // identical calls per second
     float musicVolume = -1.0f; // written once the next music plays; left alone below 0
+
+    // Set by the host before the first scene; an empty host leaves the game server out.
+    static void SetGameServer(GameServerTarget target);
 
     void Start() override;
     void Update() override;
@@ -63,8 +80,18 @@ private:
     void BeginStep(std::string step);
     void FailStep(const std::string& what);
     void StopCollecting();
+    // Once the tables are ready: the keys, the network manager and the sample's Lua session.
+    void StartGameServerSession();
+    // Simulated frames cost nothing: while the session runs, each frame gives the server a
+    // moment to answer, bounded.
+    void WaitForGameServer();
+
+    std::unique_ptr<luabind::State> m_lua;
+    bool m_sessionRunning = false;
 
     std::vector<std::string> m_sounds;
+    // Loads the scene as a battle does, and keeps what it found for the report.
+    std::shared_ptr<rpg::BaseBattleScene> m_battleScene;
     bool m_listeningConfig = false;
     bool m_listeningCamera = false;
     bool m_listeningScene = false;

@@ -44,6 +44,7 @@ void Connector::ResetStreams() {
     mHead = NetPkgHead();
     m_output.clear();
     m_outputFront = 0;
+    m_closedByPeer = false;
 }
 
 bool Connector::Connect() {
@@ -170,6 +171,7 @@ bool Connector::ReadData(PacketList& packets) {
         return result == 0 || packets.size() > before;
     }
     if (n == 0) {
+        m_closedByPeer = true;
         m_connected = false;
         mSocketConn->Fail("the server closed the connection");
         return false;

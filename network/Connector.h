@@ -65,6 +65,9 @@ public:
     [[nodiscard]] SocketConn& socketConn() noexcept { return *mSocketConn; }
     [[nodiscard]] const SocketConn& socketConn() const noexcept { return *mSocketConn; }
     [[nodiscard]] const StateObject& stateObject() const noexcept { return mStateObject; }
+    // Whether the connection ended with an orderly close by the peer (a read of 0 bytes); cleared
+    // by the next connect.
+    [[nodiscard]] bool ClosedByPeer() const noexcept { return m_closedByPeer; }
     // Bytes of accepted writes that the socket has not taken yet.
     [[nodiscard]] std::size_t PendingOutput() const noexcept { return m_output.size() - m_outputFront; }
 
@@ -100,6 +103,7 @@ private:
 
     std::unique_ptr<SocketConn> mSocketConn;
     bool m_connected = false;
+    bool m_closedByPeer = false;
     std::vector<std::uint8_t> mRecvBuffer;
     NetPkgHead mHead;
     StateObject mStateObject;

@@ -1,5 +1,7 @@
 #include "skills/TriggerBuffData.h"
 
+#include "battle/BaseBattle.h"
+#include "battle/BattleMgr.h"
 #include "foundation/ConfigTable.h"
 #include "foundation/Constants.h"
 #include "foundation/NumericUtil.h"
@@ -24,6 +26,38 @@ TriggerBuffData::TriggerBuffData(std::int32_t buffId, float ratio, float cd, std
     mExtendParam = ParseConfigInt(extendParam).value_or(0);
     if (mTriggerType == static_cast<std::int32_t>(BuffTriggerType::Trigger_FixedTime)) {
         mTriggerFrame = Fix64(mExtendParam) * Fix64(30.0);
+    }
+}
+
+bool TriggerBuffData::CanExcut() const {
+    if (!BattleMgr::HasInstance()) {
+        return false;
+    }
+    const std::shared_ptr<BaseBattle> battle = BattleMgr::Instance()->mBattle;
+    return battle != nullptr && battle->RandomValue(true) < mTriggerRatio;
+}
+
+bool TriggerBuffData::CanTrigger(std::int32_t frame) const {
+    if (mLastTriggerFrame != 0 && WrapSub(frame, mLastTriggerFrame) < mCDFrame) {
+        return false;
+    }
+    return CanExcut();
+}
+
+void TriggerBuffData::DoTrigger(Fighter& fighter, std::int32_t frame) {
+    fighter.CastBuff(nullptr, mBuffId, mBuffLevel);
+    mLastTriggerFrame = frame;
+    mTriggeredNum = WrapAdd(mTriggeredNum, 1);
+}
+
+void TriggerBuffData::DoUpdateTrigger(Fighter& fighter, std::int32_t frame) {
+    if (mCurFrame == mTriggerFrame) {
+        if (CanExcut()) {
+            DoTrigger(fighter, frame);
+        }
+        mCurFrame = Fix64::Zero;
+    } else {
+        mCurFrame = mCurFrame + 1;
     }
 }
 

@@ -66,9 +66,19 @@ public:
     TriggerBuffData(std::int32_t buffId, float ratio, float cd, std::int32_t triggerType, std::int32_t casterType,
                     const std::string& extendParam, std::string funParam);
 
+    // A closed unit draw of the current battle's generator below the ratio; false without a battle.
+    [[nodiscard]] bool CanExcut() const;
+    // False within the cooldown after the last trigger (a trigger at frame 0 counts as none);
+    // otherwise CanExcut.
+    [[nodiscard]] bool CanTrigger(std::int32_t frame) const;
     // The condition of the trigger type on the occurrence's fighter; true for types without
     // one, false for a missing fighter where the type reads it.
     [[nodiscard]] bool CanCheckCondition(const Fighter* fighter) const;
+    // The holder casts the buff at the trigger's level; the frame and the count are kept.
+    void DoTrigger(Fighter& fighter, std::int32_t frame);
+    // The fixed-time type: at every (period + 1)-th call a roll (CanExcut), on success a trigger,
+    // and the counter starts again; otherwise the counter grows by one frame.
+    void DoUpdateTrigger(Fighter& fighter, std::int32_t frame);
     void ResetData() noexcept;
 
     [[nodiscard]] std::int32_t BuffLevel() const noexcept { return mBuffLevel; }

@@ -1,4 +1,4 @@
-// The profession kinds of jobs, heroes and fellows.
+// The profession kinds of jobs, heroes and fellows, shared by the helpers and the actor records.
 #pragma once
 
 namespace rpg {

@@ -1,0 +1,13 @@
+// The Lua registrations of battle flow and levels, one per class or close family (<Class>Lua.cpp).
+#pragma once
+
+namespace luabind {
+class State;
+}
+
+namespace rpg {
+
+void RegisterBattleEndConditionLua(luabind::State& state);
+void RegisterBattleModeLua(luabind::State& state);
+
+} // namespace rpg

@@ -1,0 +1,216 @@
+// Round trips per second through the network manager and our game-server peer on 127.0.0.1,
+// plain and AES bodies, against a plain TCP echo of the same bytes over the same loopback in the
+// same run; and the forced-reconnect loop of the session tests, with its counts.
+#include "app/LuaBindings.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/Singleton.h"
+#include "network/NetworkMgr.h"
+#include "network/RsaKeyHelper.h"
+#include "network/SecurityLayer.h"
+#include "tools/gameserver/GameServerPeer.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/State.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kBody = 64;
+constexpr const char* kAesKey = "bench-aes-key-16";
+
+struct Keys {
+    std::string publicKey, pk1, pk8;
+    Keys() { rpg::RsaKeyHelper::GenKey(publicKey, pk1, pk8); }
+};
+
+const Keys& TheKeys() {
+    static const Keys keys;
+    return keys;
+}
+
+// The manager connected to a fresh peer, with a Lua handler counting echoes.
+struct Session {
+    Session() {
+        engine::Engine::Reset();
+        engine::Debug::SetEchoToStderr(false);
+        rpg::SecurityLayer::SetKeyConfig(TheKeys().publicKey, TheKeys().pk8);
+        rpg::SecurityLayer::Instance().Init();
+        rpg::SecurityLayer::Instance().SetAesKey(kAesKey);
+        rpg::tools::GameServerPeer::Options options;
+        options.privateKey = rpg::RsaKeyHelper::loadPrivateKeyPk8(TheKeys().pk8);
+        peer = rpg::tools::GameServerPeer::Start(std::move(options));
+        rpg::RegisterAllLuaBindings(lua);
+        (void)lua.DoString(R"(
+            echoes = 0
+            NetworkMgr.Instance.ReceiveMessageFunc = function(mgr, body, cmd) echoes = echoes + 1 end)");
+        rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+        net.ConnectServer("127.0.0.1", peer->port());
+        Until([&] { return net.GetConnectStatus(); });
+        const std::string key = kAesKey;
+        net.SendMsgWithRSA(std::vector<std::uint8_t>(key.begin(), key.end()), 1, false, true);
+        Until([&] { return Echoes() == 1; });
+    }
+    ~Session() {
+        rpg::NetworkMgr::Instance().CloseGameServerConnect();
+        rpg::internal::DestroyAllSingletons();
+        lua.Close();
+        peer.reset();
+        engine::Engine::Reset();
+    }
+    int Echoes() { return lua.DoString<int>("return echoes").value_or(-1); }
+    template <typename F> bool Until(F done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            rpg::NetworkMgr::Instance().Update();
+        }
+        return true;
+    }
+
+    std::unique_ptr<rpg::tools::GameServerPeer> peer;
+    luabind::State lua;
+};
+
+void RoundTrips(benchmark::State& state, bool aes) {
+    Session session;
+    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+    const std::vector<std::uint8_t> body(kBody, 7);
+    auto counter = session.lua.DoString<luabind::LuaFunction>("return function() return echoes end").value();
+    int expected = session.Echoes();
+    for (auto _ : state) {
+        aes ? net.SendMsgWithAES(body, 20, false, true) : net.SendMsg(body, 20, false, true);
+        ++expected;
+        while (counter.Invoke<int>().value_or(expected) < expected) net.Update();
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RoundTripPlain(benchmark::State& state) {
+    RoundTrips(state, false);
+}
+void BM_RoundTripAes(benchmark::State& state) {
+    RoundTrips(state, true);
+}
+
+// The baseline: the same packet size echoed by a thread over a loopback TCP connection.
+void BM_RoundTripTcpEcho(benchmark::State& state) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), length);
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::thread echo([listener] {
+        const int fd = accept(listener, nullptr, nullptr);
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0 || send(fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
+        }
+        close(fd);
+    });
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    std::vector<char> packet(10 + kBody, 7);
+    std::vector<char> back(packet.size());
+    for (auto _ : state) {
+        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+        std::size_t got = 0;
+        while (got < back.size()) {
+            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    close(fd);
+    echo.join();
+    close(listener);
+}
+
+// The forced-reconnect loop: the peer drops the connection after a few packets, the client
+// reconnects through the policy and resumes; the counts say whether anything was lost or doubled.
+void BM_ForcedReconnects(benchmark::State& state) {
+    Session session;
+    (void)session.lua.DoString(R"(
+        local net = NetworkMgr.Instance
+        app = {sent = 0, next = 1, echoes = {}, twice = 0, holding = false}
+        net.ReceiveMessageFunc = function(mgr, body, cmd)
+            if cmd == 1005 then app.holding = false
+            elseif cmd == 20 then
+                if app.echoes[body] then app.twice = app.twice + 1 end
+                app.echoes[body] = true
+            end
+        end
+        net:SetGameServerConnectedLuaFunc(function(mgr, connected)
+            if connected then mgr.IsLogin = true; app.holding = true; mgr:SendMsg("", 2, false, false) end
+        end)
+        NetworkMgr.Instance.IsLogin = true
+        function app.pump(count)
+            if app.holding and net:GetConnectStatus() then return end
+            for i = 1, count do net:SendMsg("m" .. app.next, 20, false, true); app.next = app.next + 1; app.sent = app.sent + 1 end
+        end
+        function app.missing()
+            local n = 0
+            for i = 1, app.next - 1 do if not app.echoes["m" .. i] then n = n + 1 end end
+            return n
+        end)");
+    auto pump = session.lua.DoString<luabind::LuaFunction>("return app.pump").value();
+    std::mt19937 random(26);
+    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+    for (auto _ : state) {
+        const int before = session.peer->ledger().Get().connections;
+        session.peer->DropAfterPackets(1 + static_cast<int>(random() % 8),
+                                       random() % 2 ? rpg::tools::PeerFault::Close : rpg::tools::PeerFault::Reset);
+        session.Until([&] {
+            (void)pump.Call(static_cast<int>(random() % 3));
+            engine::Engine::RunFrame(1.0f / 30.0f);
+            return session.peer->ledger().Get().connections > before && net.GetConnectStatus();
+        });
+    }
+    session.Until([&] {
+        engine::Engine::RunFrame(1.0f / 30.0f);
+        return session.lua.DoString<int>("return app.missing()").value_or(-1) == 0 &&
+               net.gameSrv()->ConfirmQueue().empty() && net.gameSrv()->SendQueue().empty();
+    });
+    const auto number = [&](const char* expression) {
+        return static_cast<double>(session.lua.DoString<int>(std::string("return ") + expression).value_or(-1));
+    };
+    state.counters["sent"] = number("app.sent");
+    state.counters["confirmed"] = number("app.next - 1 - app.missing()");
+    state.counters["twice"] = number("app.twice");
+    state.counters["missing"] = number("app.missing()");
+    state.counters["peer_repeats"] = session.peer->ledger().Get().repeats;
+    state.counters["reconnects/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_RoundTripTcpEcho)->UseRealTime();
+BENCHMARK(BM_RoundTripPlain)->UseRealTime();
+BENCHMARK(BM_RoundTripAes)->UseRealTime();
+BENCHMARK(BM_ForcedReconnects)->Iterations(1000)->UseRealTime();
