@@ -8,10 +8,14 @@
 #include "tests/fixtures/FoundationTest.h"
 #include "tests/foundation/ConfigContent.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace rpgtest {
@@ -40,13 +44,13 @@ protected:
     void Xml(const std::string& name, const std::string& text) { content.Xml(name, text); }
     // The reward minutes (global value 47); a table without the row when 0.
     void RewardMinutes(int minutes) {
-        Table("GlobalCfg", "id,IVal,FVal,SVal\n" + (minutes == 0 ? std::string() : "47," + std::to_string(minutes)) +
-                               "\n");
+        Table("GlobalCfg",
+              "id,IVal,FVal,SVal\n" + (minutes == 0 ? std::string() : "47," + std::to_string(minutes)) + "\n");
     }
     // "MapCfg" with one map.
     void Map(int mapId, const std::string& levelName = "Arena") {
-        Table("MapCfg", "id,Name,LevelName,BgmMusic\n" + std::to_string(mapId) + ",map_" + std::to_string(mapId) +
-                            "," + levelName + ",bgm_map\n");
+        Table("MapCfg", "id,Name,LevelName,BgmMusic\n" + std::to_string(mapId) + ",map_" + std::to_string(mapId) + "," +
+                            levelName + ",bgm_map\n");
     }
 
     // Loads what was given: the tables count only once both parts are in.
@@ -66,7 +70,29 @@ protected:
         log.Clear();
     }
 
+    // Starts the log files, where assertions are written.
+    void StartFileLog() {
+        m_logger = engine::GameObject::Create("Logger")->AddComponent<rpg::DebugHelper>();
+        rpg::DebugHelper::BeginLogs();
+    }
+    // Everything written to the log files so far.
+    std::string FileLog() {
+        m_logger->Update();
+        EXPECT_TRUE(DrainLogWriter());
+        std::string text;
+        for (const auto& file : std::filesystem::directory_iterator(temp.path() / "persistent" / "Log")) {
+            std::ifstream in(file.path(), std::ios::binary);
+            std::ostringstream read;
+            read << in.rdbuf();
+            text += read.str();
+        }
+        return text;
+    }
+
     ConfigContent content;
+
+private:
+    rpg::DebugHelper* m_logger = nullptr;
 };
 
 } // namespace rpgtest
