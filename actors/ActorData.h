@@ -135,6 +135,15 @@ public:
     ActorData(const ActorData&) = delete;
     ActorData& operator=(const ActorData&) = delete;
 
+    // --- factories ---
+    // An NPC record of that row at that level, under the uid as given (0 included).
+    [[nodiscard]] static std::shared_ptr<ActorData> CreateNpcPlayerActor(std::int64_t uid, std::int32_t baseId,
+                                                                         std::int32_t level);
+    // The same under the uid CommonUtil::CalcNpcUniqueId(mapId, levelId, pos, baseId).
+    [[nodiscard]] static std::shared_ptr<ActorData> CreateNpcPlayerActor(std::int32_t mapId, std::int32_t levelId,
+                                                                         std::int32_t pos, std::int32_t baseId,
+                                                                         std::int32_t level);
+
     // --- identity, flags and display ---
     [[nodiscard]] std::int64_t ID() const noexcept { return mId; }
     void set_ID(std::int64_t value) noexcept { mId = value; }

@@ -4,10 +4,12 @@
 #include "app/LuaBindings.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
+#include "battle/TowerBattleCfgMgr.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/StringUtil.h"
+#include "host/SampleLevels.h"
 #include "network/NetworkMgr.h"
 #include "network/SecurityLayer.h"
 #include "presentation/BattleCamera.h"
@@ -333,6 +335,9 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
+    // The launch creates the versus configuration once the XML texts are in.
+    rpg::TowerBattleCfgMgr::CreateInstance();
+    ReportLevelData();
     StartGameServerSession();
 
     BeginStep("camera manager");
