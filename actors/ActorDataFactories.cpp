@@ -88,8 +88,8 @@ std::shared_ptr<HeroActorData> ActorData::CreatePlayerActor(const luabind::LuaTa
 
 // --- fellows ---
 
-std::shared_ptr<FellowActorData> ActorData::CreateFellowActor(std::int64_t uid, std::int32_t baseId,
-                                                              std::int32_t level, const SkillParams& usedSkills) {
+std::shared_ptr<FellowActorData> ActorData::CreateFellowActor(std::int64_t uid, std::int32_t baseId, std::int32_t level,
+                                                              const SkillParams& usedSkills) {
     auto fellow = std::make_shared<FellowActorData>(baseId);
     fellow->Initialize(baseId, level, usedSkills);
     fellow->mId = UidOr(uid, baseId);

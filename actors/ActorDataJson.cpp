@@ -307,8 +307,7 @@ private:
         }
         return FloatList(*attrs, "serverSecondAttr", ActorData::s_AllAttrNum, out.serverAttrs) &&
                FloatList(*attrs, "additionalAttr", ActorData::s_AttrNum, out.additionalAttrs) &&
-               FloatList(*attrs, "attrPercent", ActorData::s_AttrNum, out.attrPercents) &&
-               ReadExtendAttrs(*attrs, out);
+               FloatList(*attrs, "attrPercent", ActorData::s_AttrNum, out.attrPercents) && ReadExtendAttrs(*attrs, out);
     }
 
     bool ReadExtendAttrs(const Json& attrs, ActorJson& out) {

@@ -78,8 +78,7 @@ std::shared_ptr<HeroActorData> ActorDataMgr::CreateMainRole(const luabind::LuaTa
     return hero;
 }
 
-std::shared_ptr<FellowActorData> ActorDataMgr::CreateFellow(std::int64_t uid, std::int32_t baseId,
-                                                            std::int32_t level,
+std::shared_ptr<FellowActorData> ActorDataMgr::CreateFellow(std::int64_t uid, std::int32_t baseId, std::int32_t level,
                                                             const ActorData::SkillParams& skillParams) {
     std::shared_ptr<FellowActorData> fellow = ActorData::CreateFellowActor(uid, baseId, level, skillParams);
     mActors.push_back(fellow);
@@ -110,7 +109,8 @@ std::shared_ptr<NpcActorData> ActorDataMgr::CreateNpc(std::int32_t uid, std::int
 // --- lookups ---
 
 std::shared_ptr<ActorData> ActorDataMgr::GetActorsById(std::int64_t uid) const {
-    const auto found = std::find_if(mActors.rbegin(), mActors.rend(), [&](const auto& a) { return a && a->mId == uid; });
+    const auto found =
+        std::find_if(mActors.rbegin(), mActors.rend(), [&](const auto& a) { return a && a->mId == uid; });
     return found != mActors.rend() ? *found : nullptr;
 }
 

@@ -85,11 +85,10 @@ public:
                                                                               std::int32_t agiVal, std::int32_t intVal,
                                                                               std::int32_t vitVal, std::int32_t dexVal,
                                                                               std::int32_t lukVal);
-    [[nodiscard]] std::optional<ActorData::ValueMap> GetRoleIncreaseSecondAttrVal(
-        std::int32_t id, std::int32_t strVal, std::int32_t agiVal, std::int32_t intVal, std::int32_t vitVal,
-        std::int32_t dexVal, std::int32_t lukVal);
-    [[nodiscard]] std::optional<ActorData::ValueMap> GetLvUpLocalPreviewSecondAttrVal(std::int32_t id,
-                                                                                      std::int32_t lv);
+    [[nodiscard]] std::optional<ActorData::ValueMap>
+    GetRoleIncreaseSecondAttrVal(std::int32_t id, std::int32_t strVal, std::int32_t agiVal, std::int32_t intVal,
+                                 std::int32_t vitVal, std::int32_t dexVal, std::int32_t lukVal);
+    [[nodiscard]] std::optional<ActorData::ValueMap> GetLvUpLocalPreviewSecondAttrVal(std::int32_t id, std::int32_t lv);
     [[nodiscard]] std::optional<ActorData::ValueMap> GetLvUpPreviewSecondAttrVal(std::int32_t id, std::int32_t lv);
 
     [[nodiscard]] const Actors& ActorList() const noexcept { return mActors; }

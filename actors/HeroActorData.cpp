@@ -338,7 +338,7 @@ void HeroActorData::ParseFashionPartRes() {
     const std::int32_t gender = Gender();
     const int bodyModel = gender == static_cast<std::int32_t>(Role_Gender::Male)     ? kManBodyModel
                           : gender == static_cast<std::int32_t>(Role_Gender::Female) ? kWomanBodyModel
-                                                                                      : kOtherBodyModel;
+                                                                                     : kOtherBodyModel;
     if (std::string skeleton = GlobalText(bodyModel); !skeleton.empty()) {
         mPartResList->insert_or_assign(BodyPart::Skeleton, std::move(skeleton));
     }

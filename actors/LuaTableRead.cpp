@@ -106,9 +106,8 @@ bool LuaRow::ToBool(const LuaRowValue& value) noexcept {
     }
     const std::string_view text = Trimmed(value.text);
     constexpr std::string_view kTrue = "true";
-    return std::equal(text.begin(), text.end(), kTrue.begin(), kTrue.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(text.begin(), text.end(), kTrue.begin(), kTrue.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 bool LuaRow::ReadInt32(std::string_view key, std::int32_t& out) const {

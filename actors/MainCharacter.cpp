@@ -107,8 +107,8 @@ std::shared_ptr<ActorData> MainCharacter::UpdateMainHero(const internal::LuaRow&
     return mActorData;
 }
 
-std::shared_ptr<ActorData> MainCharacter::UpdateFellow(const internal::LuaRow& row, std::size_t index,
-                                                       std::int64_t uid, std::int32_t id, std::int32_t lv) {
+std::shared_ptr<ActorData> MainCharacter::UpdateFellow(const internal::LuaRow& row, std::size_t index, std::int64_t uid,
+                                                       std::int32_t id, std::int32_t lv) {
     ActorDataMgr& registry = ActorDataMgr::Instance();
     const ActorData::SkillParams skills = RowSkills(row);
     std::shared_ptr<FellowActorData> fellow;

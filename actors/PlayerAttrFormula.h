@@ -28,8 +28,8 @@ namespace rpg::internal {
 
 // rowTerm + p3 × (STR + p35 × DEX + p35 × LUK) + p4 × ⌊STR × 0.1⌋² at a front position (3 or
 // less); rowTerm + p5 × (DEX + p36 × STR + p36 × LUK) + p6 × ⌊DEX × 0.1⌋² behind.
-[[nodiscard]] inline float AttackFormula(float rowTerm, std::int32_t positionValue, std::int32_t str,
-                                         std::int32_t dex, std::int32_t luk) {
+[[nodiscard]] inline float AttackFormula(float rowTerm, std::int32_t positionValue, std::int32_t str, std::int32_t dex,
+                                         std::int32_t luk) {
     if (positionValue <= 3) {
         const float p35 = FormulaParam(35);
         return rowTerm + FormulaParam(3) * (F(str) + p35 * F(dex) + p35 * F(luk)) +

@@ -3,6 +3,8 @@
 // profession names.
 #pragma once
 
+#include "foundation/ProfessionType.h"
+
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"

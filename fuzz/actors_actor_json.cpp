@@ -28,8 +28,8 @@ const std::map<std::string, std::vector<rpg::ConfigText>>& SampleFolders() {
     static const std::map<std::string, std::vector<rpg::ConfigText>> folders = [] {
         const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample/Assets/Content";
         std::map<std::string, std::vector<rpg::ConfigText>> read;
-        for (const auto& [folder, name] : {std::pair{rpg::Constants::CsvConfig, "Config"},
-                                           std::pair{rpg::Constants::XmlConfig, "Xml"}}) {
+        for (const auto& [folder, name] :
+             {std::pair{rpg::Constants::CsvConfig, "Config"}, std::pair{rpg::Constants::XmlConfig, "Xml"}}) {
             for (const auto& entry : std::filesystem::directory_iterator(root / name)) {
                 std::ifstream in(entry.path(), std::ios::binary);
                 std::ostringstream text;

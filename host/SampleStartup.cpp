@@ -6,10 +6,12 @@
 #include "app/LuaBindings.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
+#include "battle/TowerBattleCfgMgr.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/StringUtil.h"
+#include "host/SampleLevels.h"
 #include "network/NetworkMgr.h"
 #include "network/SecurityLayer.h"
 #include "presentation/BattleCamera.h"
@@ -336,6 +338,9 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
     ReportSampleTeam();
+    // The launch creates the versus configuration once the XML texts are in.
+    rpg::TowerBattleCfgMgr::CreateInstance();
+    ReportLevelData();
     StartGameServerSession();
 
     BeginStep("camera manager");

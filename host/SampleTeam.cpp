@@ -70,8 +70,8 @@ void ReportSampleTeam() {
     for (const auto& member : character->TeamActors()) {
         PrintMember(*member, "");
         if (const auto& pet = member->PetData()) {
-            PrintMember(*pet, std::string(" (pet of ") + KindName(*member) + " " + std::to_string(member->BaseId()) +
-                                  ")");
+            PrintMember(*pet,
+                        std::string(" (pet of ") + KindName(*member) + " " + std::to_string(member->BaseId()) + ")");
         }
         json.push_back(member->ToJson());
     }

@@ -44,20 +44,27 @@ protected:
         hero->set_HeadFrameId(4);
         const engine::Vector3 pos(0.1f, 1.5f, -2.25f);
         hero->SetFashionData(FashionParam(
-            std::vector<BodyPartParam>{{static_cast<int>(BodyPart::Cloth), "Cloth_F02", "Bip001", pos, {0, 90, 0},
-                                        {1, 1, 1}}},
+            std::vector<BodyPartParam>{
+                {static_cast<int>(BodyPart::Cloth), "Cloth_F02", "Bip001", pos, {0, 90, 0}, {1, 1, 1}}},
             HairColorParam(engine::Color(0.2f, 0.4f, 0.6f, 1.0f), engine::Vector2(0.5f, 0.25f))));
         FillStores(*hero);
         return hero;
     }
 
     static void FillStores(ActorData& actor) {
-        actor.SetAllAttributes(std::vector<std::int32_t>{10, 2, 3, 4, 5, 6}, std::vector<float>{1.5f, 0, 0, 0, 0, 0, 20},
-                               std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0.1f},
-                               ActorData::AttrMap{{85, 0.05f}, {71, 0.2f}});
+        actor.SetAllAttributes(
+            std::vector<std::int32_t>{10, 2, 3, 4, 5, 6}, std::vector<float>{1.5f, 0, 0, 0, 0, 0, 20},
+            std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0.1f}, ActorData::AttrMap{{85, 0.05f}, {71, 0.2f}});
         actor.SetServerSecondAttr(ActorData::Attr_Attack, 250.0);
         actor.SetServerSecondAttr(ActorData::Attr_Penetration_Percent, 2500.0);
-        actor.SetBuffs(std::vector<BuffParam>{{12, 50, 300, 103}, {14, 20, 0, 5, "f:1", }});
+        actor.SetBuffs(std::vector<BuffParam>{{12, 50, 300, 103},
+                                              {
+                                                  14,
+                                                  20,
+                                                  0,
+                                                  5,
+                                                  "f:1",
+                                              }});
         actor.SetPveMark(std::make_shared<GvGMark>(3, 2));
         actor.set_PetId(7001);
     }
@@ -302,18 +309,32 @@ TEST_F(ActorJsonTest, AMalformedFormGivesNoRecord) {
         {"text server value", [](Json& j) { j["Attrs"]["serverSecondAttr"][4] = "x"; }, "\"serverSecondAttr\"[4]"},
         {"server value beyond float", [](Json& j) { j["Attrs"]["serverSecondAttr"][8] = 1e39; }, "a float holds"},
         {"percents not an array", [&](Json& j) { j["Attrs"]["attrPercent"] = many.dump(); }, "\"attrPercent\" is"},
-        {"repeated extended id", [](Json& j) { j["Attrs"]["extendAttr"].push_back(Json::array({71, 0.5})); },
+        {"repeated extended id",
+         [](Json& j) {
+             j["Attrs"]["extendAttr"].push_back(Json::array({71, 0.5}));
+         },
          "repeats the id 71"},
         {"extended entry not a pair", [](Json& j) { j["Attrs"]["extendAttr"].push_back(Json::array({72})); },
          "not an [id, value] pair"},
         {"extended id beyond 32 bits",
-         [](Json& j) { j["Attrs"]["extendAttr"].push_back(Json::array({1ll << 40, 0.5})); }, "not an [id, value]"},
+         [](Json& j) {
+             j["Attrs"]["extendAttr"].push_back(Json::array({1ll << 40, 0.5}));
+         },
+         "not an [id, value]"},
         {"Attrs without server values", [](Json& j) { j["Attrs"].erase("serverSecondAttr"); },
          "lacks \"serverSecondAttr\""},
         {"no Attrs at all", [](Json& j) { j.erase("Attrs"); }, "lacks \"serverSecondAttr\""},
-        {"short skill", [](Json& j) { j["Skills"][0] = Json::array({1003, 1}); }, "\"Skills\"[0] is not"},
+        {"short skill",
+         [](Json& j) {
+             j["Skills"][0] = Json::array({1003, 1});
+         },
+         "\"Skills\"[0] is not"},
         {"skills not an array", [](Json& j) { j["Skills"] = Json::object(); }, "\"Skills\" is not an array"},
-        {"short buff", [](Json& j) { j["Buffs"][1] = Json::array({12, 50, 300, 3, 1, ""}); }, "\"Buffs\"[1]"},
+        {"short buff",
+         [](Json& j) {
+             j["Buffs"][1] = Json::array({12, 50, 300, 3, 1, ""});
+         },
+         "\"Buffs\"[1]"},
         {"buff level text", [](Json& j) { j["Buffs"][0][5] = 7; }, "\"Buffs\"[0]"},
         {"short mark", [](Json& j) { j["Mark"] = Json::array({Json::array({3})}); }, "\"Mark\"[0] is not"},
         {"mark not an array", [](Json& j) { j["Mark"] = 3; }, "\"Mark\" is not an array"},
@@ -333,9 +354,9 @@ TEST_F(ActorJsonTest, AMalformedFormGivesNoRecord) {
         EXPECT_FALSE(ActorData::CreateActorFromJson(ordered_json(spoiled))) << c.what;
     }
     // A fellow and a pet need their server values too.
-    for (const auto& actor : std::vector<std::shared_ptr<ActorData>>{
-             ActorData::CreateFellowActor(2001, 301, 1, std::nullopt),
-             ActorData::CreatePetActor(7001, 501, 1, std::nullopt)}) {
+    for (const auto& actor :
+         std::vector<std::shared_ptr<ActorData>>{ActorData::CreateFellowActor(2001, 301, 1, std::nullopt),
+                                                 ActorData::CreatePetActor(7001, 501, 1, std::nullopt)}) {
         ordered_json json = actor->ToJson();
         json["Attrs"].erase("serverSecondAttr");
         EXPECT_FALSE(ActorData::CreateActorFromJson(json));

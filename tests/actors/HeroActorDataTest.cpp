@@ -39,11 +39,11 @@ TEST_F(HeroActorDataTest, BaseAttackFollowsThePositionsFormula) {
         float attack;
     };
     const Case cases[] = {
-        {101, 25, 10, 4, 140.0f},  // 100 + (25 + 5 + 2) + 2 × ⌊2.5⌋²
-        {104, 25, 10, 4, 126.5f},  // 100 + (10 + 12.5 + 2) + 2 × ⌊1.0⌋²
-        {101, 9, 0, 0, 109.0f},    // ⌊0.9⌋ = 0: no square term
-        {101, 10, 0, 0, 112.0f},   // ⌊1.0⌋ = 1
-        {104, 0, 9, 0, 109.0f},    // behind, the square of DEX
+        {101, 25, 10, 4, 140.0f}, // 100 + (25 + 5 + 2) + 2 × ⌊2.5⌋²
+        {104, 25, 10, 4, 126.5f}, // 100 + (10 + 12.5 + 2) + 2 × ⌊1.0⌋²
+        {101, 9, 0, 0, 109.0f},   // ⌊0.9⌋ = 0: no square term
+        {101, 10, 0, 0, 112.0f},  // ⌊1.0⌋ = 1
+        {104, 0, 9, 0, 109.0f},   // behind, the square of DEX
         {104, 0, 10, 0, 112.0f},
     };
     for (const Case& c : cases) {

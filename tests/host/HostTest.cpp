@@ -116,7 +116,7 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const char* steps[] = {
         "bundle dependencies ready: mapping file and manifest read",
         "resident bundles ready",
-        "configuration ready: event 3 with 1, 18 tables",
+        "configuration ready: event 3 with 1, 20 tables",
         "resident resource list read: 1 directory, 1 asset",
         "camera manager ready: event 17 with 1, UI camera 'UICamera'",
         "scene ready: event 30 with Battle_Forest",
@@ -150,6 +150,13 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded: camera rig camera_target with camera "
                                    "BattleRigCamera, coming camera Camera_on-off\n"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
+    // The sample map's level, the spawn groups of its scene and the versus fields.
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: level 1 level_forest_1: monsters 9001 at 1, 9002 at 2 (level 3); boss "
+                                   "9003 level 5 at 2, rage buff 10051"));
+    EXPECT_THAT(run.out, HasSubstr("rewards for 120 minutes: exp 120, partner exp 60, krel 5, cruise 15, gold 125"));
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: spawn group 3: boss at (0, 0, 100), 2 points (no NPC), ready distance 8"));
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: versus field 2: at (30, 0, 80) facing (1, 0, 0)"));
 }
 
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
