@@ -2,8 +2,9 @@
 
 #include "actors/AvatarData.h"
 #include "actors/NpcBaseData.h"
-#include "foundation/CommonUtil.h"
+#include "actors/RoleData.h"
 #include "foundation/I18N.h"
+#include "foundation/NumericUtil.h"
 #include "skills/SkillManager.h"
 
 namespace rpg {
@@ -12,30 +13,7 @@ NpcActorData::NpcActorData(std::int32_t id) : ActorData(id) {
     mActorType = static_cast<std::int32_t>(ActorType::Monster);
 }
 
-void NpcActorData::Initialize(std::int32_t id, std::int32_t level, const SkillParams& usedSkills) {
-    ActorData::Initialize(id, level, usedSkills);
-    set_Gender(2);
-    mNpcBaseData = std::make_shared<NpcBaseData>(id);
-    mAvatarData = std::make_shared<rpg::AvatarData>(AvatarID());
-    mName = I18N::T(std::string_view(mNpcBaseData->npcName));
-    if (!mSkillMgr) {
-        mSkillMgr = std::make_shared<SkillManager>(weak_from_this());
-        mSkillMgr->InitializeSkill(mNpcBaseData->normalSkillIds, mNpcBaseData->skillIds);
-        mSkillMgr->InitAlternativeSkills(mNpcBaseData->alternativeSkills);
-        mSkillMgr->InitPassiveSkills(mNpcBaseData->PassiveSkills);
-    }
-    position = mNpcBaseData->position;
-    valid = mNpcBaseData->valid && mAvatarData->valid;
-    ResetFirstSkill();
-}
-
-void NpcActorData::Dispose() {
-    if (mNpcBaseData) {
-        mNpcBaseData->Dispose();
-        mNpcBaseData.reset();
-    }
-    ActorData::Dispose();
-}
+NpcActorData::~NpcActorData() = default;
 
 std::int32_t NpcActorData::AvatarID() const {
     return mNpcBaseData ? mNpcBaseData->avatarId : 0;
@@ -65,16 +43,106 @@ std::int32_t NpcActorData::BornEffectId() const {
     return mNpcBaseData ? mNpcBaseData->bornEffectId : 0;
 }
 
-std::shared_ptr<ActorData> ActorData::CreateNpcPlayerActor(std::int64_t uid, std::int32_t baseId, std::int32_t level) {
-    auto npc = std::make_shared<NpcActorData>(baseId);
-    npc->Initialize(baseId, level, std::nullopt);
-    npc->mId = uid;
-    return npc;
+// --- attributes ---
+
+float NpcActorData::Growth(float rate) const {
+    return rate * static_cast<float>(WrapSub(mLevel, 1)) + 1.0f;
 }
 
-std::shared_ptr<ActorData> ActorData::CreateNpcPlayerActor(std::int32_t mapId, std::int32_t levelId, std::int32_t pos,
-                                                           std::int32_t baseId, std::int32_t level) {
-    return CreateNpcPlayerActor(CommonUtil::CalcNpcUniqueId(mapId, levelId, pos, baseId), baseId, level);
+float NpcActorData::Grown(float NpcBaseData::*value, float NpcBaseData::*rate) const {
+    if (!mNpcBaseData) {
+        return 0.0f;
+    }
+    return (*mNpcBaseData).*value * Growth((*mNpcBaseData).*rate);
+}
+
+double NpcActorData::LocalLife() const {
+    if (!mNpcBaseData) {
+        return 0.0;
+    }
+    return static_cast<double>(mNpcBaseData->life) * static_cast<double>(Growth(mNpcBaseData->hpRate));
+}
+
+float NpcActorData::LocalSp() const {
+    return Grown(&NpcBaseData::sp, &NpcBaseData::spRate);
+}
+
+float NpcActorData::MinAttack() const {
+    return Grown(&NpcBaseData::minAttack, &NpcBaseData::atkRate);
+}
+
+float NpcActorData::LocalAttack() const {
+    return Grown(&NpcBaseData::attack, &NpcBaseData::atkRate);
+}
+
+float NpcActorData::MinMagicAttack() const {
+    return Grown(&NpcBaseData::minMagicAttack, &NpcBaseData::matkRate);
+}
+
+float NpcActorData::LocalMagicAttack() const {
+    return Grown(&NpcBaseData::magicAttack, &NpcBaseData::matkRate);
+}
+
+float NpcActorData::LocalDefense() const {
+    return Grown(&NpcBaseData::defense, &NpcBaseData::defRate);
+}
+
+float NpcActorData::LocalMagicDefense() const {
+    return Grown(&NpcBaseData::magicDefense, &NpcBaseData::mdefRate);
+}
+
+float NpcActorData::LocalHit() const {
+    return Grown(&NpcBaseData::hit, &NpcBaseData::hitRate);
+}
+
+float NpcActorData::LocalDodge() const {
+    return Grown(&NpcBaseData::dodge, &NpcBaseData::dodgeRate);
+}
+
+float NpcActorData::LocalCrit() const {
+    return Grown(&NpcBaseData::crit, &NpcBaseData::critRate);
+}
+
+float NpcActorData::LocalTen() const {
+    return Grown(&NpcBaseData::ten, &NpcBaseData::tenRate);
+}
+
+float NpcActorData::LocalAttackSpeed() const {
+    return mNpcBaseData ? mNpcBaseData->attackSpeed : 0.0f;
+}
+
+float NpcActorData::LocalGodPower() const {
+    return Grown(&NpcBaseData::GodPower, &NpcBaseData::GodPowerRate);
+}
+
+// --- lifecycle ---
+
+void NpcActorData::Initialize(std::int32_t id, std::int32_t level, const SkillParams& usedSkills) {
+    ActorData::Initialize(id, level, usedSkills);
+    set_Gender(static_cast<std::int32_t>(Role_Gender::Male));
+    mNpcBaseData = std::make_shared<NpcBaseData>(id);
+    mAvatarData = std::make_shared<rpg::AvatarData>(AvatarID());
+    mName = I18N::T(mNpcBaseData->npcName);
+    if (!mSkillMgr) {
+        mSkillMgr = std::make_shared<SkillManager>(weak_from_this());
+        mSkillMgr->InitializeSkill(mNpcBaseData->normalSkillIds, mNpcBaseData->skillIds);
+        mSkillMgr->InitAlternativeSkills(mNpcBaseData->alternativeSkills);
+        mSkillMgr->InitPassiveSkills(mNpcBaseData->PassiveSkills);
+    }
+    position = mNpcBaseData->position;
+    valid = mNpcBaseData->valid && mAvatarData->valid;
+    ResetFirstSkill();
+}
+
+void NpcActorData::Dispose() {
+    if (bDisposed) {
+        return;
+    }
+    if (mNpcBaseData) {
+        mNpcBaseData->Dispose();
+        mNpcBaseData.reset();
+    }
+    ActorData::Dispose();
 }
 
 } // namespace rpg

@@ -1,6 +1,7 @@
 #include "battle/LevelItem.h"
 
 #include "actors/ActorData.h"
+#include "actors/NpcActorData.h"
 #include "actors/ConfigRowReader.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/GlobalConfig.h"

@@ -1,5 +1,7 @@
 #include "host/SampleStartup.h"
 
+#include "host/SampleTeam.h"
+
 #include "actors/ActorData.h"
 #include "app/LuaBindings.h"
 #include "app/LaunchThread.h"
@@ -335,6 +337,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
+    ReportSampleTeam();
     // The launch creates the versus configuration once the XML texts are in.
     rpg::TowerBattleCfgMgr::CreateInstance();
     ReportLevelData();

@@ -136,6 +136,12 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out,
                 HasSubstr("rpg-host: skill 1002 (slot 1) level 1 valid; buff 10021: 26 frames, events 0,4 8,47"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: skill 1005 (passive) level 1 valid"));
+    // The sample team table as the player's team: the main hero with its pet, then the fellow.
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: team hero 1 level 5: life 9768.0, attack 68.0, defence 34.6\n"
+                          "rpg-host: team pet 501 level 5 (pet of hero 1): life 1292.0, attack 61.2, defence 30.0\n"
+                          "rpg-host: team fellow 301 level 4: life 10584.0, attack 47.8, defence 20.0\n"
+                          "rpg-host: team JSON 2183 characters for 2 members; battle copies identical\n"));
     EXPECT_THAT(
         run.out,
         HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations (4 culled), 2 out of the camera's view"));
