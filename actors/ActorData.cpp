@@ -43,9 +43,17 @@ void WarnNoSlot(std::string_view operation, std::int32_t id) {
 }
 
 // Warns of a bad pet scale text once for each text, since a scale is read on every draw.
+struct ScaleWarning {
+    std::string lastWarned;
+    bool warned = false;
+};
+ScaleWarning& ScaleWarned() {
+    static ScaleWarning state;
+    return state;
+}
+
 void WarnScaleTextOnce(const std::string& text, std::string_view problem) {
-    static std::string lastWarned;
-    static bool warned = false;
+    auto& [lastWarned, warned] = ScaleWarned();
     if (warned && lastWarned == text) {
         return;
     }
@@ -55,6 +63,10 @@ void WarnScaleTextOnce(const std::string& text, std::string_view problem) {
 }
 
 } // namespace
+
+void ActorData::ResetStatics() {
+    ScaleWarned() = {};
+}
 
 ActorData::ActorData(std::int32_t baseId)
     : mAdditionalAttrs(s_AttrNum, 0.0f),

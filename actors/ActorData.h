@@ -14,10 +14,12 @@
 #pragma once
 
 #include "actors/BuffParam.h"
-#include "actors/ProfessionType.h"
+#include "foundation/ProfessionType.h"
 #include "actors/SkillParam.h"
 
 #include "platform/engine/Vector3.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -26,12 +28,22 @@
 #include <string>
 #include <vector>
 
+namespace luabind {
+class LuaTable;
+}
+
 namespace rpg {
 
+class ActorParam;
 class AvatarData;
 class CastSkillData;
+class FellowActorData;
 class GvGMark;
+class HeroActorData;
+class NpcActorData;
 class NpcBaseData;
+class PetActorData;
+class PetBossActorData;
 class SkillManager;
 class TriggerBuffData;
 
@@ -48,6 +60,9 @@ public:
     using TriggerBuffList = std::optional<std::vector<std::shared_ptr<TriggerBuffData>>>;
     using AttrMap = std::map<std::int32_t, float>;
     using ValueMap = std::map<std::int32_t, double>;
+
+    // Forgets which bad pet scale text was warned of.
+    static void ResetStatics();
 
     // --- attribute numbering ---
     static constexpr std::int32_t Attr_STR = 1;
@@ -381,6 +396,56 @@ public:
     void ResetFirstSkill();
     void SetUsedSkill(SkillParams usedSkills) { mUsedSkills = std::move(usedSkills); }
     void SetPet(const std::shared_ptr<ActorData>& pet);
+
+    // --- JSON form (battle records, the team's battle copies, Lua) ---
+    // {"Base", "Attrs", "Skills", "Buffs", "Mark", "Fashion"}, keys in that order.
+    [[nodiscard]] virtual nlohmann::ordered_json ToJson() const;
+    [[nodiscard]] virtual nlohmann::ordered_json BaseToJson() const;
+    [[nodiscard]] virtual nlohmann::ordered_json AttrToJson() const;
+    [[nodiscard]] virtual nlohmann::ordered_json SkillToJson() const;
+    [[nodiscard]] virtual nlohmann::ordered_json MarkToJson() const;
+    [[nodiscard]] virtual nlohmann::ordered_json BuffToJson() const;
+    // Empty in the base; heroes write their fashion.
+    [[nodiscard]] virtual nlohmann::ordered_json FashionToJson() const;
+    // A new record of the kind the flags name (hero, else fellow, else pet, else NPC or boss),
+    // or none. The JSON may come from outside: a missing key, a wrong type, an over-long array,
+    // a repeated "extendAttr" id or a number out of range is logged and gives none.
+    [[nodiscard]] static std::shared_ptr<ActorData> CreateActorFromJson(const nlohmann::ordered_json& json);
+    [[nodiscard]] static std::shared_ptr<ActorData> CreateActorFromJson(const nlohmann::json& json);
+
+    // --- factories (a uid of 0 or less becomes the configuration id, except for NPCs) ---
+    [[nodiscard]] static std::shared_ptr<HeroActorData>
+    CreatePlayerActor(std::int64_t uid, std::int32_t baseId, std::int32_t level, const SkillParams& usedSkills);
+    [[nodiscard]] static std::shared_ptr<HeroActorData> CreatePlayerActor(std::int32_t id);
+    // None without a parameter or with a uid or configuration id of 0.
+    [[nodiscard]] static std::shared_ptr<HeroActorData>
+    CreatePlayerActor(const std::shared_ptr<ActorParam>& actorParam);
+    // From Lua's "uid", "id", "lv", "jobId", "mainRole", "skills" and "buffs"; strength level 7.
+    [[nodiscard]] static std::shared_ptr<HeroActorData> CreatePlayerActor(const luabind::LuaTable& tblParam);
+    [[nodiscard]] static std::shared_ptr<FellowActorData>
+    CreateFellowActor(std::int64_t uid, std::int32_t baseId, std::int32_t level, const SkillParams& usedSkills);
+    [[nodiscard]] static std::shared_ptr<FellowActorData> CreateFellowActor(std::int32_t id);
+    [[nodiscard]] static std::shared_ptr<FellowActorData>
+    CreateFellowActor(const std::shared_ptr<ActorParam>& actorParam);
+    [[nodiscard]] static std::shared_ptr<PetActorData>
+    CreatePetActor(std::int64_t uid, std::int32_t baseId, std::int32_t level, const SkillParams& usedSkills);
+    [[nodiscard]] static std::shared_ptr<PetActorData> CreatePetActor(const std::shared_ptr<ActorParam>& actorParam);
+    [[nodiscard]] static std::shared_ptr<PetBossActorData> CreatePetBossActor(std::int64_t uid, std::int32_t baseId,
+                                                                              std::int32_t level);
+    // The uid as given, 0 included.
+    [[nodiscard]] static std::shared_ptr<NpcActorData> CreateNpcPlayerActor(std::int64_t uid, std::int32_t baseId,
+                                                                            std::int32_t level);
+    // The uid of a level's NPC: CommonUtil::CalcNpcUniqueId(mapId, levelId, pos, baseId).
+    [[nodiscard]] static std::shared_ptr<NpcActorData> CreateNpcPlayerActor(std::int32_t mapId, std::int32_t levelId,
+                                                                            std::int32_t pos, std::int32_t baseId,
+                                                                            std::int32_t level);
+    // A new record of the source's kind with its identity, level and attributes (not its server
+    // values, buffs, mark or pet link); a pet boss is cloned as a pet; none for other kinds.
+    [[nodiscard]] static std::shared_ptr<ActorData> CloneActorData(const std::shared_ptr<ActorData>& actorData);
+    // Lua rows {skillId, lv, rate}: rate 100 by default, rows with id or level 0 skipped.
+    [[nodiscard]] static SkillParams ParseSkillParam(const luabind::LuaTable& param);
+    // Lua rows {id, ratio, cd, combined type}: rows with id or ratio 0 skipped.
+    [[nodiscard]] static BuffParams ParseBuffParam(const luabind::LuaTable& param);
 
     // --- fields ---
     std::vector<float> mAdditionalAttrs;

@@ -7,18 +7,36 @@
 //     local delta = actor:GetPreviewAttr({10, 1, 1, 9, 1, 1})   -- delta[9]: the attack change
 //     actor:SetBuffs({BuffParam.New(12, 50, 300, 103)})
 //
+// The factories and the JSON form are static members; the JSON form passes as its text, and
+// the Lua tables they read give every value in its text form (numbers, numeric texts and
+// boolean texts alike):
+//
+//     local hero = ActorData.CreatePlayerActor({uid = 1001, id = 1, lv = 5, jobId = 101})
+//     local copy = ActorData.CreateActorFromJson(hero:ToJson())
+//     local npc = ActorData.CreateNpcPlayerActor(3, 12, 2, 9001, 5)   -- uid 31290012
+//
 // The kinds register themselves with ActorData as their base.
 #include "actors/ActorData.h"
+#include "actors/ActorParam.h"
 #include "actors/AvatarData.h"
 #include "actors/CastSkillData.h"
+#include "actors/FellowActorData.h"
 #include "actors/GvGMark.h"
+#include "actors/HeroActorData.h"
+#include "actors/JsonText.h"
 #include "actors/LuaRegistrations.h"
+#include "actors/NpcActorData.h"
 #include "actors/NpcBaseData.h"
+#include "actors/PetActorData.h"
+#include "foundation/DebugHelper.h"
+#include "platform/engine/JsonText.h"
 #include "platform/lua/Class.h"
 #include "skills/SkillManager.h"
 #include "skills/TriggerBuffData.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -278,6 +296,62 @@ void RegisterOperations(luabind::Class<A>& cls) {
         .Method("SetPet", &A::SetPet);
 }
 
+// The JSON text of a record; the record from one, or nil (logged) when the text does not read.
+std::string ToJsonText(const A& actor) {
+    return internal::JsonToText(actor.ToJson());
+}
+
+std::shared_ptr<ActorData> FromJsonText(const std::string& text) {
+    std::string error;
+    const std::optional<nlohmann::json> json = engine::ParseJsonText(text, "ActorData.CreateActorFromJson", &error);
+    if (!json) {
+        DebugHelper::LogError("{0}; no record is made", error);
+        return nullptr;
+    }
+    return A::CreateActorFromJson(*json);
+}
+
+void RegisterFactories(luabind::Class<A>& cls) {
+    using std::int32_t;
+    using std::int64_t;
+    using Skills = A::SkillParams;
+    using Param = std::shared_ptr<ActorParam>;
+    cls.Method("ToJson", &ToJsonText)
+        .Static("CreateActorFromJson", &FromJsonText)
+        .Static("CreatePlayerActor",
+                [](int64_t uid, int32_t baseId, int32_t level, const Skills& skills) {
+                    return A::CreatePlayerActor(uid, baseId, level, skills);
+                })
+        .Static("CreatePlayerActor", [](int32_t id) { return A::CreatePlayerActor(id); })
+        .Static("CreatePlayerActor", [](const Param& param) { return A::CreatePlayerActor(param); })
+        .Static("CreatePlayerActor", [](const luabind::LuaTable& table) { return A::CreatePlayerActor(table); })
+        .Static("CreateFellowActor",
+                [](int64_t uid, int32_t baseId, int32_t level, const Skills& skills) {
+                    return A::CreateFellowActor(uid, baseId, level, skills);
+                })
+        .Static("CreateFellowActor", [](int32_t id) { return A::CreateFellowActor(id); })
+        .Static("CreateFellowActor", [](const Param& param) { return A::CreateFellowActor(param); })
+        .Static("CreatePetActor", [](int64_t uid, int32_t baseId, int32_t level,
+                                     const Skills& skills) { return A::CreatePetActor(uid, baseId, level, skills); })
+        .Static("CreatePetActor", [](const Param& param) { return A::CreatePetActor(param); })
+        // NPCs and pet bosses have no class of their own in Lua: they pass as records and pets.
+        .Static("CreatePetBossActor",
+                [](int64_t uid, int32_t baseId, int32_t level) -> std::shared_ptr<PetActorData> {
+                    return A::CreatePetBossActor(uid, baseId, level);
+                })
+        .Static("CreateNpcPlayerActor",
+                [](int64_t uid, int32_t baseId, int32_t level) -> std::shared_ptr<A> {
+                    return A::CreateNpcPlayerActor(uid, baseId, level);
+                })
+        .Static("CreateNpcPlayerActor",
+                [](int32_t mapId, int32_t levelId, int32_t pos, int32_t baseId, int32_t level) -> std::shared_ptr<A> {
+                    return A::CreateNpcPlayerActor(mapId, levelId, pos, baseId, level);
+                })
+        .Static("CloneActorData", &A::CloneActorData)
+        .Static("ParseSkillParam", &A::ParseSkillParam)
+        .Static("ParseBuffParam", &A::ParseBuffParam);
+}
+
 } // namespace
 
 void RegisterActorDataLua(luabind::State& state) {
@@ -299,6 +373,7 @@ void RegisterActorDataLua(luabind::State& state) {
     RegisterIdentity(cls);
     RegisterKindAnswers(cls);
     RegisterOperations(cls);
+    RegisterFactories(cls);
 }
 
 } // namespace rpg

@@ -12,4 +12,8 @@ namespace rpg::internal {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+[[nodiscard]] inline std::string JsonToText(const nlohmann::ordered_json& json) {
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 } // namespace rpg::internal

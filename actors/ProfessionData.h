@@ -2,7 +2,7 @@
 #pragma once
 
 #include "actors/ConfigRowReader.h"
-#include "actors/ProfessionType.h"
+#include "foundation/ProfessionType.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "app/ComponentTypes.h"
 
 #include "app/GameMgr.h"
+#include "battle/ComponentTypes.h"
 #include "foundation/ComponentTypes.h"
 #include "presentation/ComponentTypes.h"
 #include "resources/ComponentTypes.h"
@@ -18,6 +19,7 @@ void RegisterComponentTypes() {
     RegisterFoundationComponentTypes();
     RegisterResourcesComponentTypes();
     RegisterPresentationComponentTypes();
+    RegisterBattleComponentTypes();
 }
 
 } // namespace rpg

@@ -15,6 +15,8 @@ class DeviceInfo {
 public:
     // Reads as good until the device has been rated.
     static inline std::int32_t m_DeviceState = GOOD_DEVICE;
+    // Back to not rated.
+    static void ResetStatics() noexcept { m_DeviceState = GOOD_DEVICE; }
 };
 
 } // namespace rpg

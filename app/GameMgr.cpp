@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/StartUpValues.h"
 #include "foundation/TimerManager.h"
 #include "network/NetworkMgr.h"
 #include "platform/engine/AssetDatabase.h"
@@ -12,6 +13,14 @@
 #include <utility>
 
 namespace rpg {
+
+namespace {
+const internal::StartUpValues kStartUp{GameMgr::RandSeed};
+} // namespace
+
+void GameMgr::ResetStatics() {
+    kStartUp.Restore();
+}
 
 namespace internal {
 

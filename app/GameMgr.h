@@ -4,9 +4,12 @@
 #include "foundation/SingletonComponent.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace rpg {
+
+class MainCharacter;
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
 // every later scene load. Its start turns file logging on.
@@ -32,6 +35,12 @@ public:
     void set_CurLangKey(std::string value);
     // The seed of the current battle: every battle start stores its seed here.
     static inline std::int32_t RandSeed = 100000;
+    // The statics back to their start-up values.
+    static void ResetStatics();
+
+    // The player's character record of this login; none before the Lua login.
+    [[nodiscard]] const std::shared_ptr<MainCharacter>& CharacterInfo() const noexcept { return mCharacterInfo; }
+    std::shared_ptr<MainCharacter> mCharacterInfo;
 
 private:
     bool m_bInited = false;

@@ -50,6 +50,10 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterPetBaseDataLua(state);
     RegisterFellowDataLua(state);
     RegisterActorDataLua(state);
+    RegisterHeroActorDataLua(state);
+    RegisterFellowActorDataLua(state);
+    RegisterPetActorDataLua(state);
+    RegisterActorDataMgrLua(state);
     RegisterBattleEndConditionLua(state);
     RegisterBattleModeLua(state);
 }

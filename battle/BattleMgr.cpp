@@ -1,13 +1,27 @@
 #include "battle/BattleMgr.h"
 
+#include "actors/ActorData.h"
+#include "actors/ActorDataMgr.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "fighter/Fighter.h"
+#include "fighter/FighterManager.h"
+#include "foundation/StartUpValues.h"
+#include "skills/SkillManager.h"
 
 #include "platform/engine/Time.h"
 
 namespace rpg {
+
+namespace {
+const internal::StartUpValues kStartUp{BattleMgr::speed_up_rate, BattleMgr::s_reward_pos};
+} // namespace
+
+void BattleMgr::ResetStatics() {
+    kStartUp.Restore();
+}
 
 void BattleMgr::Start() {
     engine::Time::set_timeScale(speed_up_rate);
@@ -85,6 +99,59 @@ float BattleMgr::FightingTime() const {
 
 bool BattleMgr::IsLoadingBattleAssets() const {
     return mBattle != nullptr && mBattle->mIsLoadingActor;
+}
+
+// --- the player's team: skills and profession ---
+
+void BattleMgr::UpdateTeamSkills(std::int32_t uid, const std::optional<std::vector<SkillParam>>& skillParams) {
+    if (!skillParams) {
+        return;
+    }
+    dirtySkills.insert_or_assign(uid, *skillParams);
+    if (mInFighting) {
+        ForceStopBattle();
+    }
+    skillDirty = true;
+    CheckSkill();
+}
+
+void BattleMgr::SetProfessionDirty(bool dirty, std::int32_t jobId) {
+    professionDirty = dirty;
+    mCacheJobId = jobId;
+}
+
+void BattleMgr::CheckSkill() {
+    // A copy: applying levels may reach code that changes the pending lists.
+    const std::map<std::int32_t, std::vector<SkillParam>> pending = dirtySkills;
+    for (const auto& [uid, params] : pending) {
+        const std::shared_ptr<ActorData> actor = ActorDataMgr::Instance().GetActorsById(uid);
+        if (!actor || !actor->SkillMgr()) {
+            continue;
+        }
+        const std::shared_ptr<SkillManager> skills = actor->SkillMgr();
+        (void)skills->SetSkillLevels(params, false);
+        actor->ResetFirstSkill();
+    }
+    if (!mBattle || !skillDirty) {
+        return;
+    }
+    skillDirty = false;
+}
+
+std::shared_ptr<ActorData> BattleMgr::GetEnemyFighterActor(std::int64_t uid) const {
+    const std::shared_ptr<FighterManager> roster = mBattle ? mBattle->FighterMgr : nullptr;
+    if (!roster) {
+        return nullptr;
+    }
+    // As the roster's lookup by id does: every fighter, on the enemy side, by its record's id.
+    constexpr int kEnemySide = 1;
+    const FighterManager::FighterList fighters = roster->mAllFighters;
+    for (const std::shared_ptr<Fighter>& fighter : fighters) {
+        if (fighter && fighter->TeamSide() == kEnemySide && fighter->Actor() && fighter->Actor()->mId == uid) {
+            return fighter->Actor();
+        }
+    }
+    return nullptr;
 }
 
 } // namespace rpg

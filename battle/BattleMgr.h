@@ -2,14 +2,20 @@
 // the engine's scaled frame time, and shuts it down and disposes of it.
 #pragma once
 
+#include "actors/SkillParam.h"
 #include "foundation/SingletonComponent.h"
 
 #include "platform/engine/Vector3.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace rpg {
 
+class ActorData;
 class BaseBattle;
 
 // A component on the root object, called by the engine every frame and late frame.
@@ -23,6 +29,8 @@ public:
     static inline engine::Vector3 s_reward_pos = engine::Vector3::zero();
     // The global value of the camera relive effect.
     static constexpr int m_angle_effect_id_cfgid = 32;
+    // The statics back to their start-up values.
+    static void ResetStatics();
 
     // The engine's time scale takes the speed factor.
     void Start() override;
@@ -55,6 +63,31 @@ public:
     std::shared_ptr<BaseBattle> mBattle;
     float mNextActionTime = 0.0f;
     float passedTime = 0.0f;
+
+    // --- the player's team: skills and profession kept in step with the battle ---
+
+    // Nothing without a list. Otherwise the list becomes the pending skill levels of that unique
+    // id (replacing an earlier one); a running fight is stopped, and every pending list is
+    // applied at once.
+    void UpdateTeamSkills(std::int32_t uid, const std::optional<std::vector<SkillParam>>& skillParams);
+    // Stores the flag and the job; the main hero changes job with them later.
+    void SetProfessionDirty(bool dirty, std::int32_t jobId);
+    // Applies every pending list: the registered record of each id (the most recently added)
+    // takes the listed skill levels and a new first-skill display record.
+    void CheckSkill();
+    // The record of the enemy fighter (side 1) with that unique id in the battle's roster; none
+    // without a battle, a roster or such a fighter.
+    [[nodiscard]] std::shared_ptr<ActorData> GetEnemyFighterActor(std::int64_t uid) const;
+
+    [[nodiscard]] bool SkillDirty() const noexcept { return skillDirty; }
+    [[nodiscard]] bool ProfessionDirty() const noexcept { return professionDirty; }
+    [[nodiscard]] std::int32_t CacheJobId() const noexcept { return mCacheJobId; }
+
+    // Pending skill levels by 32-bit unique id.
+    std::map<std::int32_t, std::vector<SkillParam>> dirtySkills;
+    bool skillDirty = false;
+    bool professionDirty = false;
+    std::int32_t mCacheJobId = 0;
 };
 
 } // namespace rpg

@@ -43,4 +43,8 @@ void BattleRandom::SetSeedSource(SeedSource source) {
     Source() = std::move(source);
 }
 
+void BattleRandom::ResetStatics() {
+    Source() = {};
+}
+
 } // namespace rpg

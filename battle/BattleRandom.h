@@ -52,6 +52,8 @@ public:
     [[nodiscard]] static std::int32_t FreshSeed();
     // Replaces the seed source; an empty one restores the random device.
     static void SetSeedSource(SeedSource source);
+    // Back to the system's random device.
+    static void ResetStatics();
 
 private:
     std::mt19937 m_twister;

@@ -70,6 +70,10 @@ void FighterState::RegistCacheFighterState(const Fighter& fighter) {
     cache.emplace(&fighter, StateArray{});
 }
 
+void FighterState::ResetStatics() {
+    cached_fighter_states().clear();
+}
+
 void FighterState::UnregistCacheFighterState(const Fighter& fighter) {
     cached_fighter_states().erase(&fighter);
 }

@@ -68,6 +68,8 @@ public:
     static void RegistCacheFighterState(const Fighter& fighter);
     static void UnregistCacheFighterState(const Fighter& fighter);
     [[nodiscard]] static bool HasCacheFighterState(const Fighter& fighter);
+    // Forgets every fighter's states; running states are shared-owned and live on.
+    static void ResetStatics();
     // The fighter's cached object of that state, else a new one (kept when the fighter has a
     // map); none without a fighter or a creator (None, Jump, Victory).
     [[nodiscard]] static std::shared_ptr<FighterState> Create(Fighter* fighter, FighterStateType state);

@@ -3,6 +3,8 @@
 // profession names.
 #pragma once
 
+#include "foundation/ProfessionType.h"
+
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"
@@ -12,21 +14,14 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 
+#include "foundation/ProfessionType.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rpg {
-
-enum class ProfessionType {
-    Pro_Type_0 = 0,
-    Pro_Type_Sword = 1,
-    Pro_Type_Thief = 2,
-    Pro_Type_Hunter = 3,
-    Pro_Type_Magic = 4,
-    Pro_Type_Priest = 5,
-};
 
 class CommonUtil {
 public:

@@ -5,6 +5,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "foundation/StartUpValues.h"
 #include "resources/ResourceMgr.h"
 
 #include "platform/engine/Asset.h"
@@ -19,6 +20,8 @@ namespace rpg {
 namespace {
 
 constexpr std::size_t kTableRoom = 19;
+
+const internal::StartUpValues kStartUp{Config::CurrentResVersion};
 
 using TextAssets = std::vector<engine::Ref<engine::TextAsset>>;
 
@@ -61,6 +64,7 @@ void ConfigMgr::ResetStatics() {
     s_curLangKey = "_cn";
     s_tablesLangKey.clear();
     SetContentSource(nullptr);
+    kStartUp.Restore();
 }
 
 void ConfigMgr::SetContentSource(ContentSource source) {

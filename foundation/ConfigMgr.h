@@ -146,7 +146,7 @@ public:
     static void SetContentSource(ContentSource source);
 
     // Back to the state of a fresh process (tests): language key "_cn", flags clear, the
-    // default content source.
+    // default content source and resource version.
     static void ResetStatics();
 
 private:

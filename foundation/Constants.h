@@ -14,6 +14,9 @@ class Constants {
 public:
     Constants() = delete;
 
+    // Puts every static field back to its start-up value.
+    static void ResetStatics();
+
     static inline bool isOffline = false;
     // Logic frames per second: durations in seconds times this give frames.
     static inline float frame_to_time = 30.0f;

@@ -1,13 +1,17 @@
 #include "host/SampleStartup.h"
 
+#include "host/SampleTeam.h"
+
 #include "actors/ActorData.h"
 #include "app/LuaBindings.h"
 #include "app/LaunchThread.h"
 #include "battle/BaseBattleScene.h"
+#include "battle/TowerBattleCfgMgr.h"
 #include "foundation/CameraMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/StringUtil.h"
+#include "host/SampleLevels.h"
 #include "network/NetworkMgr.h"
 #include "network/SecurityLayer.h"
 #include "presentation/BattleCamera.h"
@@ -333,6 +337,10 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
         "resident resource list read: " + Counted(cache.ResidentDirList().size(), "directory", "directories") + ", " +
         Counted(cache.ResidentResList().size(), "asset", "assets"));
     ReportSkills();
+    ReportSampleTeam();
+    // The launch creates the versus configuration once the XML texts are in.
+    rpg::TowerBattleCfgMgr::CreateInstance();
+    ReportLevelData();
     StartGameServerSession();
 
     BeginStep("camera manager");

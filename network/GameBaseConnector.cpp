@@ -3,8 +3,17 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "foundation/StartUpValues.h"
 
 namespace rpg {
+
+namespace {
+const internal::StartUpValues kStartUp{GameBaseConnector::connectTimeout};
+} // namespace
+
+void GameBaseConnector::ResetStatics() {
+    kStartUp.Restore();
+}
 
 namespace {
 

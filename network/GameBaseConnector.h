@@ -37,6 +37,8 @@ class GameBaseConnector {
 public:
     // Seconds; the connect time-out of every connector made.
     static inline float connectTimeout = 10.0f;
+    // The statics back to their start-up values.
+    static void ResetStatics();
 
     GameBaseConnector() = default;
     // Drops the connector without any event.

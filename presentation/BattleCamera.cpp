@@ -13,4 +13,8 @@ int BattleCamera::defalutLayer() {
     return engine::LayerMask::NameToLayer("Default");
 }
 
+engine::Vector3 BattleCamera::CamPosition() const {
+    return mCamContainer ? mCamContainer->position() : engine::Vector3::zero();
+}
+
 } // namespace rpg

@@ -12,6 +12,8 @@ class PostEffectHelper {
 public:
     // Upper limit of the shared texture's width in pixels.
     static inline int renderTextureWidth = 640;
+    // Puts the width back to its start-up value.
+    static void ResetStatics();
 };
 
 class CameraImageMirror : public ComponentBase {

@@ -17,6 +17,7 @@ class Effect {
 public:
     // Every new effect takes the next instance id; ids are never reused while the process runs.
     static inline int mAutoIncInstanceId = 1;
+    static void ResetStatics() noexcept { mAutoIncInstanceId = 1; }
 
     explicit Effect(std::shared_ptr<EffectData> data);
 

@@ -1,7 +1,11 @@
 #include "resources/AudioProxy.h"
 
+#include "foundation/StartUpValues.h"
+
 namespace rpg {
 namespace {
+
+const internal::StartUpValues kStartUp{AudioProxy::s_AudioAttackOrder};
 
 template <class T> void DropOldestWhenFull(std::vector<T>& list) {
     if (list.size() >= AudioProxy::kMaxQueued) {
@@ -10,6 +14,10 @@ template <class T> void DropOldestWhenFull(std::vector<T>& list) {
 }
 
 } // namespace
+
+void AudioProxy::ResetStatics() {
+    kStartUp.Restore();
+}
 
 AudioProxy::AudioProxy() {
     mAudioClips.reserve(20);

@@ -28,6 +28,8 @@ public:
 
     // The next order number, rising by one per request.
     static inline std::uint64_t s_AudioAttackOrder = 1;
+    // Puts the order number back to its start-up value.
+    static void ResetStatics();
 
     AudioProxy();
 

@@ -50,6 +50,12 @@ std::vector<engine::AudioSource*> Live(const std::vector<engine::Ref<engine::Aud
 
 // --- set-up and tear-down ---
 
+void MusicMgr::ResetStatics() {
+    music_battle_default.clear();
+    music_main_city.clear();
+    music_battle.clear();
+}
+
 void MusicMgr::InitMgr() {
     SingletonComponent<MusicMgr>::InitMgr();
     mBgMusic = engine::Ref<engine::GameObject>(ChildObject(transform(), "MusicMgr_BgMusic"));

@@ -40,6 +40,8 @@ public:
     static inline std::string music_battle_default;
     static inline std::string music_main_city;
     static inline std::string music_battle;
+    // Forgets the three names.
+    static void ResetStatics();
 
     // Child objects for music and sounds, the listener, and the settings.
     void InitMgr() override;

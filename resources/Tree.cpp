@@ -3,12 +3,18 @@
 #include "battle/BaseBattleScene.h"
 #include "foundation/CommonUtil.h"
 #include "foundation/SceneObjectUtils.h"
+#include "foundation/StartUpValues.h"
 #include "presentation/BattleCamera.h"
 #include "resources/SceneObjData.h"
 
 #include "platform/engine/GameObject.h"
 
 namespace rpg {
+namespace {
+
+const internal::StartUpValues kStartUp{Tree::nodeInstanceId};
+
+} // namespace
 
 Node::Node(const engine::Bounds& bound, int depth_, Tree* belongTree_)
     : mBound(bound), id(Tree::nodeInstanceId++), depth(depth_), belongTree(belongTree_) {}
@@ -86,6 +92,10 @@ void Node::DrawBound() {
     for (const auto& child : childList) {
         child->DrawBound();
     }
+}
+
+void Tree::ResetStatics() {
+    kStartUp.Restore();
 }
 
 Tree::Tree(const engine::Bounds& bound) : mBound(bound), root(std::make_unique<Node>(bound, 0, this)) {}

@@ -62,6 +62,8 @@ class Tree final : public INode {
 public:
     // Numbers every node ever made, across trees.
     static inline int nodeInstanceId = 1;
+    // Numbers nodes from the start again.
+    static void ResetStatics();
 
     explicit Tree(const engine::Bounds& bound);
 

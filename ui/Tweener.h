@@ -27,6 +27,8 @@ public:
 
     // The tween whose finishing callback of a Once run is running; null otherwise.
     static inline Tweener* current = nullptr;
+    // Forgets the current tween.
+    static void ResetStatics() noexcept { current = nullptr; }
 
     Method method = Method::Linear;
     Style style = Style::Once;

@@ -225,10 +225,15 @@ private:
     static void ReadObjectValue(const Json& j, const std::string& place, PropertyDesc& out) {
         out.value = Ref<Object>();
         if (j.is_null()) return;
-        if (!j.is_object()) throw FileError{place, "expected {\"ref\": path}, {\"asset\": path} or null"};
-        if (auto it = j.find("ref"); it != j.end()) {
-            out.refPath = Text(*it, place + ".ref");
-            if (out.refPath.empty()) throw FileError{place + ".ref", "empty path"};
+        constexpr const char* kForms = "expected {\"ref\": path}, {\"child\": path}, {\"asset\": path} or null";
+        if (!j.is_object()) throw FileError{place, kForms};
+        for (const char* key : {"ref", "child"}) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            const std::string at = place + "." + key;
+            out.refPath = Text(*it, at);
+            out.refBelowOwner = std::string_view(key) == "child";
+            if (out.refPath.empty()) throw FileError{at, "empty path"};
             if (auto c = j.find("component"); c != j.end()) out.refComponent = Text(*c, place + ".component");
             return;
         }
@@ -238,21 +243,25 @@ private:
             if (!AssetDatabase::IsSafeAssetPath(out.assetPath, &why)) throw FileError{place + ".asset", why};
             return;
         }
-        throw FileError{place, "expected {\"ref\": path}, {\"asset\": path} or null"};
+        throw FileError{place, kForms};
     }
 
     static void ResolveRefsIn(ObjectDesc& desc, const std::vector<ObjectDesc>& roots) {
         for (ComponentDesc& component : desc.components)
-            for (PropertyDesc& prop : component.properties) ResolveRef(prop, roots);
+            for (PropertyDesc& prop : component.properties) ResolveRef(prop, desc, roots);
         for (ObjectDesc& child : desc.children) ResolveRefsIn(child, roots);
     }
 
-    static void ResolveRef(PropertyDesc& prop, const std::vector<ObjectDesc>& roots) {
+    // A "ref" path starts at the file's top objects, a "child" path below the component's owner.
+    static void ResolveRef(PropertyDesc& prop, const ObjectDesc& owner, const std::vector<ObjectDesc>& roots) {
         for (auto& record : prop.items)
-            for (PropertyDesc& field : record) ResolveRef(field, roots);
+            for (PropertyDesc& field : record) ResolveRef(field, owner, roots);
         if (prop.refPath.empty()) return;
-        const ObjectDesc* target = FindPath(roots, prop.refPath);
-        if (target == nullptr) throw FileError{prop.place, "no object at path '" + prop.refPath + "' in this file"};
+        const ObjectDesc* target = FindPath(prop.refBelowOwner ? owner.children : roots, prop.refPath);
+        if (target == nullptr)
+            throw FileError{prop.place, prop.refBelowOwner
+                                            ? "no object at path '" + prop.refPath + "' below '" + owner.name + "'"
+                                            : "no object at path '" + prop.refPath + "' in this file"};
         prop.refObject = target->index;
     }
 

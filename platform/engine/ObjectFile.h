@@ -11,8 +11,9 @@
 //
 // Property values follow the declared kind: numbers, booleans, texts, arrays of 2, 3 or 4
 // numbers for vectors, 3 or 4 for colours; object properties take {"ref": "Root/Child"}
-// (optionally with "component": "Type") for an object of the same file, {"asset": "<path>"}
-// for an asset, or null. Lists are arrays: of plain values, or of objects whose keys are the
+// for an object of the same file by its path from the file's top objects, {"child":
+// "Child/Grandchild"} for one by its path below the object that carries the component (both
+// optionally with "component": "Type"), {"asset": "<path>"} for an asset, or null. Lists are arrays: of plain values, or of objects whose keys are the
 // record's fields (a field left out keeps its default).
 //
 // A file is checked whole before anything is built: a malformed file builds nothing and the
@@ -37,12 +38,13 @@ namespace engine::internal {
 
 struct PropertyDesc {
     const PropertyInfo* property = nullptr;
-    PropertyValue value;      // ready unless one of the two below is set
-    int refObject = -1;       // index of an object of the file
-    std::string refPath;      // the path it was given by, while reading
-    std::string refComponent; // with refObject: a component type on it
-    std::string assetPath;    // an asset
-    std::string place;        // where in the file, for messages
+    PropertyValue value;        // ready unless one of the two below is set
+    int refObject = -1;         // index of an object of the file
+    std::string refPath;        // the path it was given by, while reading
+    bool refBelowOwner = false; // refPath starts below the component's object, not at the top
+    std::string refComponent;   // with refObject: a component type on it
+    std::string assetPath;      // an asset
+    std::string place;          // where in the file, for messages
     // A list's elements, one desc per record field; a field without a property was left out.
     std::vector<std::vector<PropertyDesc>> items;
 };

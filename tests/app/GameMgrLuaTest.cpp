@@ -13,30 +13,37 @@ namespace {
 using GameMgrLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(GameMgrLuaTest, ScriptsReachTheRootAndItsLoggerAndSeeThemGo) {
-    EXPECT_TRUE(Check("return GameMgr.HasInstance() == false and DebugHelper.instance == nil"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("no root", GameMgr.HasInstance() == false)
+        expect("no logger", DebugHelper.instance == nil)
+    )"),
+              "");
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     GameMgr* mgr = root->AddComponent<GameMgr>();
     mgr->StartLog();
 
-    EXPECT_TRUE(Check(R"(
+    EXPECT_EQ(FailedChecks(R"(
         keptRoot = GameMgr.Instance
         keptLogger = DebugHelper.instance
         keptRoot:InitMgr()
-        return GameMgr.HasInstance() and keptRoot == GameMgr.Instance and keptLogger ~= nil
-           and not ComponentBase.Equals(keptLogger, nil) and ComponentBase.Equals(keptRoot, GameMgr.Instance)
-    )"));
+        expect("root", GameMgr.HasInstance() and keptRoot == GameMgr.Instance)
+        expect("logger", keptLogger ~= nil and not ComponentBase.Equals(keptLogger, nil))
+        expect("root equals itself", ComponentBase.Equals(keptRoot, GameMgr.Instance))
+    )"),
+              "");
 
     engine::Object::DestroyImmediate(root);
-    EXPECT_TRUE(Check(R"(
-        return ComponentBase.Equals(keptRoot, nil) and ComponentBase.Equals(keptLogger, nil)
-           and ComponentBase.Equals(nil, keptLogger) and DebugHelper.instance == nil
-           and not GameMgr.HasInstance()
-    )"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("root gone", ComponentBase.Equals(keptRoot, nil))
+        expect("logger gone", ComponentBase.Equals(keptLogger, nil) and ComponentBase.Equals(nil, keptLogger))
+        expect("no logger", DebugHelper.instance == nil)
+        expect("no root", not GameMgr.HasInstance())
+    )"),
+              "");
 }
 
 // Lua reads and changes the language through the root object.
 TEST_F(GameMgrLuaTest, TheLanguageKeyForwardsToTheConfiguration) {
-    ConfigMgr::ResetStatics();
     engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_cn'"));
     EXPECT_TRUE(Check("GameMgr.Instance.CurLangKey = '_en'; return GameMgr.Instance.CurLangKey == '_en'"));
@@ -44,19 +51,19 @@ TEST_F(GameMgrLuaTest, TheLanguageKeyForwardsToTheConfiguration) {
     EXPECT_FALSE(ConfigMgr::LanguageLoaded());
     ConfigMgr::set_CurLangKey("_fr");
     EXPECT_TRUE(Check("return GameMgr.Instance.CurLangKey == '_fr'"));
-    ConfigMgr::ResetStatics();
 }
 
 TEST_F(GameMgrLuaTest, ScriptsMayReplaceTheLoggerInstance) {
     engine::GameObject* root = engine::GameObject::Create("GameMgr");
     root->AddComponent<GameMgr>()->StartLog();
-    EXPECT_TRUE(Check(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local keep = DebugHelper.instance
         DebugHelper.instance = nil
-        local cleared = DebugHelper.instance == nil
+        expect("cleared", DebugHelper.instance == nil)
         DebugHelper.instance = keep
-        return cleared and DebugHelper.instance == keep
-    )"));
+        expect("set again", DebugHelper.instance == keep)
+    )"),
+              "");
     EXPECT_EQ(DebugHelper::instance().get(), root->GetComponent<DebugHelper>());
     EXPECT_FALSE(state.DoString("DebugHelper.instance = GameMgr.Instance").ok()) << "only a DebugHelper fits";
 }

@@ -4,21 +4,12 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SystemInfo.h"
+#include "tests/fixtures/EngineTest.h"
 
 namespace engine {
 namespace {
 
-class ApplicationTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetAll(); }
-    void TearDown() override { ResetAll(); }
-    static void ResetAll() {
-        Application::Reset();
-        QualitySettings::Reset();
-        Screen::Reset();
-        SystemInfo::Reset();
-    }
-};
+using ApplicationTest = rpgtest::EngineTest;
 
 TEST_F(ApplicationTest, StreamingAssetsFollowThePackageUnlessSet) {
     Application::set_dataPath("/opt/game/package");

@@ -6,25 +6,23 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
-#include "tests/fixtures/LogCapture.h"
-#include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/EngineTest.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public rpgtest::EngineTest {
 protected:
     void SetUp() override {
-        Application::Reset();
+        EngineTest::SetUp();
         package = temp.path() / "package";
         temp.Write("package/assets/AssetsAndroid/a.txt", "inside");
         temp.Write("package/assets/empty.bytes", "");
         temp.Write("secret.txt", "outside");
         Application::set_dataPath(package.string());
     }
-    void TearDown() override { Application::Reset(); }
 
     std::string Jar(const std::string& entry) const { return "jar:file://" + package.string() + "!/" + entry; }
 

@@ -4,20 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Layers.h"
+#include "tests/fixtures/EngineTest.h"
 
 #include "tests/fixtures/EngineTest.h"
 
 namespace engine {
 namespace {
 
-class LayersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LayerMask::Reset();
-        Tags::Reset();
-    }
-    void TearDown() override { SetUp(); }
-};
+using LayersTest = rpgtest::EngineTest;
 
 TEST_F(LayersTest, NamesMapToLayersBothWays) {
     rpgtest::UseSampleLayers();

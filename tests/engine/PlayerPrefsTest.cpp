@@ -13,32 +13,23 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/PlayerPrefs.h"
-#include "tests/fixtures/LogCapture.h"
-#include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/EngineTest.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public rpgtest::EngineTest {
 protected:
     void SetUp() override {
-        Application::Reset();
-        PlayerPrefs::Reset();
+        EngineTest::SetUp();
         Application::set_persistentDataPath((temp.path() / "persistent").string());
-    }
-    void TearDown() override {
-        PlayerPrefs::Reset();
-        Application::Reset();
     }
 
     // What the next start-up of the application sees.
     static void Restart() { PlayerPrefs::Reset(); }
     fs::path File() const { return temp.path() / "persistent" / std::string(PlayerPrefs::kFileName); }
-
-    rpgtest::TempDir temp;
-    rpgtest::LogCapture log;
 };
 
 TEST_F(PlayerPrefsTest, ValuesSurviveARestart) {

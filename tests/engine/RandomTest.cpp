@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Random.h"
+#include "tests/fixtures/EngineTest.h"
 
 namespace engine {
 namespace {
 
-class RandomTest : public ::testing::Test {
-protected:
-    void SetUp() override { Random::Reset(); }
-    void TearDown() override { Random::Reset(); }
-};
+using RandomTest = rpgtest::EngineTest;
 
 // Computed independently from the xorshift128 definition; a change here breaks reproducibility.
 TEST_F(RandomTest, SeedGivesTheSameSequenceEverywhere) {

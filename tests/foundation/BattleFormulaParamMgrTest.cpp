@@ -12,21 +12,11 @@
 namespace rpg {
 namespace {
 
-class BattleFormulaParamMgrTest : public rpgtest::FoundationTest {
+class BattleFormulaParamMgrTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Table("GlobalCfg", "global values\nid,IVal,FVal,SVal\n12,350,,\n");
-    }
-
-    void TearDown() override {
-        BattleFormulaParamMgr::DestroyInstance();
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
     }
 
     BattleFormulaParamMgr& Load(std::string xml) {
@@ -34,8 +24,6 @@ protected:
         (void)ConfigMgr::Instance();
         return BattleFormulaParamMgr::Instance();
     }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(BattleFormulaParamMgrTest, CoefficientsBelowTenThousandAndTruncatedFunctionPointsFromIt) {

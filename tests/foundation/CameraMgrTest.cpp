@@ -12,14 +12,9 @@ class CameraMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        rpg::EventMgr::Clear();
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_CameraMgrInited,
                                         rpg::EventMgr::CoreEventDelegate<int>(
                                             [this](const rpg::CoreEvent<int>& e) { payloads.push_back(e.Data()); }));
-    }
-    void TearDown() override {
-        rpg::EventMgr::Clear();
-        FoundationTest::TearDown();
     }
 
     std::vector<int> payloads;

@@ -27,7 +27,6 @@ class CommonToolTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        CommonTool::ResetSettings();
         rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
         server.Get("/newline", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("203.0.113.7\r\n", "text/plain");
@@ -65,7 +64,6 @@ protected:
         released.notify_all();
         server.stop();
         listener.join();
-        CommonTool::ResetSettings();
         FoundationTest::TearDown();
     }
 

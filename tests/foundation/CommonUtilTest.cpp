@@ -21,17 +21,7 @@ GameObject* Child(GameObject* parent, const char* name, int layer) {
     return go;
 }
 
-class CommonUtilTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        CommonUtil::ResetStatics();
-    }
-    void TearDown() override {
-        CommonUtil::ResetStatics();
-        FoundationTest::TearDown();
-    }
-};
+using CommonUtilTest = rpgtest::FoundationTest;
 
 TEST_F(CommonUtilTest, IdFormulasWrapIn32Bits) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -1,12 +1,13 @@
 #include "foundation/CompressionUtil.h"
 
+#include "tests/fixtures/FileHelpers.h"
+#include "tests/fixtures/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,32 +60,15 @@ Bytes GzipOfZeros(std::size_t size) {
 
 class CompressionUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rpg-compress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path File(const char* name) const { return m_dir.path() / name; }
 
-    fs::path File(const char* name) const { return m_dir / name; }
-
-    static void Write(const fs::path& path, std::string_view data) {
-        std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-    }
-    static void Write(const fs::path& path, const Bytes& data) {
-        Write(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Runs a command of the machine's tools on files of this test's folder.
     int Shell(const std::string& command) const {
-        return std::system(("cd '" + m_dir.string() + "' && " + command).c_str());
+        return std::system(("cd '" + m_dir.path().string() + "' && " + command).c_str());
     }
 
 private:
-    fs::path m_dir;
+    rpgtest::TempDir m_dir;
 };
 
 struct Sample {
@@ -106,9 +90,9 @@ TEST_F(CompressionUtilTest, RecordStringsReadWithTheSystemBase64AndGzip) {
         const auto encoded = CompressionUtil::Compress(Utf8(sample.utf8));
         ASSERT_TRUE(encoded.ok()) << encoded.error;
         EXPECT_EQ(encoded.value.find_first_of("\r\n"), std::string::npos);
-        Write(File("record.txt"), encoded.value);
+        rpgtest::WriteFile(File("record.txt"), encoded.value);
         ASSERT_EQ(Shell("base64 -d record.txt > record.gz && gzip -dc record.gz > record.bin"), 0);
-        const std::string decoded = Read(File("record.bin"));
+        const std::string decoded = rpgtest::ReadFile(File("record.bin"));
         EXPECT_EQ(Bytes(decoded.begin(), decoded.end()), Utf16Bytes(sample.utf16));
     }
 }
@@ -124,9 +108,9 @@ TEST_F(CompressionUtilTest, RecordStringsOfTheSystemToolsDecode) {
     for (const auto& tool : tools) {
         for (const auto& sample : kSamples) {
             SCOPED_TRACE(std::string(tool.name) + " / " + sample.name);
-            Write(File("text.bin"), Utf16Bytes(sample.utf16));
+            rpgtest::WriteFile(File("text.bin"), Utf16Bytes(sample.utf16));
             ASSERT_EQ(Shell(tool.command), 0);
-            const auto decoded = CompressionUtil::UnCompress(Read(File("text.b64")));
+            const auto decoded = CompressionUtil::UnCompress(rpgtest::ReadFile(File("text.b64")));
             ASSERT_TRUE(decoded.ok()) << decoded.error;
             EXPECT_EQ(decoded.value, Utf8(sample.utf8));
         }

@@ -12,8 +12,9 @@
 #include "resources/AssetsMgr.h"
 #include "resources/AssetsObscureUtil.h"
 #include "tests/fixtures/ContentPackage.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -22,9 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,33 +39,6 @@ using engine::LogType;
 
 const std::string kSkills = "skills\r\nid,name,cd\r\n101,Slash,3\r\n102,Guard\r\n";
 const std::string kFormula = "<Params><p id=\"1\" value=\"2\"/></Params>";
-
-// Which thread wrote each message containing a text.
-class ThreadsOfMessage {
-public:
-    explicit ThreadsOfMessage(std::string containing) : m_containing(std::move(containing)) {
-        m_hook = engine::Debug::AddLogHook([this](LogType, std::string_view message, std::string_view) {
-            if (message.find(m_containing) != std::string_view::npos) {
-                const std::lock_guard<std::mutex> hold(m_lock);
-                m_threads.push_back(std::this_thread::get_id());
-            }
-        });
-    }
-    ~ThreadsOfMessage() { engine::Debug::RemoveLogHook(m_hook); }
-    ThreadsOfMessage(const ThreadsOfMessage&) = delete;
-    ThreadsOfMessage& operator=(const ThreadsOfMessage&) = delete;
-
-    [[nodiscard]] std::vector<std::thread::id> threads() const {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_threads;
-    }
-
-private:
-    std::string m_containing;
-    mutable std::mutex m_lock;
-    std::vector<std::thread::id> m_threads;
-    int m_hook = 0;
-};
 
 // For each event 3: the thread it came on and whether the lookups answered by then.
 class EventProbe {
@@ -94,8 +66,6 @@ class ConfigMgrPackageTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
-        ConfigMgr::ResetStatics();
         package.Source(Constants::CsvConfig + "/SkillCfg.csv", kSkills);
         // Shipped tables are ".bytes" files; a language change asks for one by name.
         package.Source(Constants::CsvConfig + "/LanguagePackage_cn.bytes", "texts\nid,Language\nHello,你好\n");
@@ -104,14 +74,6 @@ protected:
         // Its empty second key warns once per row, from whichever thread parses it.
         package.Source(Constants::CsvConfig + "/GapCfg.csv", "gap\nid,,kind\n1,lost,a\n");
         package.Source(Constants::XmlConfig + "/BattleFormulaParamCfg.xml", kFormula);
-    }
-
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        LaunchThread::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 
     // The package folder is the one the base points the data path at.
@@ -152,7 +114,6 @@ protected:
 TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMainThreadWithLookupsReady) {
     ASSERT_TRUE(Pack().ok);
     const std::thread::id mainThread = std::this_thread::get_id();
-    const ThreadsOfMessage parseWarnings("[ConfigMgr. getData] Empty key GapCfg");
     const EventProbe probe;
 
     ASSERT_TRUE(Launch());
@@ -162,7 +123,7 @@ TEST_F(ConfigMgrPackageTest, PackedTablesParseOnTheWorkerAndEventOneComesOnTheMa
     EXPECT_EQ(events.results, std::vector<int>{1});
     EXPECT_EQ(probe.threads, std::vector<std::thread::id>{mainThread});
     EXPECT_EQ(probe.lookupsReady, std::vector<bool>{true});
-    const std::vector<std::thread::id> parsedOn = parseWarnings.threads();
+    const std::vector<std::thread::id> parsedOn = log.Threads("[ConfigMgr. getData] Empty key GapCfg");
     ASSERT_EQ(parsedOn.size(), 2u) << "the key line and the one row of GapCfg";
     for (const std::thread::id parser : parsedOn) {
         EXPECT_NE(parser, mainThread) << "the tables are parsed on the launch worker";
@@ -262,7 +223,7 @@ TEST_P(ConfigMgrBrokenPackageTest, ReportsZeroOnceAndLookupsStayEmpty) {
         } else {
             // Same size, so the header offset still lies inside: only the contents are wrong.
             const std::string junk(static_cast<std::size_t>(fs::file_size(file)), 'x');
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << junk;
+            rpgtest::WriteFile(file, junk);
         }
     }
 

@@ -6,8 +6,7 @@
 #include "foundation/DebugHelper.h"
 #include "foundation/GlobalConfig.h"
 #include "foundation/I18N.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "platform/engine/GameObject.h"
 
@@ -16,9 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,14 +24,12 @@ namespace {
 
 using engine::LogType;
 
-class ConfigMgrTest : public rpgtest::FoundationTest {
+class ConfigMgrTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        content.Install();
+        ConfigTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        DebugHelper::set_LogLevel(LogLevel::Info); // the root object starts at errors only
         content.Xml("BattleFormulaParamCfg", "<Params><p id=\"1\" value=\"2\"/></Params>");
         content.Table("SkillCfg", "skills\nid,name,cd\n101,Slash,3\n102,Guard\n");
         content.Table("LanguagePackage_cn", "texts\nid,Language\nHello,你好\n");
@@ -43,20 +38,12 @@ protected:
         content.Table("EmptyCfg", "");
     }
 
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        LaunchThread::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
-    }
-
     static ConfigMgr& Config() { return ConfigMgr::Instance(); }
 
     // The table folder's texts, as the resource cache would hand them over.
     std::vector<ConfigText> Tables() { return content.folders[Constants::CsvConfig]; }
     std::vector<ConfigText> Xmls() { return content.folders[Constants::XmlConfig]; }
 
-    rpgtest::ConfigContent content;
     rpgtest::ConfigEvents events;
 };
 
@@ -269,22 +256,12 @@ TEST_F(ConfigMgrTest, DestroyingTheManagerDuringTheParseStopsTheJobWithoutAnEven
 // The sample content's tables and formula parameters, read from the source folders.
 TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     content.folders.clear();
-    const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample";
-    for (const std::string& folder : {Constants::CsvConfig, Constants::XmlConfig}) {
-        for (const auto& file : std::filesystem::directory_iterator(root / folder)) {
-            std::ifstream in(file.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            content.folders[folder].push_back({file.path().stem().string(), text.str()});
-        }
-    }
-    const float gravity = Constants::gravity;
-    const float stark = Constants::s_starkStopTime;
+    content.SampleContent();
     (void)Config();
     ASSERT_EQ(events.results, std::vector<int>{1});
-    // GlobalCfg, ResidentResCfg, the Chinese texts, the skill, level, buff, function and mark
-    // tables, and the ten tables of the actor records, and the effects
-    EXPECT_EQ(Config().TableCount(), 19u);
+    // GlobalCfg, ResidentResCfg, the Chinese texts, the skill, skill level, buff, function and
+    // mark tables, the ten tables of the actor records, the map and level tables, and the effects
+    EXPECT_EQ(Config().TableCount(), 21u);
     EXPECT_EQ(GlobalConfig::Instance().GetConfigIntValue(12), 5);
     EXPECT_EQ(GlobalConfig::Instance().GetConfigStrValue(181), std::optional<std::string>("1;0.8;0.6"));
     EXPECT_EQ(Constants::gravity, 19.6f);
@@ -296,8 +273,6 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     (void)I18N::T("TwoLines");
     EXPECT_EQ(I18N::SetLanguageValue("LevelTip", std::vector<std::string>{"Ann", "7"}), "Ann reached level 7");
     EXPECT_FALSE(log.Has(engine::LogType::Error, ""));
-    Constants::gravity = gravity;
-    Constants::s_starkStopTime = stark;
 }
 
 } // namespace

@@ -1,28 +1,18 @@
 #include "foundation/ConfigUtil.h"
-#include "tests/foundation/ConfigContent.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/ConfigContent.h"
 
 namespace {
 
 using rpg::ConfigMgr;
 using rpg::ConfigUtil;
 
-class ConfigUtilTest : public rpgtest::FoundationTest {
+class ConfigUtilTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        content.Install();
+        ConfigTest::SetUp();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
         content.Table("LevelCfg", "levels\nid,name\n10003,Forest 3\n-2147477298,Wrapped\n");
     }
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
-    }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(ConfigUtilTest, LevelsAreRowsOfTheLevelTable) {

@@ -1,48 +1,32 @@
-#include "app/LuaBindings.h"
-#include "foundation/LuaRegistrations.h"
 #include "foundation/Constants.h"
-#include "tests/fixtures/FoundationTest.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include <gtest/gtest.h>
 
 namespace rpg {
 namespace {
 
-class ConstantsLuaTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        RegisterEngineLua(state);
-        RegisterConstantsLua(state);
-    }
-    void TearDown() override {
-        state.Close();
-        Constants::frame_to_time = 30.0f;
-        Constants::s_skillaction_frame_key_moveTime = "movetime";
-        Constants::red = engine::Color(1.0f, 79.0f / 255.0f, 50.0f / 255.0f, 1.0f);
-        FoundationTest::TearDown();
-    }
-
-    luabind::State state;
-};
+using ConstantsLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(ConstantsLuaTest, ScriptsReadEveryKindOfMember) {
-    auto r = state.DoString<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local function near(a, b) return math.abs(a - b) < 1e-6 end
-        return Constants.frame_to_time == 30 and near(Constants.s_internaltime, 0.033)
-           and Constants.s_protectframe == 3 and Constants.isOffline == false
-           and Constants.s_skillaction_frame_key_moveTime == "movetime"
-           and Constants.s_skillaction_frame_key_delay_hurt_delay_frame == "hurt_delay_frame"
-           and Constants.EndBattle_By_PetDead == 6 and Constants.ResultType_Special == 2
-           and Constants.coming_camera_target == "Camera_on-off"
-           and Constants.ABLuaPbDir == "Assets/Content/Lua/Pb"
-           and Constants.UICommonPath == "Assets/Content/Prefabs/UI/Common"
-           and near(Constants.green.g, 196 / 255) and Constants.spClr.a == 1
-    )");
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_TRUE(r.value());
+        expect("frame_to_time", Constants.frame_to_time == 30)
+        expect("s_internaltime", near(Constants.s_internaltime, 0.033))
+        expect("s_protectframe", Constants.s_protectframe == 3)
+        expect("isOffline", Constants.isOffline == false)
+        expect("s_skillaction_frame_key_moveTime", Constants.s_skillaction_frame_key_moveTime == "movetime")
+        expect("s_skillaction_frame_key_delay_hurt_delay_frame",
+               Constants.s_skillaction_frame_key_delay_hurt_delay_frame == "hurt_delay_frame")
+        expect("EndBattle_By_PetDead", Constants.EndBattle_By_PetDead == 6)
+        expect("ResultType_Special", Constants.ResultType_Special == 2)
+        expect("coming_camera_target", Constants.coming_camera_target == "Camera_on-off")
+        expect("ABLuaPbDir", Constants.ABLuaPbDir == "Assets/Content/Lua/Pb")
+        expect("UICommonPath", Constants.UICommonPath == "Assets/Content/Prefabs/UI/Common")
+        expect("green", near(Constants.green.g, 196 / 255))
+        expect("spClr", Constants.spClr.a == 1)
+    )"),
+              "");
 }
 
 TEST_F(ConstantsLuaTest, StaticFieldsAreWritableAndFixedValuesAreNot) {

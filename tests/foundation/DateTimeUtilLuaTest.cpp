@@ -1,9 +1,5 @@
-#include "app/LuaBindings.h"
-#include "foundation/LuaRegistrations.h"
 #include "foundation/DateTimeUtil.h"
-#include "tests/fixtures/FoundationTest.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +8,10 @@
 namespace rpg {
 namespace {
 
-class DateTimeUtilLuaTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        RegisterDateTimeUtilLua(state);
-    }
-    void TearDown() override {
-        state.Close();
-        DateTimeUtil::ResetStatics();
-        FoundationTest::TearDown();
-    }
-
-    luabind::State state;
-};
+using DateTimeUtilLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts) {
-    auto r = state.DoString<std::string>(R"(
-        local bad = {}
-        local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
+    EXPECT_EQ(FailedChecks(R"(
         local d = DateTimeUtil.convertTime("2024-03-05 14:03:07")
         expect("fields", d.Year == 2024 and d.Month == 3 and d.Day == 5 and d.Hour == 14 and d.Second == 7)
         expect("pattern", d:ToString("yyyy/MM/dd HH:mm") == "2024/03/05 14:03" and d:ToString() == "03/05/2024 14:03:07")
@@ -48,17 +29,14 @@ TEST_F(DateTimeUtilLuaTest, DatesAndStampsFromScripts) {
         expect("now", DateTimeUtil.GetCurrentTimeStamp() > 1700000000)
         DateTimeUtil.ONE_DAY = 3600
         expect("one day", DateTimeUtil.ONE_DAY == 3600 and DateTimeUtil() ~= nil)
-        return table.concat(bad, ", ")
-    )");
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r.value(), "");
+    )"),
+              "");
     EXPECT_EQ(DateTimeUtil::ONE_DAY, 3600);
 }
 
 // Server fields may be missing: a nil date text reads like an empty one instead of failing.
 TEST_F(DateTimeUtilLuaTest, NilDateTextsReadAsEmpty) {
-    auto r = state.DoString<std::string>(R"(
-        local bad = {}
+    EXPECT_EQ(FailedChecks(R"(
         local cases = {
             {"convertTime", function() return DateTimeUtil.convertTime(nil).Year end, 1},
             {"ContainTime start", function() return DateTimeUtil.ContainTime(nil, "2024-03-06 00:00:00", 0) end, false},
@@ -68,12 +46,10 @@ TEST_F(DateTimeUtilLuaTest, NilDateTextsReadAsEmpty) {
         }
         for _, c in ipairs(cases) do
             local ok, got = pcall(c[2])
-            if not ok or got ~= c[3] then bad[#bad + 1] = c[1] .. ": " .. tostring(got) end
+            expect(c[1] .. ": " .. tostring(got), ok and got == c[3])
         end
-        return table.concat(bad, ", ")
-    )");
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r.value(), "");
+    )"),
+              "");
 }
 
 } // namespace

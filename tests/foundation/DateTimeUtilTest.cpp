@@ -2,7 +2,7 @@
 
 #include "foundation/ConfigMgr.h"
 #include "foundation/I18N.h"
-#include "tests/foundation/ConfigContent.h"
+#include "tests/fixtures/ConfigContent.h"
 
 #include "tests/fixtures/FoundationTest.h"
 
@@ -46,7 +46,6 @@ protected:
             unsetenv("TZ");
         }
         tzset();
-        DateTimeUtil::ResetStatics();
         FoundationTest::TearDown();
     }
     static void UseZone(const char* zone) {
@@ -249,8 +248,6 @@ TEST_F(DateTimeUtilTest, LocalisedDurationsByUnitKeys) {
 }
 
 TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage) {
-    ConfigMgr::ResetStatics();
-    I18N::ResetStatics();
     rpgtest::ConfigContent content;
     content.Install();
     content.Xml("BattleFormulaParamCfg", "<Params/>");
@@ -269,10 +266,6 @@ TEST_F(DateTimeUtilTest, UnitTextsFollowTheLanguage) {
     EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(7, true, true, false), "7 s");
     EXPECT_EQ(DateTimeUtil::convertSeconds2TimeStr1(125, true, true, false), "2MINS5 s")
         << "a missing text shows its key";
-
-    ConfigMgr::DestroyInstance();
-    ConfigMgr::ResetStatics();
-    I18N::ResetStatics();
 }
 
 TEST_F(DateTimeUtilTest, SecondsAsClockOrDays) {

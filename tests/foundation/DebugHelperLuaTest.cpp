@@ -1,51 +1,31 @@
-#include "app/LuaBindings.h"
-#include "foundation/LuaRegistrations.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/FileHelpers.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace rpg {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DebugHelperLuaTest : public rpgtest::FoundationTest {
+class DebugHelperLuaTest : public rpgtest::LuaScriptTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
+        LuaScriptTest::SetUp();
         helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
-        RegisterDebugHelperLua(state);
-    }
-    void TearDown() override {
-        state.Close();
-        engine::Debug::SetEchoToStderr(true);
-        FoundationTest::TearDown();
-    }
-
-    void Run(const char* code) {
-        auto r = state.DoString(code);
-        ASSERT_TRUE(r.ok()) << code << "\n" << r.error();
     }
 
     std::string FlushAndRead(const fs::path& file) {
         helper->Update();
         EXPECT_TRUE(rpgtest::DrainLogWriter());
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream out;
-        out << in.rdbuf();
-        return out.str();
+        return rpgtest::ReadFile(file);
     }
 
-    luabind::State state;
     DebugHelper* helper = nullptr;
 };
 
@@ -112,10 +92,11 @@ TEST_F(DebugHelperLuaTest, AssertsAndLoggerFilesFromLua) {
     EXPECT_NE(text.find(":direct\n"), std::string::npos);
     EXPECT_EQ(text.find("never"), std::string::npos);
 
-    auto same = state.DoString<bool>("return DebugHelper.GetLogerPath(0) == DebugHelper.GetLoger(0).LastTargetPath and "
-                                     "DebugHelper.GetLoger(1) == nil");
-    ASSERT_TRUE(same.ok()) << same.error();
-    EXPECT_TRUE(same.value());
+    EXPECT_EQ(FailedChecks(R"(
+        expect("the path is the logger's target", DebugHelper.GetLogerPath(0) == DebugHelper.GetLoger(0).LastTargetPath)
+        expect("no second logger", DebugHelper.GetLoger(1) == nil)
+    )"),
+              "");
 }
 
 // Assert takes any value as its condition, by Lua truthiness; every log form takes any number

@@ -2,6 +2,7 @@
 
 #include "foundation/BackgroundWorker.h"
 #include "foundation/SLogObj.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/engine/Application.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,12 +44,8 @@ std::int64_t MicrosAt(int y, int mo, int d, int h, int mi, int s, int tenThousan
     return static_cast<std::int64_t>(timegm(&tm)) * 1000000 + tenThousandths * 100;
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using rpgtest::ReadFile;
+using rpgtest::WriteFile;
 
 constexpr std::string_view kStamp = "2024.03.05-14:03:07:1234:";
 
@@ -59,16 +55,11 @@ protected:
         FoundationTest::SetUp();
         setenv("TZ", "UTC0", 1);
         tzset();
-        engine::Debug::SetEchoToStderr(false);
+        log.Silence();
         g_fakeMicros = MicrosAt(2024, 3, 5, 14, 3, 7, 1234);
         DebugHelper::SetClock(&FakeNow);
         helper = engine::GameObject::Create("Root")->AddComponent<DebugHelper>();
         ASSERT_NE(helper, nullptr);
-    }
-
-    void TearDown() override {
-        engine::Debug::SetEchoToStderr(true);
-        FoundationTest::TearDown();
     }
 
     fs::path LogDir() const { return temp.path() / "persistent" / "Log"; }
@@ -91,7 +82,7 @@ TEST_F(DebugHelperTest, FirstFileOfARunAndItsLineCarryTheInjectedLocalTime) {
     FlushToDisk();
 
     EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(1));
-    EXPECT_EQ(ReadText(RunFile(1)), std::string(kStamp) + "x\n");
+    EXPECT_EQ(ReadFile(RunFile(1)), std::string(kStamp) + "x\n");
     EXPECT_EQ(DebugHelper::logCnt(), 2);
 }
 
@@ -119,7 +110,7 @@ TEST_F(DebugHelperTest, LevelFiltersTheEngineLogAndTheFile) {
         DebugHelper::LogException(std::runtime_error("exception" + tag));
         DebugHelper::Assert(false, "assert" + tag);
         FlushToDisk();
-        const std::string text = ReadText(RunFile(1));
+        const std::string text = ReadFile(RunFile(1));
         const auto inFile = [&](const std::string& line) { return text.find(line) != std::string::npos; };
 
         EXPECT_EQ(log.Has(engine::LogType::Log, "info" + tag), c.log);
@@ -162,7 +153,7 @@ TEST_F(DebugHelperTest, ExceptionAndAssertLines) {
     DebugHelper::Assert(false, "needs {2}", 1, 2);
     DebugHelper::Assert(true, "never");
     FlushToDisk();
-    const std::string text = ReadText(RunFile(1));
+    const std::string text = ReadFile(RunFile(1));
 
     EXPECT_NE(text.find(std::string(kStamp) + "boom\r\n  at A.f()\r\n  at B.g()\n"), std::string::npos);
     EXPECT_NE(text.find(std::string(kStamp) + "Assert :  no assert detail, stacktrace is :"), std::string::npos);
@@ -205,7 +196,7 @@ TEST_F(DebugHelperTest, RotatesOnlyOnceTheFileIsPast200KiB) {
     DebugHelper::LogInternal(SLogCategory::Normal, "next");
     FlushToDisk();
     EXPECT_EQ(fs::file_size(RunFile(1)), 205824u);
-    EXPECT_EQ(ReadText(RunFile(2)), std::string(kStamp) + "next\n");
+    EXPECT_EQ(ReadFile(RunFile(2)), std::string(kStamp) + "next\n");
     EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(2));
 }
 
@@ -233,21 +224,21 @@ TEST_F(DebugHelperTest, RotatesAtTheSetSizeHoweverFarTheWriterLags) {
 // truncated, this run takes the next free number.
 TEST_F(DebugHelperTest, ARunNeverTruncatesTheLogOfAnotherRunOfTheSameSecond) {
     fs::create_directories(LogDir());
-    std::ofstream(RunFile(1)) << "other run\n";
-    std::ofstream(RunFile(2)) << "other run, second file\n";
+    WriteFile(RunFile(1), "other run\n");
+    WriteFile(RunFile(2), "other run, second file\n");
     DebugHelper::BeginLogs();
     DebugHelper::LogError("mine");
     FlushToDisk();
-    EXPECT_EQ(ReadText(RunFile(1)), "other run\n");
-    EXPECT_EQ(ReadText(RunFile(2)), "other run, second file\n");
-    EXPECT_EQ(ReadText(RunFile(3)), std::string(kStamp) + "mine\n");
+    EXPECT_EQ(ReadFile(RunFile(1)), "other run\n");
+    EXPECT_EQ(ReadFile(RunFile(2)), "other run, second file\n");
+    EXPECT_EQ(ReadFile(RunFile(3)), std::string(kStamp) + "mine\n");
     EXPECT_EQ(fs::path(DebugHelper::GetLogerPath(SLogCategory::Normal)), RunFile(3));
 
     // The next file of this run follows on from there.
     DebugHelper::BeginLogs();
     DebugHelper::LogError("next");
     FlushToDisk();
-    EXPECT_EQ(ReadText(RunFile(4)), std::string(kStamp) + "next\n");
+    EXPECT_EQ(ReadFile(RunFile(4)), std::string(kStamp) + "next\n");
 }
 
 TEST_F(DebugHelperTest, TheLogFolderIsCappedByTotalSizeOldestFirst) {
@@ -266,7 +257,7 @@ TEST_F(DebugHelperTest, TheLogFolderIsCappedByTotalSizeOldestFirst) {
         {"20240305_135000_normal.log_1", 20, 10, false}, {"notes.txt", 90, 10, false},
     };
     for (const FileCase& c : cases) {
-        std::ofstream(LogDir() / c.name) << std::string(c.kib * 1024, 'o');
+        WriteFile(LogDir() / c.name, std::string(c.kib * 1024, 'o'));
         fs::last_write_time(LogDir() / c.name,
                             std::chrono::file_clock::from_sys(now - std::chrono::minutes(c.ageMinutes)));
     }
@@ -281,10 +272,9 @@ TEST_F(DebugHelperTest, TheLogFolderIsCappedByTotalSizeOldestFirst) {
 TEST_F(DebugHelperTest, ALogFolderThatCannotBeMadeIsReportedOnce) {
     // A file where the persistent root's folder should be.
     const fs::path blocked = temp.path() / "blocked";
-    std::ofstream(blocked) << "a file";
+    WriteFile(blocked, "a file");
     engine::Application::set_persistentDataPath(blocked.string());
     DebugHelper::ResetStatics();
-    engine::Debug::SetEchoToStderr(false);
     DebugHelper::SetClock(&FakeNow);
     DebugHelper::BeginLogs();
     DebugHelper::BeginLogs();
@@ -346,7 +336,7 @@ TEST_F(DebugHelperTest, LinesFromManyThreadsAreWrittenOnceEachAndWhole) {
     int files = 0;
     for (int n = 1; fs::exists(RunFile(n)); ++n) {
         ++files;
-        std::istringstream lines(ReadText(RunFile(n)));
+        std::istringstream lines(ReadFile(RunFile(n)));
         for (std::string line; std::getline(lines, line);) {
             ASSERT_TRUE(line.starts_with(kStamp)) << line;
             ASSERT_TRUE(line.ends_with(padding)) << line;
@@ -380,12 +370,12 @@ TEST_F(DebugHelperTest, ClearLogsRemovesOnlyOldRunFilesAndFollowsNoLinks) {
         {"2024030_1000000_normal.log_1", 600, false},     {"notes.txt", 600, false},
     };
     for (const FileCase& c : cases) {
-        std::ofstream(LogDir() / c.name) << "old";
+        WriteFile(LogDir() / c.name, "old");
         setAge(LogDir() / c.name, c.ageMinutes);
     }
     // A link with a run file's name, to an old file elsewhere, and a folder with such a name.
     const fs::path outside = temp.path() / "keep.txt";
-    std::ofstream(outside) << "keep";
+    WriteFile(outside, "keep");
     setAge(outside, 600);
     fs::create_symlink(outside, LogDir() / "20240305_090000_normal.log_1");
     fs::create_directory(LogDir() / "20240305_080000_normal.log_1");
@@ -404,7 +394,7 @@ TEST_F(DebugHelperTest, AFlushWithNoTargetGoesToTheFallbackFile) {
     SLogObj& normal = *DebugHelper::GetLoger(SLogCategory::Normal);
     normal.Log("orphan line");
     FlushToDisk();
-    EXPECT_EQ(ReadText(temp.path() / "vantu_debug.txt"), "orphan line\n");
+    EXPECT_EQ(ReadFile(temp.path() / "vantu_debug.txt"), "orphan line\n");
     EXPECT_EQ(DebugHelper::GetLoger(SLogCategory::Max), nullptr);
 }
 
@@ -412,7 +402,7 @@ TEST_F(DebugHelperTest, DestroyingTheComponentWritesWhatIsQueuedAndStopsTheWrite
     DebugHelper::BeginLogs();
     DebugHelper::LogError("last words");
     engine::Object::DestroyImmediate(helper->gameObject());
-    EXPECT_EQ(ReadText(RunFile(1)), std::string(kStamp) + "last words\n");
+    EXPECT_EQ(ReadFile(RunFile(1)), std::string(kStamp) + "last words\n");
     EXPECT_FALSE(BackgroundWorker::HasInstance());
     EXPECT_EQ(DebugHelper::instance(), nullptr);
 }

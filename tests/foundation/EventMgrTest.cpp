@@ -2,7 +2,7 @@
 #include "foundation/EventMgr.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/FoundationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,32 +29,19 @@ struct Recorder {
     void OnBool(const CoreEvent<bool>& e) { calls->push_back(name + (e.Data() ? ":true" : ":false")); }
 };
 
-class EventMgrTest : public ::testing::Test {
+class EventMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
-        EventMgr::Clear();
-        engine::Debug::SetEchoToStderr(false);
-        m_hook = engine::Debug::AddLogHook([this](engine::LogType type, std::string_view message, std::string_view) {
-            if (type == engine::LogType::Error) {
-                errors.emplace_back(message);
-            }
-        });
-    }
-    void TearDown() override {
-        engine::Debug::RemoveLogHook(m_hook);
-        engine::Debug::SetEchoToStderr(true);
-        EventMgr::Clear();
+        FoundationTest::SetUp();
+        log.Silence();
     }
 
     IntDelegate Listen(Recorder& r) { return IntDelegate::Bind<&Recorder::OnInt>(&r); }
+    [[nodiscard]] std::vector<std::string> Errors() const { return log.Messages(engine::LogType::Error); }
 
     std::vector<std::string> calls;
-    std::vector<std::string> errors;
     Recorder a{"a", &calls};
     Recorder b{"b", &calls};
-
-private:
-    int m_hook = 0;
 };
 
 constexpr int kId = ECoreEventType::EID_ConfigMgrInit;
@@ -77,7 +64,7 @@ TEST_F(EventMgrTest, ListenersRunInOrderOfAddingAndRemovalTakesTheLastOccurrence
     EventMgr::RemoveEventListener(kId, IntDelegate::Bind<&Recorder::OnOther>(&a));
     EventMgr::DispatchEvent(IntEvent(kId, 3));
     EXPECT_EQ(calls, (std::vector<std::string>{"a:3", "b:3"})) << "another owner or method is another listener";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(EventMgrTest, RemovingTheLastListenerDropsTheId) {
@@ -123,9 +110,9 @@ TEST_F(EventMgrTest, AThrowingListenerEndsTheDispatchAndIsLogged) {
 
     EXPECT_FALSE(EventMgr::DispatchEvent(IntEvent(kId, 1)));
     EXPECT_EQ(calls, std::vector<std::string>{"a:1"});
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("event 3"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("boom"), std::string::npos) << errors[0];
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("event 3"), std::string::npos) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("boom"), std::string::npos) << Errors()[0];
 
     calls.clear();
     EXPECT_FALSE(EventMgr::DispatchEvent(IntEvent(kId, 2)));
@@ -138,8 +125,8 @@ TEST_F(EventMgrTest, AnotherPayloadTypeIsAnArgumentErrorOnAddAndRemove) {
     const auto boolListener = EventMgr::CoreEventDelegate<bool>::Bind<&Recorder::OnBool>(&b);
     EXPECT_FALSE(EventMgr::AddEventListener(kId, boolListener));
     EXPECT_FALSE(EventMgr::RemoveEventListener(kId, boolListener));
-    EXPECT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("incompatible listener types"), std::string::npos) << errors[0];
+    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_NE(Errors()[0].find("incompatible listener types"), std::string::npos) << Errors()[0];
 
     EventMgr::DispatchEvent(IntEvent(kId, 4));
     EXPECT_EQ(calls, std::vector<std::string>{"a:4"});
@@ -154,7 +141,7 @@ TEST_F(EventMgrTest, OnlyListenersOfTheRecordsPayloadTypesAreCalled) {
     EXPECT_TRUE(EventMgr::DispatchEvent(CoreEvent<int, bool>(kId, 1, true)));
     EXPECT_TRUE(EventMgr::DispatchEvent(CoreEvent<long>(kId, 1L)));
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(errors.empty()) << "skipped without notice";
+    EXPECT_TRUE(Errors().empty()) << "skipped without notice";
 
     const int loadLua = ECoreEventType::EID_LOAD_LUA_OK;
     std::vector<std::pair<bool, float>> progress;
@@ -260,17 +247,8 @@ struct HearingRecord {
     std::function<void()> then;
 };
 
-class EventMgrWeakOwnerTest : public rpgtest::EngineTest {
+class EventMgrWeakOwnerTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        EventMgr::Clear();
-    }
-    void TearDown() override {
-        EventMgr::Clear();
-        EngineTest::TearDown();
-    }
-
     Hearer* MakeHearer(const std::string& name) {
         auto* hearer = engine::GameObject::Create(name)->AddComponent<Hearer>();
         hearer->calls = &calls;

@@ -1,5 +1,6 @@
 #include "foundation/FileSystem.h"
 
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/engine/Application.h"
@@ -7,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using rpgtest::ReadFile;
+using rpgtest::WriteFile;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
     return {text.begin(), text.end()};
@@ -105,13 +95,13 @@ TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding) {
     EXPECT_FALSE(FileSystem::ReadFileLines(missing).has_value());
 
     const fs::path file = temp.path() / "lines.txt";
-    WriteText(file, "one\r\ntwo\rthree\n\nfive\n");
+    WriteFile(file, "one\r\ntwo\rthree\n\nfive\n");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "one");
     EXPECT_EQ(FileSystem::ReadFileLines(file.string()), (std::vector<std::string>{"one", "two", "three", "", "five"}));
-    WriteText(file, "");
+    WriteFile(file, "");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "");
     // A text saved with a byte-order mark reads without it; the bytes keep it.
-    WriteText(file, "\xEF\xBB\xBF"
+    WriteFile(file, "\xEF\xBB\xBF"
                     "1.0.3\nnext");
     EXPECT_EQ(FileSystem::ReadFileLineOne(file.string()), "1.0.3");
     EXPECT_EQ(FileSystem::ReadFileLines(file.string()), (std::vector<std::string>{"1.0.3", "next"}));
@@ -119,7 +109,7 @@ TEST_F(FileSystemTest, ReadsReportMissingFilesAndSplitLinesOfEveryEnding) {
 }
 
 TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder) {
-    WriteText(temp.path() / "package" / "assets" / "AssetsAndroid" / "ui.qbx3d", "bundle");
+    WriteFile(temp.path() / "package" / "assets" / "AssetsAndroid" / "ui.qbx3d", "bundle");
     const std::string url = FileSystem::LocalPackagePathForAB() + "ui.qbx3d";
     EXPECT_TRUE(FileSystem::Exists(url));
     EXPECT_EQ(FileSystem::ReadFileByte(url), Bytes("bundle"));
@@ -130,16 +120,16 @@ TEST_F(FileSystemTest, PackageUrlsReadFromThePackageFolder) {
 TEST_F(FileSystemTest, WriteAllBytesCreatesTheFolderAndReplacesTheFileWhole) {
     const fs::path target = temp.path() / "persistent" / "AssetsAndroid" / "deep" / "a.bytes";
     ASSERT_TRUE(FileSystem::WriteAllBytes(target.string(), Bytes("first, longer content")));
-    EXPECT_EQ(ReadText(target), "first, longer content");
+    EXPECT_EQ(ReadFile(target), "first, longer content");
 
     ASSERT_TRUE(FileSystem::WriteAllBytes(target.string(), Bytes("xxsecondxx"), 2, 6));
-    EXPECT_EQ(ReadText(target), "second");
+    EXPECT_EQ(ReadFile(target), "second");
 
     // A refused write keeps the old file, and leaves no temporary file behind.
     EXPECT_FALSE(FileSystem::WriteAllBytes(target.string(), Bytes("abc"), 2, 5));
-    EXPECT_EQ(ReadText(target), "second");
+    EXPECT_EQ(ReadFile(target), "second");
     const fs::path blocked = temp.path() / "plainfile" / "x.bytes";
-    WriteText(temp.path() / "plainfile", "not a folder");
+    WriteFile(temp.path() / "plainfile", "not a folder");
     EXPECT_FALSE(FileSystem::WriteAllBytes(blocked.string(), Bytes("abc")));
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(target.parent_path())) {
@@ -151,7 +141,7 @@ TEST_F(FileSystemTest, WriteAllBytesCreatesTheFolderAndReplacesTheFileWhole) {
 TEST_F(FileSystemTest, ListingsFilterByPatternAndExtension) {
     const fs::path root = temp.path() / "package" / "Content";
     for (const char* name : {"a.txt", "b.lua", "c.png", "sub/d.txt", "sub/e.TXT", "sub/deeper/f.txt"}) {
-        WriteText(root / name, "x");
+        WriteFile(root / name, "x");
     }
     const std::string r = root.generic_string();
     EXPECT_EQ(FileSystem::getAllFilesPathEX(r, "*", SearchOption::TopDirectoryOnly),
@@ -167,18 +157,18 @@ TEST_F(FileSystemTest, ListingsFilterByPatternAndExtension) {
 TEST_F(FileSystemTest, CopyFolderCopiesTheTreeOverwritingAndFollowsNoLinks) {
     const fs::path from = temp.path() / "from";
     const fs::path to = temp.path() / "to";
-    WriteText(from / "a.txt", "new a");
-    WriteText(from / "sub" / "b.txt", "b");
-    WriteText(to / "a.txt", "old a");
-    WriteText(to / "keep.txt", "kept");
-    WriteText(temp.path() / "secret" / "s.txt", "secret");
+    WriteFile(from / "a.txt", "new a");
+    WriteFile(from / "sub" / "b.txt", "b");
+    WriteFile(to / "a.txt", "old a");
+    WriteFile(to / "keep.txt", "kept");
+    WriteFile(temp.path() / "secret" / "s.txt", "secret");
     fs::create_directory_symlink(temp.path() / "secret", from / "link");
 
     FileSystem::CopyFolder(from.string(), to.string());
 
-    EXPECT_EQ(ReadText(to / "a.txt"), "new a");
-    EXPECT_EQ(ReadText(to / "sub" / "b.txt"), "b");
-    EXPECT_EQ(ReadText(to / "keep.txt"), "kept");
+    EXPECT_EQ(ReadFile(to / "a.txt"), "new a");
+    EXPECT_EQ(ReadFile(to / "sub" / "b.txt"), "b");
+    EXPECT_EQ(ReadFile(to / "keep.txt"), "kept");
     EXPECT_FALSE(fs::exists(to / "link"));
 }
 

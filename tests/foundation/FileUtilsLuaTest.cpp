@@ -1,8 +1,4 @@
-#include "app/LuaBindings.h"
-#include "foundation/LuaRegistrations.h"
-#include "tests/fixtures/FoundationTest.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +7,14 @@
 namespace rpg {
 namespace {
 
-class FileUtilsLuaTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        RegisterFileUtilsLua(state);
-        RegisterLuaUInt32Lua(state);
-    }
-    void TearDown() override {
-        state.Close();
-        FoundationTest::TearDown();
-    }
-
-    luabind::State state;
-};
+using FileUtilsLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(FileUtilsLuaTest, PathsListingsAndUInt32FromScripts) {
     temp.Write("dir/a.lua", "x");
     temp.Write("dir/sub/b.lua", "x");
     temp.Write("dir/c.txt", "x");
     state.SetGlobal("dir", (temp.path() / "dir").string());
-    auto r = state.DoString<std::string>(R"(
-        local bad = {}
-        local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
+    EXPECT_EQ(FailedChecks(R"(
         local ok, parent = FileUtils.ExtractParent("Assets\\Content/a.prefab")
         expect("parent", ok and parent == "Assets/Content")
         local none, nothing = FileUtils.ExtractParent("a.prefab", nil)
@@ -44,10 +25,8 @@ TEST_F(FileUtilsLuaTest, PathsListingsAndUInt32FromScripts) {
         expect("listing", #all == 2 and all[2]:sub(-9) == "sub/b.lua")
         local bytes = LuaUInt32.FromString("#4294967295")
         expect("bytes", bytes == "\255\255\255\255" and LuaUInt32.BytesToUInt32("\4\3\2\1") == 0x01020304)
-        return table.concat(bad, ", ")
-    )");
-    ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(r.value(), "");
+    )"),
+              "");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
+#include "tests/fixtures/LogCapture.h"
+
 #include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -20,30 +22,6 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 Fix64 R(std::int64_t raw) {
     return Fix64::FromRaw(raw);
 }
-
-// Collects engine errors logged while it lives.
-class ErrorLog {
-public:
-    ErrorLog() {
-        engine::Debug::SetEchoToStderr(false);
-        m_id = engine::Debug::AddLogHook([this](engine::LogType type, std::string_view message, std::string_view) {
-            if (type == engine::LogType::Error) {
-                errors.emplace_back(message);
-            }
-        });
-    }
-    ~ErrorLog() {
-        engine::Debug::RemoveLogHook(m_id);
-        engine::Debug::SetEchoToStderr(true);
-    }
-    ErrorLog(const ErrorLog&) = delete;
-    ErrorLog& operator=(const ErrorLog&) = delete;
-
-    std::vector<std::string> errors;
-
-private:
-    int m_id = 0;
-};
 
 TEST(Fix64, ConversionsFromFloatingPointKeepTheRecordedResults) {
     const float fInf = std::numeric_limits<float>::infinity();
@@ -185,9 +163,10 @@ TEST(Fix64, SqrtFailuresAreReportedNotThrown) {
     // divide by it.
     EXPECT_EQ(Fix64::TrySqrt(R(9223372036854775746), 80).error, FixError::Overflow);
 
-    ErrorLog log;
+    rpgtest::LogCapture log;
+    log.Silence();
     EXPECT_EQ(Fix64::Sqrt(R(-1)), Fix64::Zero);
-    EXPECT_EQ(log.errors, std::vector<std::string>{"sqrt error"});
+    EXPECT_EQ(log.Messages(engine::LogType::Error), std::vector<std::string>{"sqrt error"});
 }
 
 TEST(Fix64, SinLooksUpWholeDegrees) {
@@ -291,12 +270,13 @@ TEST(FixVector3, NormalizeFollowsTheRawSteps) {
 }
 
 TEST(FixVector3, NormalizeKeepsAVectorWhoseSquaredMagnitudeWrapped) {
-    ErrorLog log;
+    rpgtest::LogCapture log;
+    log.Silence();
     const FixVector3 huge(R(3037000500), R(0), R(0));
     FixVector3 v = huge;
     v.Normalize();
     EXPECT_EQ(v, huge);
-    EXPECT_EQ(log.errors, std::vector<std::string>{"sqrt error"});
+    EXPECT_EQ(log.Messages(engine::LogType::Error), std::vector<std::string>{"sqrt error"});
 }
 
 TEST(FixVector3, ComponentsAndProducts) {

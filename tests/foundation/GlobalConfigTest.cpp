@@ -1,13 +1,10 @@
 #include "foundation/GlobalConfig.h"
 
-#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/ConfigContent.h"
+#include "tests/fixtures/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +14,11 @@
 namespace rpg {
 namespace {
 
-class GlobalConfigTest : public rpgtest::FoundationTest {
+class GlobalConfigTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
-    }
-
-    void TearDown() override {
-        GlobalConfig::DestroyInstance();
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        Constants::gravity = m_gravity;
-        Constants::s_starkStopTime = m_stark;
-        FoundationTest::TearDown();
     }
 
     void Load(std::string rows) {
@@ -43,10 +28,6 @@ protected:
     }
 
     static GlobalConfig& Global() { return GlobalConfig::Instance(); }
-
-    rpgtest::ConfigContent content;
-    float m_gravity = Constants::gravity;
-    float m_stark = Constants::s_starkStopTime;
 };
 
 TEST_F(GlobalConfigTest, OnlyPositiveNumbersAndNonEmptyTextsAreKept) {
@@ -108,8 +89,7 @@ TEST_F(GlobalConfigTest, CreatedBeforeTheTablesAreLoadedItWarnsAndReadsNothing) 
 
 TEST_F(GlobalConfigTest, LuaReadsTheValuesThroughTheSingletonOrItsOwnObject) {
     Load("12,350,,\n42,,,face_f\n");
-    luabind::State state;
-    RegisterAllLuaBindings(state);
+    rpgtest::SystemLuaState state;
     const auto result = state.DoString<std::string>(R"lua(
         local g = GlobalConfig.Instance
         local own = GlobalConfig()

@@ -1,12 +1,9 @@
 #include "foundation/I18N.h"
 
-#include "app/LuaBindings.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/ConfigContent.h"
+#include "tests/fixtures/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +15,10 @@ namespace {
 
 using engine::LogType;
 
-class I18NTest : public rpgtest::FoundationTest {
+class I18NTest : public rpgtest::ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        ConfigMgr::ResetStatics();
-        I18N::ResetStatics();
-        content.Install();
-        DebugHelper::set_LogLevel(LogLevel::Info);
+        ConfigTest::SetUp();
         content.Xml("BattleFormulaParamCfg", "<Params/>");
         content.Table("LanguagePackage_cn", "texts\nid,Language\nGreeting,你好\\n世界\nScore,{0} 比 {1}\nBroken,{2}\n");
         content.Table("LanguagePackage_en",
@@ -33,15 +26,6 @@ protected:
         content.Table("OperaKeywords_cn", "story\nid,info\n12,第一\\n幕\n");
         content.Table("OperaBranchwords_cn", "story\nid,info\n3,分支\n");
     }
-
-    void TearDown() override {
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        I18N::ResetStatics();
-        FoundationTest::TearDown();
-    }
-
-    rpgtest::ConfigContent content;
 };
 
 TEST_F(I18NTest, WithoutAConfigurationManagerEveryLookupAnswersItsKey) {
@@ -132,8 +116,7 @@ TEST_F(I18NTest, AMissingLanguageTableLeavesTheKeysShowing) {
 
 TEST_F(I18NTest, LuaLooksUpAndFormatsTexts) {
     (void)ConfigMgr::Instance();
-    luabind::State state;
-    RegisterAllLuaBindings(state);
+    rpgtest::SystemLuaState state;
     const auto result = state.DoString<std::string>(R"lua(
         return table.concat({ I18N.T("Greeting"), I18N.T(nil), I18N.SetLanguageValue("Score", { "a", 3 }),
                               I18N.SetLanguageValue("Score", nil), I18N.T("Nowhere") }, "|")

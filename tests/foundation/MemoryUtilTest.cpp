@@ -3,14 +3,13 @@
 #include "app/GameMgr.h"
 #include "app/LuaMgr.h"
 #include "foundation/DebugHelper.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include "platform/engine/AssetDatabase.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GC.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +18,28 @@ namespace {
 
 using engine::LogType;
 
-class MemoryUtilTest : public rpgtest::FoundationTest {
+// A bare state: the collection is what counts, not what the state holds.
+class MemoryUtilTest : public rpgtest::LuaScriptTest {
 protected:
+    MemoryUtilTest() : LuaScriptTest(Bindings::None) {}
     void SetUp() override {
-        FoundationTest::SetUp();
-        ASSERT_TRUE(lua.DoString("collectgarbage('stop'); held = setmetatable({}, {__mode = 'v'}); held[1] = {}").ok());
-    }
-    void TearDown() override {
-        lua.Close();
-        FoundationTest::TearDown();
+        LuaScriptTest::SetUp();
+        ASSERT_TRUE(
+            state.DoString("collectgarbage('stop'); held = setmetatable({}, {__mode = 'v'}); held[1] = {}").ok());
     }
 
     // Whether the table only the weak list held is still there: no full collection has run.
-    bool LuaGarbageLeft() { return lua.DoString<bool>("return held[1] ~= nil").value(); }
+    bool LuaGarbageLeft() { return state.DoString<bool>("return held[1] ~= nil").value(); }
 
     static engine::Ref<engine::AudioClip> LooseClip(const char* name) {
         return engine::Ref<engine::AudioClip>(engine::AudioClip::Create(name, 1.0f));
     }
-
-    luabind::State lua;
 };
 
 TEST_F(MemoryUtilTest, ReleaseMemoryUnloadsUnusedAssetsOverTheNextFramesThenCollects) {
     engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
     DebugHelper::set_LogLevel(LogLevel::Info);
-    LuaMgr::Instance()->luaState = &lua;
+    LuaMgr::Instance()->luaState = &state;
     const auto unused = LooseClip("unused");
     const auto used = LooseClip("used");
     engine::GameObject::Create("Speaker")->AddComponent<engine::AudioSource>()->clip = used;
@@ -71,14 +67,14 @@ TEST_F(MemoryUtilTest, CollectLuaMemNeedsALuaManagerAndItsState) {
     EXPECT_EQ(log.Count(LogType::Log, "LuaGC"), 1);
     EXPECT_TRUE(LuaGarbageLeft());
 
-    mgr->luaState = &lua;
+    mgr->luaState = &state;
     MemoryUtil::CollectLuaMem();
     EXPECT_EQ(log.Count(LogType::Log, "LuaGC"), 2);
     EXPECT_FALSE(LuaGarbageLeft());
 }
 
 TEST_F(MemoryUtilTest, WithoutARootObjectOnlyLuaIsCollectedAndTheEngineCanStillBeAsked) {
-    LuaMgr::Instance()->luaState = &lua;
+    LuaMgr::Instance()->luaState = &state;
     const auto unused = LooseClip("unused");
 
     MemoryUtil::ReleaseMemory();

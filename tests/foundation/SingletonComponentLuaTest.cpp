@@ -35,12 +35,19 @@ TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers) {
     for (const ManagerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string mgr = c.name;
-        EXPECT_TRUE(Check(("return not " + mgr + ".HasInstance()").c_str()));
-        EXPECT_TRUE(Check(("kept = kept or {}; local m = " + mgr + ".Instance; kept." + mgr +
-                           " = m; m:InitMgr()\n"
-                           "return m ~= nil and " +
-                           mgr + ".HasInstance() and m == " + mgr + ".Instance")
-                              .c_str()));
+        state.SetGlobal("name", mgr);
+        EXPECT_TRUE(Check("return not _G[name].HasInstance()"));
+        EXPECT_EQ(FailedChecks(R"(
+            local class = _G[name]
+            kept = kept or {}
+            local m = class.Instance
+            kept[name] = m
+            m:InitMgr()
+            expect("made", m ~= nil)
+            expect("HasInstance", class.HasInstance())
+            expect("the same instance", m == class.Instance)
+        )"),
+                  "");
         engine::GameObject* owner = c.owner();
         ASSERT_NE(owner, nullptr);
         if (c.onOwnChild) {
@@ -54,9 +61,12 @@ TEST_F(SingletonComponentLuaTest, ScriptsCreateFindAndLoseTheManagers) {
     engine::Object::DestroyImmediate(root);
     for (const ManagerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string mgr = c.name;
-        EXPECT_TRUE(
-            Check(("return ComponentBase.Equals(kept." + mgr + ", nil) and not " + mgr + ".HasInstance()").c_str()));
+        state.SetGlobal("name", std::string(c.name));
+        EXPECT_EQ(FailedChecks(R"(
+            expect("the kept instance equals nil", ComponentBase.Equals(kept[name], nil))
+            expect("no instance", not _G[name].HasInstance())
+        )"),
+                  "");
     }
 }
 
@@ -71,31 +81,37 @@ TEST_F(SingletonComponentLuaTest, ManagersAreEngineComponentsToScripts) {
         SCOPED_TRACE(name);
         const std::string m =
             std::string("kept = kept or {}; kept.") + name + " = " + name + ".Instance; local m = kept." + name + "\n";
-        EXPECT_TRUE(Check((m + R"(
+        EXPECT_EQ(FailedChecks(m + R"(
             local go = m.gameObject
-            return go ~= nil and m.transform == go.transform and m.enabled == true and m.name == go.name
-               and m:Equals(m) and not m:Equals(nil) and m:GetInstanceID() ~= 0
-        )")
-                              .c_str()));
-        EXPECT_TRUE(Check((m + R"(
+            expect("gameObject", go ~= nil)
+            expect("transform", m.transform == go.transform)
+            expect("enabled", m.enabled == true)
+            expect("name", m.name == go.name)
+            expect("Equals", m:Equals(m) and not m:Equals(nil))
+            expect("GetInstanceID", m:GetInstanceID() ~= 0)
+        )"),
+                  "");
+        EXPECT_EQ(FailedChecks(m + R"(
             SceneObjectUtils.SetSafeEnable(m, false)
-            local off = m.enabled == false
+            expect("disabled", m.enabled == false)
             SceneObjectUtils.SetSafeEnable(m, true)
-            return off and m.enabled
-        )")
-                              .c_str()));
+            expect("enabled again", m.enabled)
+        )"),
+                  "");
     }
 
     engine::Object::DestroyImmediate(root);
     for (const char* name : managers) {
         SCOPED_TRACE(name);
         const std::string m = std::string("local m = kept.") + name + "\n";
-        EXPECT_TRUE(Check((m + R"(
+        EXPECT_EQ(FailedChecks(m + R"(
             SceneObjectUtils.SetSafeEnable(m, true)
             local ok, err = pcall(function() return m.gameObject end)
-            return m:Equals(nil) and ComponentBase.Equals(m, nil) and not ok and tostring(err):find("destroyed") ~= nil
-        )")
-                              .c_str()));
+            expect("Equals nil", m:Equals(nil))
+            expect("ComponentBase.Equals nil", ComponentBase.Equals(m, nil))
+            expect("a read fails naming the destroyed object", not ok and tostring(err):find("destroyed") ~= nil)
+        )"),
+                  "");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/Singleton.h"
 
+#include "tests/fixtures/FoundationTest.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,15 +47,14 @@ public:
     }
 };
 
-class SingletonTest : public ::testing::Test {
+class SingletonTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
-        internal::DestroyAllSingletons();
+        FoundationTest::SetUp();
         Probe::counters = {};
         Probe::seenInInit = nullptr;
         Probe::instanceDuringUnInit = false;
     }
-    void TearDown() override { internal::DestroyAllSingletons(); }
 };
 
 TEST_F(SingletonTest, InstanceIsCreatedOnceAndInitSeesItself) {

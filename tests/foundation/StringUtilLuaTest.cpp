@@ -1,8 +1,4 @@
-#include "app/LuaBindings.h"
-#include "foundation/LuaRegistrations.h"
-#include "tests/fixtures/FoundationTest.h"
-
-#include "platform/lua/State.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +7,10 @@
 namespace rpg {
 namespace {
 
-class StringUtilLuaTest : public rpgtest::FoundationTest {
-protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        RegisterEngineLua(state);
-        RegisterStringUtilLua(state);
-    }
-    void TearDown() override {
-        state.Close();
-        FoundationTest::TearDown();
-    }
-    // Runs a chunk that returns a text; an empty text means every check passed.
-    std::string Check(const char* code) {
-        auto r = state.DoString<std::string>(code);
-        EXPECT_TRUE(r.ok()) << r.error();
-        return r.ok() ? r.value() : "failed";
-    }
-
-    luabind::State state;
-};
+using StringUtilLuaTest = rpgtest::LuaScriptTest;
 
 TEST_F(StringUtilLuaTest, ParsersFromScripts) {
-    EXPECT_EQ(Check(R"(
-        local bad = {}
-        local function expect(what, ok) if not ok then bad[#bad + 1] = what end end
+    EXPECT_EQ(FailedChecks(R"(
         local ints = StringUtil.split2Int("1;2.7;x", ";")
         expect("split2Int", #ints == 3 and ints[1] == 1 and ints[2] == 2 and ints[3] == 0)
         expect("nil list", StringUtil.split(nil, ";") == nil and StringUtil.split2Float("", ",") == nil)
@@ -57,7 +32,6 @@ TEST_F(StringUtilLuaTest, ParsersFromScripts) {
         expect("emoji", StringUtil.FilterEmoji("a\240\159\152\128b") == "ab")
         expect("long", StringUtil.PrintLong(2^53) == "9007199254740992")
         expect("instance", StringUtil() ~= nil)
-        return table.concat(bad, ", ")
     )"),
               "");
 }
@@ -65,14 +39,15 @@ TEST_F(StringUtilLuaTest, ParsersFromScripts) {
 // A separator is a one-character text or a character code; anything else is an argument error
 // in Lua's wording.
 TEST_F(StringUtilLuaTest, SeparatorsAreOneCharacterTextsOrCharacterCodes) {
-    auto ok = state.DoString<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local a = StringUtil.split("a;b", 59)
         local b = StringUtil.split2Int("1,2", 44)
         local c = StringUtil.split2Float("0.5|2", string.byte("|"))
-        return #a == 2 and a[2] == "b" and b[2] == 2 and c[1] == 0.5
-    )");
-    ASSERT_TRUE(ok.ok()) << ok.error();
-    EXPECT_TRUE(ok.value());
+        expect("split by code", #a == 2 and a[2] == "b")
+        expect("split2Int by code", b[2] == 2)
+        expect("split2Float by code", c[1] == 0.5)
+    )"),
+              "");
     for (const char* call :
          {R"(StringUtil.split("a;b", ";;"))", R"(StringUtil.split("a;b", ""))", R"(StringUtil.split("a;b", 300))",
           R"(StringUtil.split("a;b", 59.5))", R"(StringUtil.convert2IntList("1;2", -1))"}) {

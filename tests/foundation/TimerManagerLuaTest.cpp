@@ -1,11 +1,9 @@
 // The timer service and the event ids driven from a real LuaJIT state.
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "foundation/TimerManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/lua/State.h"
-#include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +13,12 @@
 namespace rpg {
 namespace {
 
-class TimerManagerLuaTest : public rpgtest::FoundationTest {
+class TimerManagerLuaTest : public rpgtest::LuaScriptTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
+        LuaScriptTest::SetUp();
         engine::GameObject::Create("GameMgr")->AddComponent<GameMgr>();
-        RegisterAllLuaBindings(state);
     }
-
-    template <class T = void> T Run(std::string_view code) {
-        auto r = state.DoString<T>(code);
-        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
-        if constexpr (!std::is_void_v<T>) {
-            return r.ok() ? r.value() : T{};
-        }
-    }
-
-    luabind::State state;
 };
 
 TEST_F(TimerManagerLuaTest, ScriptUsesEveryAddFormAndTheEventIds) {
@@ -83,11 +70,19 @@ TEST_F(TimerManagerLuaTest, RemovalByFunctionAndTheByReferenceSequence) {
         held = tm:RemoveTimerSafely(s[5])
         again = tm:RemoveTimerSafely(0)
     )lua");
-    EXPECT_TRUE(Run<bool>("return normal[1] and normal[2] and normal[3] and syncKept"));
-    EXPECT_TRUE(Run<bool>("return tm:GetTimer(s[4]):IsFinished() and tm:GetTimer(s[5]):IsFinished()"));
-    EXPECT_TRUE(Run<bool>("return held == 0 and again == 0"));
-    EXPECT_TRUE(
-        Run<bool>("return tm:GetTimer(999) == nil and tm:GetLeftTime(999) == -1 and tm:GetTimerCurrent(999) == -1"));
+    EXPECT_EQ(FailedChecks(R"lua(
+        expect("first plain timer removed", normal[1])
+        expect("timer with a table removed", normal[2])
+        expect("timer with a record removed", normal[3])
+        expect("frame-synchronised and other timers kept", syncKept)
+        expect("frame-synchronised timer removed", tm:GetTimer(s[4]):IsFinished())
+        expect("other timer removed safely", tm:GetTimer(s[5]):IsFinished())
+        expect("safe removal answers 0", held == 0 and again == 0)
+        expect("unknown timer", tm:GetTimer(999) == nil)
+        expect("unknown timer's time left", tm:GetLeftTime(999) == -1)
+        expect("unknown timer's count", tm:GetTimerCurrent(999) == -1)
+    )lua"),
+              "");
 }
 
 TEST_F(TimerManagerLuaTest, LuaErrorInACallbackIsLoggedAndEndsTheWalk) {
@@ -140,24 +135,30 @@ TEST_F(TimerManagerLuaTest, ServerClockAndItsChangeEvent) {
     EXPECT_EQ(Run<std::string>("return table.concat(got, ',')"), "1700000000,-1700000000");
     EXPECT_EQ(Run<int>("return tm.EvtChangeTime.Count"), 0);
     engine::Engine::RunFrame(0.0167f);
-    EXPECT_TRUE(Run<bool>("return tm.serverTime == 1700000000016 and tm:LuaGetServerTime() == 1700000000"));
+    EXPECT_EQ(FailedChecks(R"lua(
+        expect("milliseconds advance with the frame", tm.serverTime == 1700000000016)
+        expect("seconds for Lua", tm:LuaGetServerTime() == 1700000000)
+    )lua"),
+              "");
     Run("tm.serverTime = 2500");
     EXPECT_EQ(Run<int>("return tm:LuaGetServerTime()"), 2);
 }
 
 TEST_F(TimerManagerLuaTest, SingletonAccessorsAndTimersOutlivingTheirState) {
-    EXPECT_TRUE(Run<bool>(R"lua(
-        local before = TimerManager.HasInstance()
-        local made = TimerManager.Instance ~= nil and TimerManager.HasInstance()
+    EXPECT_EQ(FailedChecks(R"lua(
+        expect("none before", not TimerManager.HasInstance())
+        expect("made on first use", TimerManager.Instance ~= nil and TimerManager.HasInstance())
         TimerManager.DestroyInstance()
-        local gone = not TimerManager.HasInstance()
+        expect("gone when destroyed", not TimerManager.HasInstance())
         TimerManager.CreateInstance()
         local tm = TimerManager.GetInstance()
         tm:AddTimer(10, 1, function() end)
         tm:Init()
-        return not before and made and gone and TimerManager.HasInstance() and tm:GetTimer(1) == nil
-            and TimerManager.enTimerType.FrameSync == 1
-    )lua"));
+        expect("made again", TimerManager.HasInstance())
+        expect("Init drops the timers", tm:GetTimer(1) == nil)
+        expect("timer types", TimerManager.enTimerType.FrameSync == 1)
+    )lua"),
+              "");
 
     int cppFirings = 0;
     Run("TimerManager.Instance:AddTimer(10, 0, function() error('must not run') end)");

@@ -125,7 +125,9 @@ TEST_F(ClassTest, ConstructorsPropertiesFieldsAndBaseMembers) {
               "shape box/box");
     EXPECT_EQ(Run<double>("return geo.Rect(1, 2):Perimeter()"), 6);
     // Enumerations as numbers, a read-only property, statics and constants.
-    EXPECT_TRUE(Run<bool>("return geo.Rect(5, 2).kind == geo.Rect.Kind.Wide and geo.Rect.Kind.Tall == 3"));
+    EXPECT_EQ(FailedChecks("expect('kind', geo.Rect(5, 2).kind == geo.Rect.Kind.Wide) "
+                           "expect('Tall', geo.Rect.Kind.Tall == 3)"),
+              "");
     EXPECT_EQ(Run<int>("return geo.Rect.Twice(21) + geo.Rect.MAX_SIDE"), 142);
     EXPECT_EQ(Run<int>("geo.Rect.counter = 9 return geo.Rect.counter"), 9);
     EXPECT_EQ(Rect::counter, 9);
@@ -221,12 +223,20 @@ TEST_F(ClassTest, ObjectsKeepIdentityAndCompareByTarget) {
     state.SetGlobal("held", shared);
     state.SetGlobal("again", shared);
     // The same object is one Lua value; a reference returned as its base is still equal.
-    EXPECT_TRUE(Run<bool>("return rawequal(held, again) and held == held:Self() and held ~= held:Copy()"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("one Lua value", rawequal(held, again))
+        expect("equal as its base", held == held:Self())
+        expect("a copy differs", held ~= held:Copy())
+    )"),
+              "");
     EXPECT_TRUE(Run<bool>("local t = {} t[held] = 1 return t[again] == 1"));
     // Returned through a base-class reference, it still answers the derived members.
     EXPECT_EQ(Run<double>("return held:Self().w"), 2);
-    EXPECT_TRUE(
-        Run<bool>("return luabind.Equals(held, again) and not luabind.Equals(held, nil) and not luabind.IsNull(held)"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("Equals", luabind.Equals(held, again))
+        expect("not nil", not luabind.Equals(held, nil) and not luabind.IsNull(held))
+    )"),
+              "");
     auto back = state.DoString<std::shared_ptr<Shape>>("return held");
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value().get(), shared.get());

@@ -46,7 +46,12 @@ TEST_F(EngineObjectTest, ObjectsArriveAsTheirOwnClass) {
     Run("go = GameObject.Create('boss') go:AddBoss() h = go:GetHealth()");
     // Returned as a Component, the object still answers its own and its bases' members.
     EXPECT_EQ(Run<int>("return h.rage + h:Hit(4) + #h.gameObject.name"), 3 + 6 + 4);
-    EXPECT_TRUE(Run<bool>("return rawequal(h, go:GetHealth()) and h.gameObject == go and h ~= go"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("one Lua value per object", rawequal(h, go:GetHealth()))
+        expect("its object", h.gameObject == go)
+        expect("not its object", h ~= go)
+    )"),
+              "");
 }
 
 TEST_F(EngineObjectTest, DestroyedObjectsAreNil) {
@@ -57,12 +62,20 @@ TEST_F(EngineObjectTest, DestroyedObjectsAreNil) {
     Run("h = go:GetHealth() other = GameObject.Create('other')");
 
     engine::Object::DestroyImmediate(go);
-    EXPECT_TRUE(Run<bool>(R"(
-        return luabind.IsNull(h) and luabind.Equals(h, nil) and h:Equals(nil) and go:Equals(nil)
-           and luabind.Equals(nil, go) and not luabind.IsNull(other) and not other:Equals(nil)
-    )"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("IsNull", luabind.IsNull(h))
+        expect("luabind.Equals", luabind.Equals(h, nil) and luabind.Equals(nil, go))
+        expect("Equals", h:Equals(nil) and go:Equals(nil))
+        expect("a live object", not luabind.IsNull(other) and not other:Equals(nil))
+    )"),
+              "");
     // Two destroyed objects both read as nil; a live one differs from them.
-    EXPECT_TRUE(Run<bool>("return h == go and other ~= go and tostring(go) == 'GameObject (destroyed)'"));
+    EXPECT_EQ(FailedChecks(R"lua(
+        expect("destroyed objects are equal", h == go)
+        expect("a live one differs", other ~= go)
+        expect("tostring", tostring(go) == "GameObject (destroyed)")
+    )lua"),
+              "");
     // Using one is an error in Lua's wording; handing one back yields nil.
     EXPECT_NE(Fails("return h.hp").find("calling 'hp' on bad self (Health expected, got destroyed BossHealth)"),
               std::string::npos);

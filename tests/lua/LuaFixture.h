@@ -1,62 +1,19 @@
-// Shared set-up of the binding's tests: a clean engine, a fresh state, and the errors the
+// Shared set-up of the binding's tests: the Lua test base with a bare state, and the errors the
 // binding logs.
 #pragma once
 
-#include "platform/lua/State.h"
-#include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/LuaScriptTest.h"
 
-#include <gtest/gtest.h>
-
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class LuaTest : public rpgtest::EngineTest {
+class LuaTest : public rpgtest::LuaScriptTest {
 protected:
-    void SetUp() override {
-        rpgtest::EngineTest::SetUp();
-        luabind::SetLogHook([this](std::string_view text) {
-            std::lock_guard lock(m_logLock);
-            m_logs.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        state.Close();
-        luabind::SetLogHook({});
-        rpgtest::EngineTest::TearDown();
-    }
+    LuaTest() : LuaScriptTest(Bindings::None) {}
 
-    // Runs code that must succeed and returns its first result.
-    template <class T = void> T Run(std::string_view code) {
-        auto r = state.DoString<T>(code);
-        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
-        if constexpr (!std::is_void_v<T>) return r.ok() ? r.value() : T{};
-    }
-    // The error text of code that must fail.
-    std::string Fails(std::string_view code) {
-        auto r = state.DoString(code);
-        EXPECT_FALSE(r.ok()) << code;
-        return r.error();
-    }
-
-    [[nodiscard]] std::vector<std::string> Logs() {
-        std::lock_guard lock(m_logLock);
-        return m_logs;
-    }
-    [[nodiscard]] bool Logged(std::string_view part) {
-        for (const auto& line : Logs())
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    void ClearLogs() {
-        std::lock_guard lock(m_logLock);
-        m_logs.clear();
-    }
-
-    luabind::State state;
-
-private:
-    std::mutex m_logLock;
-    std::vector<std::string> m_logs;
+    // The errors logged (the binding reports failed calls as errors).
+    [[nodiscard]] std::vector<std::string> Logs() const { return log.Messages(engine::LogType::Error); }
+    [[nodiscard]] bool Logged(std::string_view part) const { return log.Has(engine::LogType::Error, part); }
+    void ClearLogs() { log.Clear(); }
 };

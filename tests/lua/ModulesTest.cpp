@@ -33,8 +33,9 @@ TEST_F(ModulesTest, EveryModuleOpensInOrderAndWorks) {
                                "return cjson.encode(t.a)"),
               "[1,2]");
     EXPECT_EQ(Run<int>("local lpeg = require 'lpeg' return lpeg.match(lpeg.R('09')^1 * lpeg.P(-1), '2024') or 0"), 5);
-    EXPECT_TRUE(Run<bool>("local socket = require 'socket' return type(socket.tcp) == 'function' and "
-                          "type(socket.gettime()) == 'number'"));
+    EXPECT_EQ(FailedChecks("local socket = require 'socket' expect('tcp', type(socket.tcp) == 'function') "
+                           "expect('gettime', type(socket.gettime()) == 'number')"),
+              "");
     EXPECT_EQ(Run<std::string>("return (require('mime').b64('hi'))"), "aGk=");
     EXPECT_EQ(Run<int>("return require('bit').bxor(5, 3)"), 6);
     EXPECT_EQ(Run<int>("return require('struct').size('i4')"), 4);

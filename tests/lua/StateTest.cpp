@@ -88,7 +88,7 @@ TEST_F(StateTest, ModuleSearchStaysInsideTheScriptRootsAndTheSystemFolders) {
     ::setenv("LUA_PATH", "?.lua;;", 1);
     ::setenv("LUA_CPATH", "?.so;;", 1);
     {
-        luabind::State fresh;
+        rpgtest::LuaState fresh;
         ::unsetenv("LUA_PATH");
         ::unsetenv("LUA_CPATH");
         const auto evil = fresh.DoString("return require('evil')");
@@ -99,17 +99,19 @@ TEST_F(StateTest, ModuleSearchStaysInsideTheScriptRootsAndTheSystemFolders) {
             ASSERT_FALSE(r.ok());
             EXPECT_NE(r.error().find("unsafe name"), std::string::npos) << r.error();
         }
-        const auto paths = fresh.DoString<bool>(R"(
+        EXPECT_EQ(fresh.FailedChecks(R"(
             for _, path in ipairs({package.path, package.cpath}) do
                 for entry in path:gmatch("[^;]+") do
-                    if entry:sub(1, 1) ~= "/" then return false end
+                    expect("relative entry " .. entry, entry:sub(1, 1) == "/")
                 end
             end
-            return type(require('mime').b64) == 'function' and require('socket') ~= nil
-               and require('cjson') ~= nil and require('lpeg') ~= nil
-        )");
-        ASSERT_TRUE(paths.ok()) << paths.error();
-        EXPECT_TRUE(paths.value()) << "a relative entry, or a system module missing";
+            expect("mime", type(require('mime').b64) == 'function')
+            expect("socket", require('socket') ~= nil)
+            expect("cjson", require('cjson') ~= nil)
+            expect("lpeg", require('lpeg') ~= nil)
+        )"),
+                  "")
+            << "a relative entry, or a system module missing";
 
         const std::string root = (temp.path() / "roots").string();
         fresh.AddSearchPath(root);

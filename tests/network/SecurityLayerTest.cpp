@@ -57,14 +57,9 @@ class SecurityLayerTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        rpg::EventMgr::Clear();
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_LOADKEY_OK,
                                         rpg::EventMgr::CoreEventDelegate<int>(
                                             [this](const rpg::CoreEvent<int>& e) { keyEvents.push_back(e.Data()); }));
-    }
-    void TearDown() override {
-        rpg::EventMgr::Clear();
-        FoundationTest::TearDown();
     }
 
     // No log line holds any piece of a key text.

@@ -5,6 +5,7 @@
 #include "resources/AssetsObscureUtil.h"
 
 #include "tests/fixtures/ContentPackage.h"
+#include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/FoundationTest.h"
 
 #include "foundation/FileSystem.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -47,8 +47,6 @@ class AssetsMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
-        StepDownloadHelper::ClearAllList();
         package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
         package->Source("Assets/Content/Texts/a.bytes", "A");
         package->Source("Assets/Content/Texts/b.bytes", "B");
@@ -60,12 +58,6 @@ protected:
         package->Source("Assets/Content/UI/back.png", R"({"width": 8})");
         package->Source("Assets/Content/UI/glow.mat", R"({"shader": "Unlit"})");
         package->Source("Assets/Content/Shaders/Unlit.shader", R"({"name": "Unlit"})");
-    }
-
-    void TearDown() override {
-        AssetsObscureUtil::ResetConfig();
-        StepDownloadHelper::ClearAllList();
-        FoundationTest::TearDown();
     }
 
     // props (Crate, Barrel) needs shared (click); more (Lamp), ui, the texts and the shaders
@@ -143,7 +135,6 @@ TEST_F(AssetsMgrTest, ReadingStepPlainAndObscured) {
         SCOPED_TRACE(obscure ? "obscured" : "plain");
         engine::Engine::Reset();
         rpgtest::ResetFoundation();
-        AssetsObscureUtil::ResetConfig();
         rpgtest::ContentPackage own(temp.path() / (obscure ? "obscured" : "plain"));
         own.Source("Assets/Content/Texts/a.bytes", "A");
         own.Source("Assets/Content/Prefabs/Crate.prefab", R"({"name": "Crate"})");
@@ -462,7 +453,6 @@ TEST_F(AssetsMgrTest, RequestsOfOneBundleAskingForOtherTypesAreWarnedOf) {
         SCOPED_TRACE(c.name);
         engine::Engine::Reset();
         rpgtest::ResetFoundation();
-        StepDownloadHelper::ClearAllList();
         answers.clear();
         package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
         package->Pack(Plan(false));
@@ -501,7 +491,7 @@ TEST_F(AssetsMgrTest, RequestsOfOneBundleAskingForOtherTypesAreWarnedOf) {
 
 TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
     package->Pack(Plan(false));
-    std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
+    rpgtest::WriteFile(package->shippedFolder() / "props.qbx3d", "not a bundle");
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     Request<Prefabs>(1, "Assets/Content/Prefabs", {"Crate", "Barrel", "Crate"});
@@ -533,7 +523,7 @@ TEST_F(AssetsMgrTest, EveryRequestIsAnsweredWhenItsBundleFailsToOpen) {
 // one frame busy.
 TEST_F(AssetsMgrTest, ARequestFiledFromAnAnswerWaitsForTheNextFrame) {
     package->Pack(Plan(false));
-    std::ofstream(package->shippedFolder() / "props.qbx3d", std::ios::trunc) << "not a bundle";
+    rpgtest::WriteFile(package->shippedFolder() / "props.qbx3d", "not a bundle");
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     std::vector<int> frames;
@@ -560,7 +550,7 @@ TEST_F(AssetsMgrTest, BundleNamesFromTheMappingGoThroughTheSafeJoin) {
     const fs::path mappingFile = package->shippedFolder() / "assetsmapping.bytes";
     std::string text = "Assets/Content/Evil/x.bytes,../../../outside\r\nAssets/Content/Evil/y.bytes,/etc/passwd\r\n";
     rpg::AssetsMappingFile::Reorder(text);
-    std::ofstream(mappingFile, std::ios::binary | std::ios::trunc) << text;
+    rpgtest::WriteFile(mappingFile, text);
     ASSERT_EQ(Init(), std::optional<bool>(true));
 
     ASSERT_EQ(Request<Texts>(1, "Assets/Content/Evil", {"x", "y"}), 2);
@@ -631,11 +621,13 @@ TEST_F(AssetsMgrTest, ShaderBundle) {
     ASSERT_TRUE(shader);
     EXPECT_EQ(shader->shaderName, "Unlit");
 
-    // Without the file the routine still reports true, and there is no shader.
+    // Without the file the routine still reports true, and there is no shader. (The file's name
+    // comes from the package's naming settings, which the reset forgets until Init reads them.)
+    const std::string shaderFile = FileOf("shader.qbx3d");
     engine::Engine::Reset();
     rpgtest::ResetFoundation();
     package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
-    fs::remove(package->shippedFolder() / FileOf("shader.qbx3d"));
+    ASSERT_TRUE(fs::remove(package->shippedFolder() / shaderFile));
     ASSERT_EQ(Init(), std::optional<bool>(true));
     done.reset();
     Mgr().InitResidentAssetBundleList([&](bool ok) { done = ok; });

@@ -1,6 +1,6 @@
 #include "resources/AssetsObscureUtil.h"
 
-#include "tests/fixtures/LogCapture.h"
+#include "tests/fixtures/FoundationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,11 @@
 namespace rpg {
 namespace {
 
-class AssetsObscureUtilTest : public ::testing::Test {
+class AssetsObscureUtilTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override { AssetsObscureUtil::ResetConfig(); }
-    void TearDown() override { AssetsObscureUtil::ResetConfig(); }
-
     static void Configure(std::unordered_map<std::string, std::string> settings) {
         AssetsObscureUtil::InitAssetsObscureConfig(settings);
     }
-
-    rpgtest::LogCapture log;
 };
 
 // A 32-character file name whose first characters are the given ones.

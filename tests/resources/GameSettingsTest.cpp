@@ -18,15 +18,6 @@ using engine::QualitySettings;
 
 class GameSettingsTest : public rpgtest::FoundationTest {
 protected:
-    void SetUp() override {
-        FoundationTest::SetUp();
-        DeviceInfo::m_DeviceState = GOOD_DEVICE;
-    }
-    void TearDown() override {
-        DeviceInfo::m_DeviceState = GOOD_DEVICE;
-        FoundationTest::TearDown();
-    }
-
     // As after a restart of the application: the store is read from its file again and the
     // settings are made anew.
     static GameSettings& Restart() {

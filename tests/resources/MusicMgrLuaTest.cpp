@@ -1,8 +1,6 @@
-#include "app/LuaBindings.h"
 #include "resources/GameSettings.h"
+#include "tests/fixtures/LuaState.h"
 #include "tests/resources/MusicMgrFixture.h"
-
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +11,19 @@ class MusicMgrLuaTest : public rpgtest::MusicMgrTest {
 protected:
     void SetUp() override {
         MusicMgrTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
-        RegisterAllLuaBindings(state);
+        log.Silence();
+        state.RegisterSystem();
     }
     void TearDown() override {
         state.Close();
-        engine::Debug::SetEchoToStderr(true);
-        MusicMgr::music_battle_default.clear();
         MusicMgrTest::TearDown();
     }
 
-    bool Check(const char* code) {
-        auto r = state.DoString<bool>(code);
-        EXPECT_TRUE(r.ok()) << code << "\n" << r.error();
-        return r.ok() && r.value();
-    }
-
-    luabind::State state;
+    rpgtest::LuaState state;
 };
 
 TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings) {
-    EXPECT_TRUE(Check(R"(
+    EXPECT_EQ(state.FailedChecks(R"(
         local music = MusicMgr.Instance
         MusicMgr.music_battle_default = "forest"
         music:PlayBGMusic(MusicMgr.music_battle_default)
@@ -42,19 +32,22 @@ TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings) {
         preloaded = music:PreloadFightSound({"hit", "slash"})
         music.SoundVolume = 0.5
         music.MuteMusic = true
-        return MusicMgr.HasInstance() and music.Listener ~= nil and AudioListener.volume == 1
-           and type(preloaded) == "number" and preloaded > 0
-           and music:PreloadFightSound(nil) == 0 and music:PreloadFightSound({}) == 0
-           and music.CurrentMusicName == "forest" and music.MuteMusic and music.InternalMuteMusic
-           and not music.MuteSound
-    )"));
+        expect("instance", MusicMgr.HasInstance())
+        expect("listener", music.Listener ~= nil and AudioListener.volume == 1)
+        expect("preload answers a number", type(preloaded) == "number" and preloaded > 0)
+        expect("nothing to preload", music:PreloadFightSound(nil) == 0 and music:PreloadFightSound({}) == 0)
+        expect("current music", music.CurrentMusicName == "forest")
+        expect("music muted", music.MuteMusic and music.InternalMuteMusic)
+        expect("sound not muted", not music.MuteSound)
+    )"),
+              "");
     EXPECT_EQ(MusicMgr::music_battle_default, "forest");
     ASSERT_TRUE(PumpUntil([&] { return mgr->MusicSource("forest") != nullptr && mgr->SoundSources().size() == 1; }));
     EXPECT_TRUE(mgr->MusicSource("forest")->mute);
     EXPECT_FLOAT_EQ(mgr->SoundSources().front()->volume(), 0.5f);
     EXPECT_EQ(mgr->NoClearSoundSources().size(), 1u);
 
-    EXPECT_TRUE(Check(R"(
+    EXPECT_TRUE(state.Check(R"(
         local music = MusicMgr.Instance
         music:PlayFightSound("hit", false)
         music:PlaySound("Assets/Content/Audio/Fight", "slash", true)
@@ -66,7 +59,7 @@ TEST_F(MusicMgrLuaTest, ScriptsPlayMusicAndSoundsAndChangeTheSettings) {
     EXPECT_EQ(mgr->SoundSources().size(), 2u) << "hit and slash; click removed";
     EXPECT_FALSE(GameSettings::Instance().SettingChanged()) << "saved";
 
-    EXPECT_TRUE(Check(R"(
+    EXPECT_TRUE(state.Check(R"(
         local music = MusicMgr.Instance
         music:StopAllMusic()
         music:CleanBeforeChangeScene()

@@ -28,12 +28,7 @@ class PrefabLightmapDataTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
         RegisterComponentTypes();
-    }
-    void TearDown() override {
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 
     static Texture2D* Texture(const std::string& name) {

@@ -1,9 +1,7 @@
 #include "resources/ResourceMgrLua.h"
 
-#include "app/LuaBindings.h"
+#include "tests/fixtures/LuaState.h"
 #include "tests/resources/ResourceMgrFixture.h"
-
-#include "platform/lua/State.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +18,7 @@ class ResourceMgrLuaTest : public rpgtest::ResourceMgrTest {
 protected:
     void SetUp() override {
         ResourceMgrTest::SetUp();
-        rpg::RegisterAllLuaBindings(lua);
+        lua.RegisterSystem();
         lua.SetGlobal("ICONS", std::string(kIcons));
         lua.SetGlobal("PREFABS", std::string(kPrefabs));
     }
@@ -29,15 +27,10 @@ protected:
         ResourceMgrTest::TearDown();
     }
 
-    template <class T = void> T Run(const std::string& code) {
-        auto result = lua.DoString<T>(code);
-        EXPECT_TRUE(result.ok()) << code << "\n" << result.error();
-        if constexpr (!std::is_void_v<T>) {
-            return result.ok() ? result.value() : T{};
-        }
-    }
+    template <class T = void> T Run(const std::string& code) { return lua.Run<T>(code); }
+    std::string FailedChecks(const std::string& checks) { return lua.FailedChecks(checks); }
 
-    luabind::State lua;
+    rpgtest::LuaState lua;
 };
 
 TEST_F(ResourceMgrLuaTest, TypedRequestsAnswerWithSequenceIdAndTheSameUserDataTable) {
@@ -56,33 +49,50 @@ TEST_F(ResourceMgrLuaTest, TypedRequestsAnswerWithSequenceIdAndTheSameUserDataTa
     EXPECT_TRUE(Run<bool>("return got == nil")) << "loads answer on a later frame";
     ASSERT_TRUE(PumpUntil([&] { return Run<bool>("return got ~= nil and templates ~= nil"); }));
 
-    EXPECT_TRUE(Run<bool>("return got.seqId == seq and got.same and got.path == ICONS and got.name == 'a'"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("sequence id", got.seqId == seq)
+        expect("the same user data", got.same)
+        expect("path", got.path == ICONS)
+        expect("name", got.name == "a")
+    )"),
+              "");
     const Ref<Sprite> cached = Cache().FindSpriteByPathAndName(kIcons, "a");
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(Run<Sprite*>("return got.sprite"), cached.get());
-    EXPECT_TRUE(Run<bool>(R"(
-        return templates.n == 3 and templates.first.name == "Hero" and templates.second == nil
-           and templates.third.name == "Monster" and templates.noUserData
-    )"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("three names", templates.n == 3)
+        expect("first template", templates.first.name == "Hero")
+        expect("no template of a missing name", templates.second == nil)
+        expect("third template", templates.third.name == "Monster")
+        expect("no user data", templates.noUserData)
+    )"),
+              "");
 
     // Cached now: answered inside the call, with sequence id 0.
-    EXPECT_TRUE(Run<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local id, inside
         local ret = rm:LoadAssetSprite(ICONS, ELoadType.OTHER, function(sprite, seqId) inside = sprite; id = seqId end, {"a"})
-        return ret == 0 and id == 0 and inside == got.sprite
-    )"));
+        expect("returns 0", ret == 0)
+        expect("answers with 0", id == 0)
+        expect("the cached sprite", inside == got.sprite)
+    )"),
+              "");
 }
 
 TEST_F(ResourceMgrLuaTest, LookupsRemovalAndCancellation) {
     LoadNow<std::vector<Ref<Sprite>>>(kIcons, {"a", "b"});
-    EXPECT_TRUE(Run<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local rm = ResourceMgr.Instance
-        local ok = rm:HasAsset(ICONS, "a") and rm:GetAsset(ICONS, "b") == rm:FindSpriteByPathAndName(ICONS, "b")
-                   and rm:GetAsset(ICONS, "") == nil and rm:FindShader("x", "Unlit/Texture") == nil
+        expect("has a", rm:HasAsset(ICONS, "a"))
+        expect("get b", rm:GetAsset(ICONS, "b") == rm:FindSpriteByPathAndName(ICONS, "b"))
+        expect("no empty name", rm:GetAsset(ICONS, "") == nil)
+        expect("no shader", rm:FindShader("x", "Unlit/Texture") == nil)
         rm:RemoveLoadedResource(ICONS, "a")
-        return ok and not rm:HasAsset(ICONS, "a") and rm:HasAsset(ICONS, "b")
-               and ELoadType.OTHER == 0 and ELoadType.FX == 3 and ELoadType.AssetBundle == 4
-    )"));
+        expect("a removed", not rm:HasAsset(ICONS, "a"))
+        expect("b kept", rm:HasAsset(ICONS, "b"))
+        expect("load types", ELoadType.OTHER == 0 and ELoadType.FX == 3 and ELoadType.AssetBundle == 4)
+    )"),
+              "");
     Run(R"(
         called = false
         local rm = ResourceMgr.Instance
@@ -94,10 +104,12 @@ TEST_F(ResourceMgrLuaTest, LookupsRemovalAndCancellation) {
     EXPECT_FALSE(Run<bool>("return called"));
     EXPECT_FALSE(Cache().HasAsset(kIcons, "b"));
 
-    EXPECT_TRUE(Run<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local all = ResourceMgr.Instance:LoadABSync(ICONS, {"c", "zz"})
-        return #all >= 1 and all[1].name == "c" and all[2] == nil
-    )"));
+        expect("c loaded", #all >= 1 and all[1].name == "c")
+        expect("no missing name", all[2] == nil)
+    )"),
+              "");
 }
 
 TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks) {
@@ -116,9 +128,15 @@ TEST_F(ResourceMgrLuaTest, PlainFormAndFailingLuaCallbacks) {
     // Names in no bundle: the plain form gets nil, at once.
     const auto plain = rpg::LoadCallbackFromLua<std::vector<Ref<Sprite>>>(lua.GetFunction("plain"));
     Cache().LoadAsset<std::vector<Ref<Sprite>>>(plain, "Assets/Content/Nowhere", Names{"x", "y"});
-    EXPECT_TRUE(Run<bool>("return answer.result == nil and answer.path == 'Assets/Content/Nowhere' and answer.n == 2"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("nil result", answer.result == nil)
+        expect("path", answer.path == "Assets/Content/Nowhere")
+        expect("names", answer.n == 2)
+    )"),
+              "");
     Cache().LoadAsset<std::vector<Ref<Sprite>>>(plain, kIcons, Names{"b"});
-    EXPECT_TRUE(Run<bool>("return #answer.result == 1 and answer.result[1].name == 'b'"));
+    EXPECT_EQ(FailedChecks(R"(expect("one sprite", #answer.result == 1) expect("b", answer.result[1].name == "b"))"),
+              "");
 }
 
 TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers) {
@@ -129,15 +147,19 @@ TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers) {
     )");
     EXPECT_GT(Run<double>("return seq"), 0);
     ASSERT_TRUE(PumpUntil([&] { return Run<bool>("return #got == 1"); }));
-    EXPECT_TRUE(Run<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local hero = got[1]
         hero.name = "Renamed"
         rm:RecycleGO(PREFABS, "Hero", hero)
         local node = rm.PoolNode
         local inside = rm:GetGOFromPool(PREFABS, "Hero", function(go) got[#got + 1] = go end)
-        return inside == 0 and got[2] == hero and hero.name == "Renamed" and hero.transform.parent == node
-           and node.gameObject.name == "PoolRoot" and rm:GetGOFromPool(PREFABS, "Hero", nil) == 0
-    )"));
+        expect("answered inside the call", inside == 0)
+        expect("the recycled instance", got[2] == hero and hero.name == "Renamed")
+        expect("kept under the pool node", hero.transform.parent == node)
+        expect("pool root", node.gameObject.name == "PoolRoot")
+        expect("no callback", rm:GetGOFromPool(PREFABS, "Hero", nil) == 0)
+    )"),
+              "");
 
     Run(R"(
         list = nil
@@ -146,23 +168,34 @@ TEST_F(ResourceMgrLuaTest, PoolsAndResidentMembers) {
         end)
     )");
     ASSERT_TRUE(PumpUntil([&] { return Run<bool>("return list ~= nil"); }));
-    EXPECT_TRUE(Run<bool>(R"lua(
-        local ok = list.first.name == "Hero" and list.second.name == "Monster" and list.path == PREFABS and list.n == 2
+    EXPECT_EQ(FailedChecks(R"lua(
+        expect("instances in order", list.first.name == "Hero" and list.second.name == "Monster")
+        expect("path and names", list.path == PREFABS and list.n == 2)
         local copy = rm:GetGoFromPool(PREFABS, "Hero")
-        ok = ok and copy.name == "Hero(Clone)" and rm:GetUIGoFromPool(PREFABS, "Hero") == nil
+        expect("a copy of the template", copy.name == "Hero(Clone)")
+        expect("no UI instance", rm:GetUIGoFromPool(PREFABS, "Hero") == nil)
         rm:SetGoPoolMaxCacheNum(PREFABS, "Monster", 0)
         rm:RecycleUIGO(PREFABS, "Monster", list.second)
         rm:RecycleUIGO(PREFABS, "Monster", copy)
-        return ok and not list.second.activeSelf and rm:GetUIGoFromPool(PREFABS, "Monster") == list.second
-           and rm:GetUIGoFromPool(PREFABS, "Monster") == nil
-    )lua"));
+        expect("recycled UI instance inactive", not list.second.activeSelf)
+        expect("the recycled UI instance", rm:GetUIGoFromPool(PREFABS, "Monster") == list.second)
+        expect("one kept", rm:GetUIGoFromPool(PREFABS, "Monster") == nil)
+    )lua"),
+              "");
     RunFrames(1);
-    EXPECT_TRUE(Run<bool>(R"(
+    EXPECT_EQ(FailedChecks(R"(
         rm:ReadResidentResCfg()
-        return not rm:IsResidentRes(PREFABS, "Hero") and not rm:IsResidentRes(PREFABS .. "/Hero")
-    )")) << "without tables nothing is resident";
+        expect("by path and name", not rm:IsResidentRes(PREFABS, "Hero"))
+        expect("by full name", not rm:IsResidentRes(PREFABS .. "/Hero"))
+    )"),
+              "")
+        << "without tables nothing is resident";
     Cache().SetResidentResList({kPrefabs}, {});
-    EXPECT_TRUE(Run<bool>(R"(return rm:IsResidentRes(PREFABS, "Hero") and rm:IsResidentRes(PREFABS .. "/Monster"))"));
+    EXPECT_EQ(FailedChecks(R"(
+        expect("by path and name", rm:IsResidentRes(PREFABS, "Hero"))
+        expect("by full name", rm:IsResidentRes(PREFABS .. "/Monster"))
+    )"),
+              "");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The resource cache's object pools and resident resources.
 #include "tests/resources/ResourceMgrFixture.h"
 
+#include "tests/fixtures/ConfigContent.h"
+
 #include "app/GameMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
@@ -32,26 +34,16 @@ using Instances = ResourceMgr::Instances;
 constexpr const char* kFx = "Assets/Content/FX";
 constexpr const char* kUI = "Assets/Content/UI/Common";
 
-// Serves configuration folders from memory to a fresh configuration manager.
-void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
-    rpg::ConfigMgr::DestroyInstance();
-    rpg::ConfigMgr::ResetStatics();
-    folders[rpg::Constants::XmlConfig].push_back({"Empty", "<root/>"});
-    rpg::ConfigMgr::SetContentSource([folders = std::move(folders)](const std::string& folder, const std::string&,
-                                                                    rpg::ConfigMgr::Delivery deliver) {
-        const auto found = folders.find(folder);
-        deliver(found == folders.end() ? std::vector<rpg::ConfigText>{} : found->second);
-    });
-    rpg::ConfigMgr::CreateInstance();
-}
-
 class ResourceMgrPoolTest : public rpgtest::ResourceMgrTest {
 protected:
-    void TearDown() override {
+    // Serves configuration folders from memory to a fresh configuration manager.
+    void ServeConfig(std::map<std::string, std::vector<rpg::ConfigText>> folders) {
         rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::SetContentSource(nullptr);
         rpg::ConfigMgr::ResetStatics();
-        ResourceMgrTest::TearDown();
+        config.folders = std::move(folders);
+        config.Xml("Empty", "<root/>");
+        config.Install();
+        rpg::ConfigMgr::CreateInstance();
     }
 
     static std::vector<Ref<GameObject>> Objects(int count, const std::string& name = "inst") {
@@ -72,6 +64,8 @@ protected:
         }
         return taken;
     }
+
+    rpgtest::ConfigContent config;
 };
 
 TEST_F(ResourceMgrPoolTest, RecycledInstancesWaitUnderTheInactivePoolRootUpToTheLimit) {
@@ -359,21 +353,12 @@ protected:
 
     void SetUp() override {
         FoundationTest::SetUp();
-        rpg::ConfigMgr::ResetStatics();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
         rpg::FileSystem::ResetCache();
         bool ready = false;
         rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
         ASSERT_TRUE(FramesUntil([&] { return ready; }));
     }
-    void TearDown() override {
-        rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::ResetStatics();
-        // The sample's bundle-naming settings would rename the bundles of later packages.
-        rpg::AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
-    }
-
     static bool FramesUntil(const std::function<bool()>& done) {
         for (int frame = 0; frame < 100 && !done(); ++frame) {
             RunFrames(1);

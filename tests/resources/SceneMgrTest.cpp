@@ -4,7 +4,6 @@
 
 #include "app/ComponentTypes.h"
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "app/LuaMgr.h"
 #include "app/StepDownloadHelper.h"
 #include "foundation/DebugHelper.h"
@@ -20,6 +19,7 @@
 
 #include "tests/fixtures/ContentPackage.h"
 #include "tests/fixtures/FoundationTest.h"
+#include "tests/fixtures/LuaState.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
@@ -29,11 +29,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LightmapSettings.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -47,9 +44,6 @@ class SceneMgrTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
-        StepDownloadHelper::ClearAllList();
-        EventMgr::Clear();
         RegisterComponentTypes();
 
         package = std::make_unique<rpgtest::ContentPackage>(temp.path() / "content");
@@ -68,11 +62,10 @@ protected:
                           {"dependencies", {"props.qbx3d"}}}}}});
         Strings builtIn;
         for (const char* name : {"Login", "Lobby", "Shop"}) {
-            const fs::path file = temp.path() / "scenes" / (std::string(name) + ".scene");
-            fs::create_directories(file.parent_path());
-            std::ofstream(file) << R"({"objects": [{"name": ")" << name << R"(Root"}, {"name": ")" << name
-                                << R"(Light"}]})";
-            builtIn.push_back(file.string());
+            const std::string scene = name;
+            const std::string objects =
+                R"({"objects": [{"name": ")" + scene + R"(Root"}, {"name": ")" + scene + R"(Light"}]})";
+            builtIn.push_back(temp.Write("scenes/" + scene + ".scene", objects).string());
         }
         engine::SceneManager::SetBuildScenes(builtIn);
 
@@ -90,13 +83,6 @@ protected:
                 }));
         }
         SceneMgr::Instance();
-    }
-
-    void TearDown() override {
-        EventMgr::Clear();
-        StepDownloadHelper::ClearAllList();
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 
     virtual void Note(const std::string& entry) { events.push_back(entry); }
@@ -133,7 +119,7 @@ class SceneMgrLuaTest : public SceneMgrTest {
 protected:
     void SetUp() override {
         SceneMgrTest::SetUp();
-        RegisterAllLuaBindings(state);
+        state.RegisterSystem();
         Run(R"lua(
             log = {}
             SceneMgr.Instance:SetOnSceneLoadedLuaFunc(function(mgr, additive, name)
@@ -144,16 +130,11 @@ protected:
 
     void Note(const std::string& entry) override { Run("log[#log + 1] = '" + entry + "'"); }
 
-    void Run(const std::string& code) {
-        const auto r = state.DoString(code);
-        ASSERT_TRUE(r.ok()) << r.error();
-    }
+    void Run(const std::string& code) { state.Run(code); }
 
     Strings LuaLog() {
-        const auto r = state.DoString<std::string>("local s = table.concat(log, ' '); log = {}; return s");
-        EXPECT_TRUE(r.ok()) << r.error();
         Strings out;
-        std::string text = r.ok() ? r.value() : std::string();
+        const std::string text = state.Run<std::string>("local s = table.concat(log, ' '); log = {}; return s");
         for (std::size_t at = 0; !text.empty() && at != std::string::npos;) {
             const std::size_t next = text.find(' ', at);
             out.push_back(text.substr(at, next == std::string::npos ? next : next - at));
@@ -162,7 +143,7 @@ protected:
         return out;
     }
 
-    luabind::State state;
+    rpgtest::LuaState state;
 };
 
 TEST_F(SceneMgrLuaTest, LoadedNoticesInOrderForMainAndAdditiveScenes) {
@@ -587,14 +568,9 @@ class SampleBattleSceneTest : public rpgtest::FoundationTest {
 protected:
     void SetUp() override {
         FoundationTest::SetUp();
-        AssetsObscureUtil::ResetConfig();
         RegisterComponentTypes();
         engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
         FileSystem::ResetCache();
-    }
-    void TearDown() override {
-        AssetsObscureUtil::ResetConfig();
-        FoundationTest::TearDown();
     }
 };
 

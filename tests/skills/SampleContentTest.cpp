@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace rpg {
@@ -27,21 +24,8 @@ protected:
     }
 
     void LoadSample() {
-        const std::filesystem::path root = std::filesystem::path(RPG_SOURCE_DIR) / "content/sample/Assets/Content";
-        for (const auto& entry : std::filesystem::directory_iterator(root / "Config")) {
-            content.Table(entry.path().stem().string(), ReadFile(entry.path()));
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(root / "Xml")) {
-            content.Xml(entry.path().stem().string(), ReadFile(entry.path()));
-        }
+        content.SampleContent();
         Load();
-    }
-
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 

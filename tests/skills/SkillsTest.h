@@ -5,8 +5,8 @@
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "skills/SkillActionEventCfgMgr.h"
+#include "tests/fixtures/ConfigContent.h"
 #include "tests/fixtures/FoundationTest.h"
-#include "tests/foundation/ConfigContent.h"
 
 #include "platform/engine/Log.h"
 
@@ -16,22 +16,11 @@
 
 namespace rpgtest {
 
-class SkillsTest : public FoundationTest {
+class SkillsTest : public ConfigTest {
 protected:
     void SetUp() override {
-        FoundationTest::SetUp();
-        engine::Debug::SetEchoToStderr(false);
-        rpg::ConfigMgr::ResetStatics();
-        rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Info);
-        content.Install();
-    }
-
-    void TearDown() override {
-        rpg::SkillActionEventCfgMgr::DestroyInstance();
-        rpg::ConfigMgr::DestroyInstance();
-        rpg::ConfigMgr::ResetStatics();
-        FoundationTest::TearDown();
-        engine::Debug::SetEchoToStderr(true);
+        ConfigTest::SetUp();
+        log.Silence();
     }
 
     // A table text: a description line, then the key line and the rows.
@@ -48,8 +37,6 @@ protected:
         (void)rpg::ConfigMgr::Instance();
         ASSERT_TRUE(rpg::ConfigMgr::InitFinished());
     }
-
-    ConfigContent content;
 };
 
 } // namespace rpgtest

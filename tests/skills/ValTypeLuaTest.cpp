@@ -10,16 +10,18 @@ namespace {
 class ValTypeLuaTest : public rpgtest::LuaScriptTest {};
 
 TEST_F(ValTypeLuaTest, BuiltReadAndWrittenAsAValue) {
-    EXPECT_TRUE(Check(R"(
+    EXPECT_EQ(FailedChecks(R"(
         local f = ValType.New(9, 20)
         f.val = f.val + 5
         f.id = 10
-        return f.id == 10 and f.val == 25)"));
+        expect("id", f.id == 10)
+        expect("val", f.val == 25))"),
+              "");
 
     // Handed to Lua, the value is a copy: writes there leave the host's value alone.
     const ValType factor(19, 30);
     state.SetGlobal("factor", factor);
-    ASSERT_TRUE(Check("factor.val = 99; return factor.val == 99 and factor.id == 19"));
+    ASSERT_EQ(FailedChecks("factor.val = 99; expect('val', factor.val == 99) expect('id', factor.id == 19)"), "");
     EXPECT_EQ(factor, ValType(19, 30));
 
     // And back from Lua.

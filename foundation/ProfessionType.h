@@ -1,4 +1,5 @@
-// The profession kinds of jobs, heroes and fellows.
+// The profession kinds of jobs, heroes, fellows and NPCs, shared by the helpers and the actor
+// records.
 #pragma once
 
 namespace rpg {

@@ -1,37 +1,20 @@
 // The host program with the root object in its first scene: logging starts under the
 // persistent root, and the summary line says where the log file is.
-#include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/FileHelpers.h"
+#include "tests/host/HostFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 namespace {
 
+using rpgtest::ReadFile;
 using ::testing::HasSubstr;
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class HostLoggingTest : public ::testing::Test {
+class HostLoggingTest : public rpgtest::HostFixture {
 protected:
     void SetUp() override {
         temp.Write("content/Assets/Scenes/Main.scene", R"({"objects": [
@@ -40,25 +23,18 @@ protected:
                 {"type": "SampleTicker", "properties": {"interval": 0.2, "message": "main ticking", "quitAfterSeconds": 0.5}}]}]})");
     }
 
-    // The summary line; bounded by a time-out.
-    std::string RunHost(const std::string& extra) {
-        const auto config = temp.Write("host.json", R"({"content": "content", "package": "package",
-            "persistentRoot": "persistent", "firstScene": "Main")" +
-                                                        extra + "}");
-        const auto out = temp.path() / "out.txt";
-        const std::string command = "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " +
-                                    Quote(config.string()) + " >" + Quote(out.string()) + " 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return ReadFile(out);
+    // The summary line of a run of the main scene.
+    std::string RunMain(const std::string& extra) {
+        const rpgtest::HostOutcome run = RunHost(Config(R"(, "firstScene": "Main")" + extra));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
     }
 
     std::filesystem::path LogDir() const { return (temp.path() / "persistent" / "Log").lexically_normal(); }
-
-    rpgtest::TempDir temp;
 };
 
 TEST_F(HostLoggingTest, TheSummaryLineNamesTheLogFileUnderThePersistentRoot) {
-    const std::string out = RunHost(R"(, "logLevel": 2)");
+    const std::string out = RunMain(R"(, "logLevel": 2)");
     const std::size_t at = out.find(", log ");
     ASSERT_NE(at, std::string::npos) << out;
     const std::filesystem::path file = out.substr(at + 6, out.find('\n', at) - at - 6);
@@ -72,7 +48,7 @@ TEST_F(HostLoggingTest, TheSummaryLineNamesTheLogFileUnderThePersistentRoot) {
 }
 
 TEST_F(HostLoggingTest, AtTheRootObjectsLevelPlainLinesStayOutOfTheFile) {
-    const std::string out = RunHost("");
+    const std::string out = RunMain("");
     EXPECT_THAT(out, HasSubstr(", no log lines at level 0 in " + LogDir().string()));
     EXPECT_TRUE(std::filesystem::is_directory(LogDir()));
 }

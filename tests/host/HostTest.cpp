@@ -1,74 +1,29 @@
 // The host program, run as a user runs it: a configuration file in, exit code and output out.
-#include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/FileHelpers.h"
+#include "tests/host/HostFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+using rpgtest::ReadFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using Outcome = rpgtest::HostOutcome;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class HostTest : public ::testing::Test {
+class HostTest : public rpgtest::HostFixture {
 protected:
     void SetUp() override {
         temp.Write("content/Assets/Scenes/Main.scene", R"({"objects": [{"name": "Root", "components": [
             {"type": "SampleTicker", "properties": {"message": "main ticking", "quitAfterSeconds": 0.5}}]}]})");
-        temp.Write("content/Assets/Scenes/Idle.scene", R"({"objects": [{"name": "Root", "components": [
-            {"type": "SampleTicker", "properties": {"message": "idle ticking"}}]}]})");
+        WriteIdleScene();
     }
-
-    // Runs rpg-host on a configuration written to a file; bounded by a time-out.
-    Outcome RunHost(const std::string& config) {
-        const auto file = temp.Write("host.json", config);
-        return RunHostArgs(Quote(file.string()));
-    }
-
-    Outcome RunHostArgs(const std::string& args) {
-        const auto out = temp.path() / "out.txt";
-        const auto err = temp.path() / "err.txt";
-        const std::string command = "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " + args +
-                                    " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(out);
-        outcome.err = ReadFile(err);
-        return outcome;
-    }
-
-    static std::string Config(const std::string& extra) {
-        return R"({"content": "content", "package": "package", "persistentRoot": "persistent")" + extra + "}";
-    }
-
-    rpgtest::TempDir temp;
 };
 
 TEST_F(HostTest, RunsToAFrameLimitAndPrintsOneSummaryLine) {
@@ -133,16 +88,21 @@ TEST_F(HostTest, ConfiguredPreferencesFillOnlyKeysTheStoreDoesNotHold) {
 // into the file as it is then, under a lock.
 TEST_F(HostTest, HostsRunningAtOnceOnOnePersistentRootLoseNoPreference) {
     constexpr int kHosts = 8;
-    std::string command = "cd " + Quote(temp.path().string()) + " && (";
+    std::vector<std::unique_ptr<rpgtest::HostProgram>> hosts;
     for (int i = 0; i < kHosts; ++i) {
-        const std::string name = "host" + std::to_string(i) + ".json";
-        temp.Write(name, Config(R"(, "firstScene": "Idle", "limits": {"frames": 3}, "preferences": {"key)" +
-                                std::to_string(i) + R"(": )" + std::to_string(100 + i) + "}"));
-        command +=
-            "timeout 60 " + Quote(std::string(RPG_BINARY_DIR) + "/rpg-host") + " " + name + " >/dev/null 2>&1 & ";
+        const std::string name = "host" + std::to_string(i);
+        const auto config = temp.Write(
+            name + ".json", Config(R"(, "firstScene": "Idle", "limits": {"frames": 3}, "preferences": {"key)" +
+                                   std::to_string(i) + R"(": )" + std::to_string(100 + i) + "}"));
+        hosts.push_back(std::make_unique<rpgtest::HostProgram>(config, temp.path(), name));
     }
-    command += "wait)";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const auto& host : hosts) {
+        host->Start();
+    }
+    for (const auto& host : hosts) {
+        const Outcome run = host->Wait();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
     const std::string saved = ReadFile(temp.path() / "persistent" / "playerprefs.json");
     for (int i = 0; i < kHosts; ++i) {
         EXPECT_THAT(saved, HasSubstr("\"key" + std::to_string(i) + "\"")) << saved;
@@ -150,19 +110,13 @@ TEST_F(HostTest, HostsRunningAtOnceOnOnePersistentRootLoseNoPreference) {
 }
 
 TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
-    const std::string sample = std::string(RPG_SOURCE_DIR) + "/content/sample";
-    // The game's layers as the sample configuration names them: culled decoration goes to "Hide".
-    const std::string layers = nlohmann::json::parse(ReadFile(sample + "/host.json")).at("layers").dump();
-    const Outcome run = RunHost(R"({"content": ")" + sample + R"(", "package": ")" + std::string(RPG_BINARY_DIR) +
-                                R"(/sample-package", "persistentRoot": "persistent", "frameTime": 0.033333335,
-        "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"], "firstScene": "Sample", "logLevel": 2,
-        "layers": )" + layers + "}");
+    const Outcome run = RunHost(SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Each step starts from the previous one's callback or event, so the order is fixed.
     const char* steps[] = {
         "bundle dependencies ready: mapping file and manifest read",
         "resident bundles ready",
-        "configuration ready: event 3 with 1, 19 tables",
+        "configuration ready: event 3 with 1, 21 tables",
         "resident resource list read: 1 directory, 1 asset",
         "camera manager ready: event 17 with 1, UI camera 'UICamera'",
         "scene ready: event 30 with Battle_Forest",
@@ -182,6 +136,12 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out,
                 HasSubstr("rpg-host: skill 1002 (slot 1) level 1 valid; buff 10021: 26 frames, events 0,4 8,47"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: skill 1005 (passive) level 1 valid"));
+    // The sample team table as the player's team: the main hero with its pet, then the fellow.
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: team hero 1 level 5: life 9768.0, attack 68.0, defence 34.6\n"
+                          "rpg-host: team pet 501 level 5 (pet of hero 1): life 1292.0, attack 61.2, defence 30.0\n"
+                          "rpg-host: team fellow 301 level 4: life 10584.0, attack 47.8, defence 20.0\n"
+                          "rpg-host: team JSON 2183 characters for 2 members; battle copies identical\n"));
     EXPECT_THAT(
         run.out,
         HasSubstr("scene Battle_Forest loaded from its bundle; 5 decorations (4 culled), 2 out of the camera's view"));
@@ -190,6 +150,13 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded: camera rig camera_target with camera "
                                    "BattleRigCamera, coming camera Camera_on-off\n"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
+    // The sample map's level, the spawn groups of its scene and the versus fields.
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: level 1 level_forest_1: monsters 9001 at 1, 9002 at 2 (level 3); boss "
+                                   "9003 level 5 at 2, rage buff 10051"));
+    EXPECT_THAT(run.out, HasSubstr("rewards for 120 minutes: exp 120, partner exp 60, krel 5, cruise 15, gold 125"));
+    EXPECT_THAT(run.out,
+                HasSubstr("rpg-host: spawn group 3: boss at (0, 0, 100), 2 points (no NPC), ready distance 8"));
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: versus field 2: at (30, 0, 80) facing (1, 0, 0)"));
 }
 
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
@@ -240,9 +207,9 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
     EXPECT_THAT(broken.err, HasSubstr("Main.scene: line 1"));
     EXPECT_THAT(broken.err, HasSubstr("the first scene 'Main' could not be loaded"));
 
-    EXPECT_EQ(RunHostArgs("").exitCode, 2);
-    EXPECT_EQ(RunHostArgs(Quote((temp.path() / "absent.json").string())).exitCode, 1);
-    const Outcome folder = RunHostArgs(Quote(temp.path().string()));
+    EXPECT_EQ(RunHostWith(std::vector<std::string>{}).exitCode, 2);
+    EXPECT_EQ(RunHostWith({(temp.path() / "absent.json").string()}).exitCode, 1);
+    const Outcome folder = RunHostWith({temp.path().string()});
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_THAT(folder.err, HasSubstr("is a folder, not a configuration file"));
     EXPECT_THAT(folder.err, Not(HasSubstr("JSON")));

@@ -1,7 +1,6 @@
 // The host under faults, as a user meets them: a start-up that cannot finish fails the run, a
 // stop signal still ends it properly, and stored state that cannot be written is reported.
-#include "tests/fixtures/HostProgram.h"
-#include "tests/fixtures/TempDir.h"
+#include "tests/host/HostFixture.h"
 
 #include "tools/pack/ContentPacker.h"
 
@@ -23,18 +22,14 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string kSample = std::string(RPG_SOURCE_DIR) + "/content/sample";
+using rpgtest::kSampleContent;
 
-class HostFaultsTest : public ::testing::Test {
+class HostFaultsTest : public rpgtest::HostFixture {
 protected:
-    rpgtest::HostOutcome RunHost(const std::string& config) {
-        rpgtest::HostProgram host(temp.Write("host.json", config), temp.path());
-        return host.Run();
-    }
-
     // The sample's content packed afresh into temp/package, so that a test may damage it.
-    rpg::tools::PackResult PackSample(const std::string& source = kSample) {
-        auto packed = rpg::tools::ContentPacker::PackFile(source, kSample + "/bundles.json", temp.path() / "package");
+    rpg::tools::PackResult PackSample(const std::string& source = kSampleContent) {
+        auto packed =
+            rpg::tools::ContentPacker::PackFile(source, kSampleContent + "/bundles.json", temp.path() / "package");
         EXPECT_TRUE(packed.ok) << packed.error;
         return packed;
     }
@@ -46,20 +41,11 @@ protected:
         return nullptr;
     }
 
-    std::string SampleConfig(const std::string& package = "package", const std::string& content = kSample) const {
-        return R"({"content": ")" + content + R"(", "package": ")" + package + R"(", "persistentRoot": "persistent",
-            "frameTime": 0.033333335, "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"],
-            "firstScene": "Sample", "logLevel": 2})";
-    }
-
     // A scene of its own that only ticks, for runs that need no content.
     std::string IdleConfig(const std::string& extra) {
-        temp.Write("content/Assets/Scenes/Idle.scene", R"({"objects": [{"name": "Root", "components": [
-            {"type": "SampleTicker", "properties": {"message": "idle ticking"}}]}]})");
-        return R"({"content": "content", "package": "package", "persistentRoot": "persistent")" + extra + "}";
+        WriteIdleScene();
+        return Config(extra);
     }
-
-    rpgtest::TempDir temp;
 };
 
 // A failed launch step ends the run at once with exit code 3, and the summary says which step
@@ -122,7 +108,7 @@ TEST_F(HostFaultsTest, AStartUpThatCannotFinishFailsTheRun) {
 TEST_F(HostFaultsTest, ABadMappingFileIsNamedWithWhatIsWrong) {
     PackSample();
     temp.Write("persistent/AssetsAndroid/assetsmapping.bytes", "");
-    const rpgtest::HostOutcome run = RunHost(SampleConfig());
+    const rpgtest::HostOutcome run = RunHost(SampleConfig("package"));
     const std::string mapping = (temp.path() / "persistent" / "AssetsAndroid" / "assetsmapping.bytes").string();
     EXPECT_THAT(run.err, HasSubstr("[Error] The mapping file " + mapping + " is empty"));
     EXPECT_THAT(run.err,
@@ -132,7 +118,7 @@ TEST_F(HostFaultsTest, ABadMappingFileIsNamedWithWhatIsWrong) {
 TEST_F(HostFaultsTest, LightmapsWhoseTextureCouldNotBeReadAreNotReportedInPlace) {
     // A copy of the content, since a texture the bundle does not give is read from there.
     const fs::path content = temp.path() / "content";
-    fs::copy(kSample, content, fs::copy_options::recursive);
+    fs::copy(kSampleContent, content, fs::copy_options::recursive);
     const rpg::tools::PackResult packed = PackSample(content.string());
     temp.Write("content/Assets/Content/Lightmaps/Runway_1_color.png", "x");
     const rpg::tools::PackedBundle* runway = Bundle(packed, "runway.qbx3d");
@@ -198,9 +184,7 @@ TEST_F(HostFaultsTest, ALogFolderThatCannotBeMadeIsNamedInTheSummary) {
     temp.Write("content/Assets/Scenes/Main.scene", R"({"objects": [{"name": "GameMgr", "components": [
         {"type": "GameMgr"}, {"type": "SampleTicker", "properties": {"message": "main ticking"}}]}]})");
     temp.Write("persistent/Log", "a file where the log folder goes");
-    const rpgtest::HostOutcome run = RunHost(
-        R"({"content": "content", "package": "package", "persistentRoot": "persistent", "limits": {"frames": 40},
-            "logLevel": 2})");
+    const rpgtest::HostOutcome run = RunHost(Config(R"(, "limits": {"frames": 40}, "logLevel": 2)"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(", no log file: cannot make the log folder "));
     EXPECT_THAT(run.out, Not(HasSubstr("no log lines")));
