@@ -40,9 +40,9 @@ public:
     [[nodiscard]] std::int32_t PositionValue() const override { return 5; }
 };
 
-class FighterViewTest : public rpgtest::FighterTest {};
+class FighterGoCtrlTest : public rpgtest::FighterTest {};
 
-TEST_F(FighterViewTest, TheModelFromThePool) {
+TEST_F(FighterGoCtrlTest, TheModelFromThePool) {
     const auto npc = Spawn(Actor(Kind::Npc, 1), 1);
     FighterGoCtrl* ctrl = npc->Ctrl();
     ASSERT_TRUE(ctrl->IsLoaded());
@@ -83,7 +83,7 @@ TEST_F(FighterViewTest, TheModelFromThePool) {
     EXPECT_TRUE(log.Has(engine::LogType::Error, "加载失败"));
 }
 
-TEST_F(FighterViewTest, GlidesOverTheRenderedFrames) {
+TEST_F(FighterGoCtrlTest, GlidesOverTheRenderedFrames) {
     const auto fighter = Spawn(Actor(Kind::Npc, 1), 1, {0, 0, 0});
     FighterGoCtrl* ctrl = fighter->Ctrl();
     RunFrames(1);
@@ -126,7 +126,7 @@ TEST_F(FighterViewTest, GlidesOverTheRenderedFrames) {
     EXPECT_EQ(fighter->Position(), Vector3(5, 0, 5));
 }
 
-TEST_F(FighterViewTest, TheNavigationAgent) {
+TEST_F(FighterGoCtrlTest, TheNavigationAgent) {
     const auto front = Spawn(Actor(Kind::Hero, 1), 0);
     FighterGoCtrl* ctrl = front->Ctrl();
     ctrl->SetStopDistance(25.0f);
@@ -166,7 +166,7 @@ TEST_F(FighterViewTest, TheNavigationAgent) {
     EXPECT_LT(lowest, highest);
 }
 
-TEST_F(FighterViewTest, ItsEvents) {
+TEST_F(FighterGoCtrlTest, ItsEvents) {
     EventRecorder events;
     events.ListenAll<std::shared_ptr<Fighter>>({ECoreEventType::EID_FIGHTER_SPAWN, ECoreEventType::EID_FIGHTER_DISPOSE,
                                                 ECoreEventType::EID_FIGHTER_RELIVE, ECoreEventType::EID_FIGHTER_DIE});
@@ -198,7 +198,7 @@ private:
     std::function<std::string()> m_probe;
 };
 
-TEST_F(FighterViewTest, TheOrderOfADeath) {
+TEST_F(FighterGoCtrlTest, TheOrderOfADeath) {
     const auto fighter = Spawn(Actor(Kind::Npc, 1), 1);
     const int effect = EffectManager::Instance().PlayEffect(3004, fighter.get(), fighter.get());
     ASSERT_GT(effect, 0);

@@ -16,9 +16,9 @@ using rpgtest::FixtureActor;
 using Kind = FixtureActor::Kind;
 using T = FighterStateType;
 
-class MoverTest : public rpgtest::FighterTest {};
+class PassiveMoveTest : public rpgtest::FighterTest {};
 
-TEST_F(MoverTest, TimesAndStepsInFixedPoint) {
+TEST_F(PassiveMoveTest, TimesAndStepsInFixedPoint) {
     const Fix64 time = MoveTimeOf(Fix64(10), Fix64::Zero, Fix64(2));
     EXPECT_EQ(time.RawValue(), 819) << "0.2, truncated";
     EXPECT_EQ((time * Fix64(30)).RawValue(), 24570) << "5.998";
@@ -28,7 +28,7 @@ TEST_F(MoverTest, TimesAndStepsInFixedPoint) {
     EXPECT_EQ(MoveTimeOf(Fix64::Zero, Fix64(20), Fix64(2.5f)), Fix64(0.5f));
 }
 
-TEST_F(MoverTest, StepTable) {
+TEST_F(PassiveMoveTest, StepTable) {
     struct Case {
         const char* what;
         float v, a, d;
@@ -62,7 +62,7 @@ TEST_F(MoverTest, StepTable) {
     }
 }
 
-TEST_F(MoverTest, AKnockBackIntoTheAirFallsWithItsHitStops) {
+TEST_F(PassiveMoveTest, AKnockBackIntoTheAirFallsWithItsHitStops) {
     const auto fighter = Spawn(Actor(Kind::Npc, 1), 1, {0, 0, 0});
     FighterStateData& data = fighter->StateData();
     PassiveMove& mover = *fighter->GetPassiveMove();
@@ -101,7 +101,7 @@ TEST_F(MoverTest, AKnockBackIntoTheAirFallsWithItsHitStops) {
     EXPECT_EQ(data.StateId(), T::Idle) << "out of the hit-stop on the ground";
 }
 
-TEST_F(MoverTest, MoversOutsideAField) {
+TEST_F(PassiveMoveTest, MoversOutsideAField) {
     const auto loose = Fighter::CreateFighter(roster, Actor(Kind::Npc, 1), 1, nullptr);
     loose->SetPosition({0, 5, 0});
     EXPECT_TRUE(loose->GetPassiveMove()->IsGround());
@@ -110,7 +110,7 @@ TEST_F(MoverTest, MoversOutsideAField) {
     EXPECT_EQ(skill.Field(), nullptr);
 }
 
-TEST_F(MoverTest, ARisingSkillMoveFallsWhenTheCastEnds) {
+TEST_F(PassiveMoveTest, ARisingSkillMoveFallsWhenTheCastEnds) {
     const auto fighter = Spawn(Actor(Kind::Npc, 1), 1, {0, 0, 0});
     FighterSkillStateData& cast = *fighter->StateData().SkillStateData();
     SkillMoveProcessor& mover = *cast.MoveProcessor();
