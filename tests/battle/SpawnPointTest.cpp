@@ -22,12 +22,7 @@ namespace {
 
 using engine::Vector3;
 
-// Bit-exact, so that a written number that reads back differently shows.
-bool Same(Vector3 a, Vector3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
+using rpgtest::SameBits;
 
 std::string Born(const std::string& groups) {
     return "<SpawnPoints>" + groups + "</SpawnPoints>";
@@ -166,12 +161,12 @@ TEST_F(SpawnPointTest, WrittenGroupsReadBackEqual) {
 
     const SpawnPointCfg& read = *groups[0];
     EXPECT_EQ(read.PointType(), 2);
-    EXPECT_TRUE(Same(read.Pos(), boss.mPos));
-    EXPECT_TRUE(Same(read.Rot(), boss.mRot));
-    EXPECT_TRUE(Same(read.TransferPos(), Vector3(0.0f, 16777217.0f, 3.4028235e38f))) << "-0 is written as 0";
-    EXPECT_TRUE(Same(read.TransferRot(), boss.mTransferRot));
-    EXPECT_TRUE(Same(read.BossCamPos(), boss.mBossCamPos));
-    EXPECT_TRUE(Same(read.BossCamRot(), boss.mBossCamRot));
+    EXPECT_TRUE(SameBits(read.Pos(), boss.mPos));
+    EXPECT_TRUE(SameBits(read.Rot(), boss.mRot));
+    EXPECT_TRUE(SameBits(read.TransferPos(), Vector3(0.0f, 16777217.0f, 3.4028235e38f))) << "-0 is written as 0";
+    EXPECT_TRUE(SameBits(read.TransferRot(), boss.mTransferRot));
+    EXPECT_TRUE(SameBits(read.BossCamPos(), boss.mBossCamPos));
+    EXPECT_TRUE(SameBits(read.BossCamRot(), boss.mBossCamRot));
     EXPECT_EQ(read.CamFar(), boss.mCamFar);
     EXPECT_EQ(read.ActorReadyDist(), boss.mActorDist);
     EXPECT_EQ(read.HorSpace(), boss.mHorSpace);
@@ -179,7 +174,7 @@ TEST_F(SpawnPointTest, WrittenGroupsReadBackEqual) {
     ASSERT_EQ(read.PointList().size(), 2u);
     EXPECT_EQ(read.PointList()[0], boss.mPointList[0]);
     EXPECT_EQ(read.PointList()[1].npcInstanceId, 0);
-    EXPECT_TRUE(Same(read.PointList()[1].pos, boss.mPointList[1].pos));
+    EXPECT_TRUE(SameBits(read.PointList()[1].pos, boss.mPointList[1].pos));
 
     EXPECT_EQ(groups[1]->PointType(), 1);
     EXPECT_EQ(groups[1]->TransferPos(), Vector3::zero());

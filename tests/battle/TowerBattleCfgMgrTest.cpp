@@ -22,11 +22,7 @@ namespace {
 
 using engine::Vector3;
 
-bool Same(Vector3 a, Vector3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
-}
+using rpgtest::SameBits;
 
 class TowerBattleCfgMgrTest : public rpgtest::LevelDataTest {
 protected:
@@ -197,16 +193,16 @@ TEST_F(TowerBattleCfgMgrTest, WrittenFieldsAndLayoutsReadBackEqual) {
     const TowerBattleInfo& read = *mgr.Fields()[0];
     EXPECT_EQ(read.spawnDist, field.spawnDist);
     EXPECT_EQ(read.battleDist, field.battleDist);
-    EXPECT_TRUE(Same(read.fieldPos, field.fieldPos));
-    EXPECT_TRUE(Same(read.fieldRot, field.fieldRot));
-    EXPECT_TRUE(Same(read.fieldForward, field.fieldForward));
+    EXPECT_TRUE(SameBits(read.fieldPos, field.fieldPos));
+    EXPECT_TRUE(SameBits(read.fieldRot, field.fieldRot));
+    EXPECT_TRUE(SameBits(read.fieldForward, field.fieldForward));
     ASSERT_EQ(read.CamCfgList()->size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const MapCameraConfig& a = (*read.CamCfgList())[i];
         const MapCameraConfig& b = (*field.mCamCfgList)[i];
-        EXPECT_TRUE(Same(a.pos, b.pos));
-        EXPECT_TRUE(Same(a.rot, b.rot));
+        EXPECT_TRUE(SameBits(a.pos, b.pos));
+        EXPECT_TRUE(SameBits(a.rot, b.rot));
         EXPECT_EQ(a.fov, b.fov);
         EXPECT_EQ(a.moveSpeed, b.moveSpeed);
         EXPECT_EQ(a.rotSpeed, b.rotSpeed);
@@ -215,11 +211,11 @@ TEST_F(TowerBattleCfgMgrTest, WrittenFieldsAndLayoutsReadBackEqual) {
     EXPECT_TRUE(mgr.Fields()[1]->CamCfgList()->empty());
     const auto& layout = *mgr.TeamBornData();
     for (std::size_t i = 0; i < layout.bornPosList.size(); ++i) {
-        EXPECT_TRUE(Same(layout.bornPosList[i], born.bornPosList[i])) << i;
+        EXPECT_TRUE(SameBits(layout.bornPosList[i], born.bornPosList[i])) << i;
     }
-    EXPECT_TRUE(Same(layout.camPos, born.camPos));
-    EXPECT_TRUE(Same(layout.camRot, born.camRot));
-    EXPECT_TRUE(Same(layout.forward, born.forward));
+    EXPECT_TRUE(SameBits(layout.camPos, born.camPos));
+    EXPECT_TRUE(SameBits(layout.camRot, born.camRot));
+    EXPECT_TRUE(SameBits(layout.forward, born.forward));
     EXPECT_EQ(layout.fov, born.fov);
 }
 
@@ -253,7 +249,7 @@ TEST_F(TowerBattleCfgMgrTest, TheAuthoringPointsGiveWhatTheyStandFor) {
     TowerTeamBornInfo read;
     read.LoadCfgXml(layout);
     for (std::size_t i = 0; i < read.bornPosList.size(); ++i) {
-        EXPECT_TRUE(Same(read.bornPosList[i], bornPoint->bornPosList[i])) << i;
+        EXPECT_TRUE(SameBits(read.bornPosList[i], bornPoint->bornPosList[i])) << i;
     }
 }
 
