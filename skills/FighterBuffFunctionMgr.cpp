@@ -13,7 +13,9 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
     if (mFighter == nullptr) {
         return;
     }
-    const std::shared_ptr<Fighter> held = mFighter->weak_from_this().lock();
+    // An update or an exit may tear the bearer down, which detaches this manager from it.
+    Fighter* const fighter = mFighter;
+    const std::shared_ptr<Fighter> held = fighter->weak_from_this().lock();
     if (mIsShield) {
         --mShieldFrame;
         if (mShieldFrame <= 0) {
@@ -30,10 +32,10 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
             continue;
         }
         const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
-        if (event == nullptr || event->Expired(*mFighter)) {
+        if (event == nullptr || event->Expired(*fighter)) {
             mFunEventList.erase(mFunEventList.begin() + static_cast<std::ptrdiff_t>(i));
             if (event != nullptr) {
-                event->Exit(*mFighter);
+                event->Exit(*fighter);
             }
         }
     }
@@ -45,19 +47,21 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
 }
 
 void FighterBuffFunctionMgr::Clear() {
-    if (mFighter != nullptr) {
-        const std::shared_ptr<Fighter> held = mFighter->weak_from_this().lock();
+    if (Fighter* const fighter = mFighter) {
+        // An exit may tear the bearer down, which detaches this manager from it: the exits
+        // still go to the bearer, held until they are done.
+        const std::shared_ptr<Fighter> held = fighter->weak_from_this().lock();
         // Each list is taken first: an exit may add to it.
         const DurationEventList durations = std::exchange(mFunEventList, {});
         for (const std::shared_ptr<DurationFunctionEvent>& event : durations) {
             if (event != nullptr) {
-                event->Exit(*mFighter);
+                event->Exit(*fighter);
             }
         }
         const InstantEventList instants = std::exchange(mInstanceEventList, {});
         for (auto it = instants.rbegin(); it != instants.rend(); ++it) {
             if (*it != nullptr) {
-                (*it)->Exit(*mFighter);
+                (*it)->Exit(*fighter);
             }
         }
     }

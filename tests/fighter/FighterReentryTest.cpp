@@ -5,10 +5,16 @@
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "skills/BuffFunctionData.h"
+#include "skills/FighterBuffFunctionMgr.h"
+#include "skills/FunctionEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace rpg {
 namespace {
@@ -16,6 +22,42 @@ namespace {
 using engine::Vector3;
 using rpgtest::FixtureActor;
 using Kind = FixtureActor::Kind;
+
+// A function that runs an action once, at its exit or at its first update.
+class ActingFunction : public DurationFunctionEvent {
+public:
+    explicit ActingFunction(std::function<void()> action, bool onUpdate = false)
+        : DurationFunctionEvent(
+              std::make_shared<BuffFunctionData>(0, 1.0f, 0.0f, 5.0f, 0.0f, std::vector<std::int32_t>{}, 0.0f, "")),
+          m_action(std::move(action)),
+          m_onUpdate(onUpdate) {}
+    void Exit(Fighter& fighter) override {
+        DurationFunctionEvent::Exit(fighter);
+        if (!m_onUpdate) {
+            Act();
+        }
+    }
+    void Update(float deltaTime) override {
+        DurationFunctionEvent::Update(deltaTime);
+        if (m_onUpdate) {
+            Act();
+        }
+    }
+    // Expired at once: the update walk ends it in the same step.
+    bool expired = false;
+    [[nodiscard]] bool Expired(const Fighter& fighter) const override {
+        return expired || DurationFunctionEvent::Expired(fighter);
+    }
+
+private:
+    void Act() {
+        if (m_action) {
+            std::exchange(m_action, {})();
+        }
+    }
+    std::function<void()> m_action;
+    bool m_onUpdate;
+};
 
 class FighterReentryTest : public rpgtest::FighterTest {
 protected:
@@ -64,6 +106,29 @@ TEST_F(FighterReentryTest, AListenerOfTheDeathDestroysTheDyingAndTheOthers) {
         Step(3);
         m_removers.back()();
         m_removers.pop_back();
+    }
+}
+
+TEST_F(FighterReentryTest, AFunctionTearsItsBearerDownWhileTheFunctionsAreWalked) {
+    for (const bool inUpdate : {false, true}) {
+        SCOPED_TRACE(inUpdate ? "an update in the step" : "an exit in the death's clear");
+        std::weak_ptr<Fighter> bearer = Spawn(Actor(Kind::Npc, 1), 1);
+        field->fighting = true;
+        FighterBuffFunctionMgr& functions = *bearer.lock()->FuncMgr();
+        int later = 0;
+        functions.mFunEventList.push_back(std::make_shared<ActingFunction>([this] { TearAllDown(); }, inUpdate));
+        auto next = std::make_shared<ActingFunction>([&later] { ++later; });
+        next->expired = inUpdate;
+        functions.mFunEventList.push_back(next);
+        if (inUpdate) {
+            Step();
+        } else {
+            bearer.lock()->set_Life(0);
+        }
+        EXPECT_TRUE(bearer.expired());
+        EXPECT_EQ(later, 1) << "the other function still exits";
+        Step(2);
+        field->fighting = false;
     }
 }
 
