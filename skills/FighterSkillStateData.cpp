@@ -38,10 +38,17 @@ void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
     // A cast may change the skill's list: walk a copy.
     const std::vector<std::shared_ptr<BuffData>> buffs = skill->BuffList();
     for (const std::shared_ptr<BuffData>& buff : buffs) {
+        // A cast, or a listener of the cast, may tear the caster down, which disposes this.
+        if (IsDisposed) {
+            return;
+        }
         mFighter->CastBuff(skill, buff);
     }
     if (!skill->IsNormalAttack()) {
         EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_DO_SKILL, fighter));
+    }
+    if (IsDisposed) {
+        return;
     }
     const std::shared_ptr<BaseBattle> battle = mFighter->Battle();
     if (battle != nullptr && battle->CanPrintLog()) {

@@ -5,6 +5,7 @@
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "skills/BaseSkill.h"
 #include "skills/BuffFunctionData.h"
 #include "skills/FighterBuffFunctionMgr.h"
 #include "skills/FunctionEvent.h"
@@ -130,6 +131,22 @@ TEST_F(FighterReentryTest, AFunctionTearsItsBearerDownWhileTheFunctionsAreWalked
         Step(2);
         field->fighting = false;
     }
+}
+
+TEST_F(FighterReentryTest, AListenerOfTheCastDestroysTheCaster) {
+    std::weak_ptr<Fighter> caster = Spawn(Actor(Kind::Hero, 1), 0);
+    const auto shot = std::make_shared<BaseSkill>(1002, 1, 2, 2, 0, 0, 0);
+    ASSERT_TRUE(shot->IsValid());
+    ASSERT_FALSE(shot->IsNormalAttack());
+    int heard = 0;
+    OnEvent<std::shared_ptr<Fighter>>(ECoreEventType::EID_FIGHTER_DO_SKILL, [&] {
+        ++heard;
+        TearAllDown();
+    });
+    caster.lock()->StateData().ChangeState(FighterStateType::Attack, FighterStateAttackParam{2, shot});
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(caster.expired());
+    Step(2);
 }
 
 TEST_F(FighterReentryTest, AListenerInAStepRemovesTheRosterItWalks) {
