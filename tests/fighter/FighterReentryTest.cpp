@@ -149,6 +149,43 @@ TEST_F(FighterReentryTest, AListenerOfTheCastDestroysTheCaster) {
     Step(2);
 }
 
+TEST_F(FighterReentryTest, AListenerOfTheFightersOwnEventsDestroysIt) {
+    struct Case {
+        const char* what;
+        int event;
+        std::function<void(Fighter&)> send;
+    };
+    const Case cases[] = {
+        {"spawned", ECoreEventType::EID_FIGHTER_SPAWN, [](Fighter& f) { f.Ctrl()->OnSpawned(); }},
+        {"revived", ECoreEventType::EID_FIGHTER_RELIVE, [](Fighter& f) { f.Ctrl()->OnRelive(); }},
+        {"died (the view)", ECoreEventType::EID_FIGHTER_DIE, [](Fighter& f) { f.Ctrl()->OnDie(); }},
+        {"disposed", ECoreEventType::EID_FIGHTER_DISPOSE, [](Fighter& f) { f.Dispose(); }},
+        {"into combat", ECoreEventType::EID_FIGHTER_ENTERCOMBAT,
+         [this](Fighter&) {
+             field->fighting = true;
+             Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<Fighter> fighter = Spawn(Actor(Kind::Hero, 1), 0);
+        std::weak_ptr<Fighter> other = Spawn(Actor(Kind::Npc, 2), 1, {3, 0, 0});
+        int heard = 0;
+        OnEvent<std::shared_ptr<Fighter>>(c.event, [&] {
+            ++heard;
+            TearAllDown();
+        });
+        c.send(*fighter.lock());
+        EXPECT_GE(heard, 1);
+        EXPECT_TRUE(fighter.expired());
+        EXPECT_TRUE(other.expired());
+        Step(2);
+        field->fighting = false;
+        m_removers.back()();
+        m_removers.pop_back();
+    }
+}
+
 TEST_F(FighterReentryTest, AListenerInAStepRemovesTheRosterItWalks) {
     // Three runners arrive in one step; the first arrival's listener takes all of them away.
     std::vector<std::weak_ptr<Fighter>> runners;
