@@ -1,5 +1,7 @@
 #include "platform/engine/NavMeshAgent.h"
 
+#include "platform/engine/Animator.h"
+#include "platform/engine/AssetDatabase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "tests/fixtures/EngineTest.h"
@@ -86,6 +88,24 @@ TEST_F(NavMeshAgentTest, RefusedDestinationsAndStandingStill) {
     RunFrames(3);
     EXPECT_NEAR(agent->transform()->position().z, 2.0f, 1e-4f) << "the path was forgotten";
     EXPECT_EQ(agent->velocity(), Vector3::zero());
+}
+
+TEST_F(NavMeshAgentTest, APrefabSetsTheAgentsAndTheAnimatorsFields) {
+    engine::AssetDatabase::set_contentFolder(temp.path().string());
+    temp.Write("Assets/Content/Prefabs/Walker.prefab", R"({"name": "Walker", "components": [
+        {"type": "Animator", "properties": {"cullingMode": 0, "logWarnings": false}},
+        {"type": "NavMeshAgent", "properties": {"speed": 6, "acceleration": 36, "stoppingDistance": 0.5}}]})");
+    auto* walker = engine::AssetDatabase::LoadAssetAtPath<engine::GameObject>("Assets/Content/Prefabs/Walker.prefab");
+    ASSERT_NE(walker, nullptr);
+    const NavMeshAgent* agent = walker->GetComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->speed, 6.0f);
+    EXPECT_EQ(agent->acceleration, 36.0f);
+    EXPECT_EQ(agent->stoppingDistance, 0.5f);
+    const engine::Animator* animator = walker->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->cullingMode, engine::AnimatorCullingMode::AlwaysAnimate);
+    EXPECT_FALSE(animator->logWarnings);
 }
 
 } // namespace
