@@ -5,6 +5,8 @@
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
+#include "fighter/Fighter.h"
+#include "fighter/FighterState.h"
 #include "app/StepDownloadHelper.h"
 #include "foundation/CommonTool.h"
 #include "foundation/CommonUtil.h"
@@ -21,6 +23,7 @@
 #include "network/NetEnvironment.h"
 #include "network/SecurityLayer.h"
 #include "presentation/CameraImageMirror.h"
+#include "presentation/Effect.h"
 #include "resources/AssetsObscureUtil.h"
 #include "resources/AudioProxy.h"
 #include "resources/MusicMgr.h"
@@ -57,11 +60,15 @@ void ResetAllStatics() {
     Tree::ResetStatics();
     // actors
     ActorData::ResetStatics();
+    // fighter
+    Fighter::ResetInstanceID();
+    FighterState::ResetStatics();
     // battle
     BattleMgr::ResetStatics();
     BattleRandom::ResetStatics();
     // presentation
     PostEffectHelper::ResetStatics();
+    Effect::ResetStatics();
     // network
     GameBaseConnector::ResetStatics();
     NetEnvironment::ResetDefault();

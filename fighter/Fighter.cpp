@@ -1,43 +1,186 @@
 #include "fighter/Fighter.h"
 
 #include "actors/ActorData.h"
+#include "actors/AvatarData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
+#include "battle/BattleMgr.h"
+#include "fighter/FighterAi.h"
 #include "fighter/FighterEvents.h"
 #include "fighter/FighterManager.h"
+#include "fighter/FighterState.h"
+#include "fighter/PassiveMove.h"
+#include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
+#include "foundation/GlobalConfig.h"
 #include "foundation/NumericUtil.h"
+#include "presentation/EffectManager.h"
+#include "presentation/FighterGoCtrl.h"
 #include "skills/BaseSkill.h"
+#include "skills/FighterBuffFunctionMgr.h"
+#include "skills/FighterBuffManager.h"
 #include "skills/SkillManager.h"
 #include "skills/TriggerBuffData.h"
 
+#include "platform/engine/Color.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Transform.h"
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 namespace rpg {
 
-Fighter::Fighter(const std::shared_ptr<FighterManager>& fighterMgr)
-    : mStateData(std::make_unique<FighterStateData>(*this)), mFighterMgr(fighterMgr) {}
+namespace {
 
-Fighter::~Fighter() = default;
+constexpr int kMoveSpeedId = 12;
+
+// A global integer, 0 while the tables are not loaded (the values are read once, when loaded).
+int GlobalInt(int id) {
+    if (!GlobalConfig::HasInstance() && !(ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
+        return 0;
+    }
+    return GlobalConfig::Instance().GetConfigIntValue(id);
+}
+
+// The rim colour of a slowed fighter, (31, 128, 245) of 255.
+constexpr engine::Color kSlowColor{0.12156863f, 0.5019608f, 0.9607843f, 1.0f};
+
+} // namespace
+
+Fighter::Fighter(const std::shared_ptr<FighterManager>& fighterMgr)
+    : mStateData(std::make_unique<FighterStateData>(*this)), mFighterMgr(fighterMgr) {
+    ++AutoIncreaseInstanceID;
+    InstanceId = static_cast<std::uint64_t>(AutoIncreaseInstanceID);
+    MoveSpeed = static_cast<float>(GlobalInt(kMoveSpeedId));
+}
+
+Fighter::~Fighter() {
+    // A fighter that goes without its final teardown takes its state objects along.
+    FighterState::UnregistCacheFighterState(*this);
+}
+
+// --- creation ---
+
+std::shared_ptr<Fighter> Fighter::CreateFighter(const std::shared_ptr<FighterManager>& fighterMgr,
+                                                const std::shared_ptr<ActorData>& actor, int side,
+                                                const std::shared_ptr<Fighter>& summonOwner) {
+    auto fighter = std::make_shared<Fighter>(fighterMgr);
+    const std::int32_t baseId = actor != nullptr ? actor->mBaseId : 0;
+    fighter->InitGo(BuildFighterGoName(baseId, side, summonOwner != nullptr, actor != nullptr && actor->IsPet()));
+    fighter->Initialize(actor, side, summonOwner);
+    return fighter;
+}
+
+std::string Fighter::BuildFighterGoName(std::int32_t id, int side, bool isSummon, bool isPet) {
+    std::string name = isPet ? "pet_" : (isSummon ? "summon_" : "fighter_");
+    name += side != 0 ? "r_" : "l_";
+    name += std::to_string(id);
+    return name;
+}
+
+void Fighter::InitGo(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Create();
+    mGo = go;
+    const std::shared_ptr<FighterManager> roster = FighterMgr();
+    if (roster != nullptr && roster->Battle() != nullptr) {
+        go->transform()->SetParent(BattleMgr::Instance()->transform(), false);
+    }
+    go->transform()->set_localPosition(engine::Vector3::zero());
+    go->transform()->set_localEulerAngles(engine::Vector3::zero());
+    go->transform()->set_localScale(engine::Vector3::one());
+    set_LayerName("Fighter");
+    go->set_layer(Layer());
+    FighterGoCtrl* ctrl = go->AddComponent<FighterGoCtrl>();
+    mCtrl = ctrl;
+    if (ctrl != nullptr) {
+        ctrl->set_Fighter(weak_from_this().lock());
+    }
+    ForceSync(go->transform());
+    go->set_name(name);
+}
+
+void Fighter::Initialize(const std::shared_ptr<ActorData>& actor, int side,
+                         const std::shared_ptr<Fighter>& summonOwner) {
+    FighterState::RegistCacheFighterState(*this);
+    mPassiveMove = std::make_shared<PassiveMove>(*this);
+    IsSpawned = false;
+    IsDisposed = false;
+    mActor = actor;
+    if (actor != nullptr) {
+        actor->set_FighterInstanceId(InstanceId);
+        mBornEffectId = actor->BornEffectId();
+    }
+    mTeamSide = side;
+    set_SummonOwner(summonOwner);
+}
+
+// --- links ---
 
 std::shared_ptr<BaseBattle> Fighter::Battle() const {
     const std::shared_ptr<FighterManager> roster = mFighterMgr.lock();
     return roster != nullptr ? roster->Battle() : nullptr;
 }
 
+FighterGoCtrl* Fighter::Ctrl() const noexcept {
+    return mCtrl.get();
+}
+
+const std::shared_ptr<FighterBuffManager>& Fighter::BuffMgr() const noexcept {
+    return mStateData->BuffMgr();
+}
+
+const std::shared_ptr<FighterBuffFunctionMgr>& Fighter::FuncMgr() const noexcept {
+    return mStateData->FuncMgr();
+}
+
+// --- identity and kind ---
+
 std::int64_t Fighter::Id() const {
     return mActor != nullptr ? mActor->mId : 0;
+}
+
+std::int32_t Fighter::BaseId() const {
+    return mActor != nullptr ? mActor->mBaseId : 0;
+}
+
+int Fighter::Level() const {
+    return mActor != nullptr ? mActor->mLevel : 0;
 }
 
 std::string Fighter::Name() const {
     return mActor != nullptr ? mActor->Name() : std::string();
 }
 
+int Fighter::NatureId() const {
+    return mActor != nullptr ? mActor->NatureId() : 0;
+}
+
+int Fighter::Gender() const {
+    return mActor != nullptr ? mActor->Gender() : 0;
+}
+
+int Fighter::PositionValue() const {
+    return mActor != nullptr ? mActor->PositionValue() : 0;
+}
+
 int Fighter::ProfType() const {
     return mActor != nullptr ? mActor->Profession() : 0;
+}
+
+int Fighter::JobStage() const {
+    return mActor != nullptr ? mActor->JobStage() : 0;
+}
+
+int Fighter::JobBranch() const {
+    return mActor != nullptr ? mActor->JobBranch() : 0;
+}
+
+int Fighter::PositionType() const {
+    return mActor != nullptr ? static_cast<int>(mActor->PositionRule()) : 0;
 }
 
 bool Fighter::IsBoss() const {
@@ -64,13 +207,106 @@ bool Fighter::IsMainRole() const {
     return mActor != nullptr && mActor->IsMainRole();
 }
 
-void Fighter::set_Life(std::int64_t value) noexcept {
+bool Fighter::IsPetHero() const {
+    // The pet-boss record kind answers this; no record of this build is one.
+    return false;
+}
+
+float Fighter::ModelSize() const {
+    return mActor != nullptr && mActor->AvatarData() != nullptr ? mActor->AvatarData()->modelSize : 0.0f;
+}
+
+std::string Fighter::IdleSound() const {
+    return mActor != nullptr ? mActor->IdleSound() : std::string();
+}
+
+std::string Fighter::RunSound() const {
+    return mActor != nullptr ? mActor->RunSound() : std::string();
+}
+
+std::string Fighter::DieSound() const {
+    return mActor != nullptr ? mActor->DieSound() : std::string();
+}
+
+std::string Fighter::HitSound() const {
+    return mActor != nullptr ? mActor->HitSound() : std::string();
+}
+
+engine::Vector3 Fighter::EulerAngle() const {
+    const FighterGoCtrl* ctrl = Ctrl();
+    if (ctrl == nullptr) {
+        return engine::Vector3::zero();
+    }
+    engine::Vector3 angles = ctrl->transform()->eulerAngles();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (angles[axis] < 0.0f) {
+            angles[axis] += 360.0f;
+        }
+    }
+    return angles;
+}
+
+float Fighter::FloorY() const {
+    const std::shared_ptr<BattleField> field = CurrentBattleField();
+    return field != nullptr ? field->FloorY() : mPosition.y;
+}
+
+// --- life and state ---
+
+void Fighter::set_Life(std::int64_t value) {
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
     mStateData->set_Life(std::min(value, MaxLife));
+    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_Fighter_HP_Lower, self));
+}
+
+float Fighter::DyingTime() const noexcept {
+    return mStateData->StateId() == FighterStateType::Die ? mStateData->DyingTime() : 0.0f;
+}
+
+bool Fighter::IsTargetable() const noexcept {
+    return IsSpawned && !IsDisposed && (IsAlive() || DyingTime() <= 2.0f);
+}
+
+bool Fighter::IsVisible() const {
+    const FighterGoCtrl* ctrl = Ctrl();
+    return ctrl != nullptr && ctrl->IsVisible();
+}
+
+void Fighter::set_IsVisible(bool value) {
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->set_IsVisible(value);
+    }
 }
 
 int Fighter::NegativeBuffCnt() const noexcept {
-    return 0;
+    const std::shared_ptr<FighterBuffFunctionMgr>& functions = FuncMgr();
+    return functions != nullptr ? functions->NegativeFunCnt() : 0;
 }
+
+// --- hurt, healing and death ---
+
+void Fighter::RefreshLife() {
+    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_LIFE_CHANGED, weak_from_this().lock()));
+}
+
+void Fighter::RefreshSp() {
+    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ENERGY_CHAGNED, weak_from_this().lock()));
+}
+
+void Fighter::OnDie() {
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->OnDie();
+    }
+    if (const std::shared_ptr<BattleField> field = CurrentBattleField()) {
+        field->OnFighterDie(self);
+    }
+    if (const std::shared_ptr<FighterManager> roster = FighterMgr()) {
+        roster->OnFighterDie(self);
+    }
+}
+
+// --- battle entry, steps and exit ---
 
 void Fighter::OnEnterField(BattleField& field) {
     mCurrentBattleField = field.weak_from_this();
@@ -80,8 +316,10 @@ void Fighter::OnLeaveField(BattleField& field) {
     if (mCurrentBattleField.lock().get() != &field) {
         return;
     }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
     OnFightingEnd();
     mStateData->Clear();
+    set_AIEnable(false);
     IsFighting = false;
     mTotalTakeDamage = 0;
     if (IsAlive() && !IsDisposed) {
@@ -95,11 +333,15 @@ void Fighter::FixedUpdate(float deltaTime) {
     if (!IsSpawned || IsDisposed || (mActor != nullptr && mActor->IsDisposed()) || field == nullptr) {
         return;
     }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
     const bool fighting = field->IsFightingState();
     if (!IsFighting && fighting) {
         OnFightingStart();
     }
     mStateData->Update(deltaTime, fighting);
+    if (const std::shared_ptr<PassiveMove> mover = mPassiveMove) {
+        mover->Update(deltaTime);
+    }
 }
 
 void Fighter::OnFightingStart() {
@@ -117,12 +359,25 @@ void Fighter::OnFightingEnd() {
     if (IsDisposed) {
         return;
     }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (mStateData->IsRageStatus) {
+        SetRageStatus(false);
+    }
     mTotalTakeDamage = 0;
+    set_AIEnable(false);
     IsFighting = false;
-}
-
-void Fighter::ForceIdle() {
-    mStateData->ChangeState(FighterStateType::Idle);
+    if (mAi != nullptr) {
+        mAi->Reset();
+    }
+    if (const std::shared_ptr<FighterBuffManager> buffs = BuffMgr()) {
+        buffs->OnFightingEnd();
+    }
+    if (const std::shared_ptr<FighterBuffFunctionMgr> functions = FuncMgr()) {
+        functions->OnFightingEnd();
+    }
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->EnableNavAgent(true);
+    }
 }
 
 void Fighter::CheckPassiveSkill() {
@@ -143,24 +398,273 @@ void Fighter::CheckPassiveSkill() {
     }
 }
 
+void Fighter::Dispose() {
+    if (IsDisposed) {
+        return;
+    }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    ClearSkillBuffPoints();
+    ClearTriggerBuff();
+    SeatId = 0;
+    mNormalAttackCdRatio = 1.0f;
+    IsDisposed = true;
+    set_IsVisible(false);
+    IsSpawned = false;
+    bIsCloned = false;
+    mUsedPetId = 0;
+    mOwnerId = 0;
+    if (const std::shared_ptr<BattleField> field = CurrentBattleField(); field != nullptr && self != nullptr) {
+        field->RemoveFighter(self);
+    }
+    mStateData->Clear();
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->OnDisposed(false);
+    }
+    mCurrentBattleField.reset();
+    mSelectTarget.reset();
+    mHitTarget.reset();
+}
+
 void Fighter::Destroy() {
     if (IsDestroy) {
         return;
     }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    ClearSkillBuffPoints();
     ClearTriggerBuff();
+    SeatId = 0;
     IsDisposed = true;
     IsDestroy = true;
+    set_IsVisible(false);
     IsSpawned = false;
+    bIsCloned = false;
+    mAi.reset();
+    mUsedPetId = 0;
     mOwnerId = 0;
+    mPassiveMove.reset();
     mSelectTarget.reset();
-    if (const std::shared_ptr<BattleField> field = CurrentBattleField()) {
-        if (const std::shared_ptr<Fighter> self = weak_from_this().lock()) {
-            field->RemoveFighter(self);
-        }
+    mHitTarget.reset();
+    if (const std::shared_ptr<BattleField> field = CurrentBattleField(); field != nullptr && self != nullptr) {
+        field->RemoveFighter(self);
     }
     mCurrentBattleField.reset();
     mStateData->Dispose();
+    FighterState::UnregistCacheFighterState(*this);
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->set_Fighter(nullptr);
+        engine::Object::Destroy(ctrl);
+    }
+    mCtrl.reset();
+    if (engine::GameObject* go = mGo.get()) {
+        engine::Object::Destroy(go);
+    }
+    mGo.reset();
 }
+
+void Fighter::OnGoDestroy() {
+    mGo.reset();
+    mCtrl.reset();
+}
+
+// --- pose ---
+
+void Fighter::SetPosition(engine::Vector3 position) {
+    const std::shared_ptr<BattleField> field = CurrentBattleField();
+    float floor = 0.0f;
+    if (field != nullptr) {
+        floor = field->FloorY();
+        position.y = std::max(position.y, floor);
+    }
+    LogicTransform::SetPosition(position);
+    mStateData->set_IsGround(field == nullptr || std::fabs(position.y - floor) <= 0.5f);
+}
+
+void Fighter::SetRotation(engine::Quaternion rotation) {
+    LogicTransform::SetRotation(rotation);
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->OnRotationChanged(rotation);
+    }
+}
+
+void Fighter::LookForward(engine::Vector3 forward, engine::Vector3 up) {
+    LogicTransform::LookForward(forward, up);
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->OnForwardChanged();
+    }
+}
+
+void Fighter::SyncPosition(engine::Vector3 position) {
+    SetPosition(position);
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ForceSync(ctrl->transform());
+        ctrl->SetShadowVisible(IsGround());
+    }
+}
+
+void Fighter::ForceGround() {
+    if (const std::shared_ptr<BattleField> field = CurrentBattleField()) {
+        SetPosition(engine::Vector3(mPosition.x, field->FloorY(), mPosition.z));
+    }
+}
+
+void Fighter::InitScale() {
+    if (!IsPet() || mActor == nullptr) {
+        return;
+    }
+    SetScale(mActor->GetScale());
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ForceSync(ctrl->transform());
+    }
+}
+
+// --- movement ---
+
+bool Fighter::ChaseTo(const std::shared_ptr<Fighter>& target, float stopDist) {
+    if (target == nullptr) {
+        return false;
+    }
+    return mStateData->ProcessTrigger(FighterStateTriggerType::Run,
+                                      FighterStateRunParam{target, target->Position(), stopDist}, 0);
+}
+
+bool Fighter::AutoMoveTo(engine::Vector3 position, bool force) {
+    mDestPosition = position;
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->SetStopDistance(0.0f);
+    }
+    if (mStateData->StateId() == FighterStateType::NavRun) {
+        if (const std::shared_ptr<FighterState> current = mStateData->State()) {
+            current->OnDataChanged();
+        }
+        RunToWithNav(mDestPosition);
+        return true;
+    }
+    const FighterStateRunParam param{{}, position, 0.0f};
+    if (!force) {
+        return mStateData->ProcessTrigger(FighterStateTriggerType::NavRun, param, 0);
+    }
+    mStateData->ChangeState(FighterStateType::NavRun, param);
+    return true;
+}
+
+void Fighter::RunToWithNav(engine::Vector3 position) {
+    LookAt(position, engine::Vector3::up());
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->RunToWithNav(position);
+    }
+}
+
+void Fighter::ForceIdle() {
+    mStateData->ChangeState(FighterStateType::Idle);
+}
+
+void Fighter::ForceComing(float comingTime) {
+    ComingTime = comingTime;
+    mStateData->ChangeState(FighterStateType::Coming);
+}
+
+void Fighter::ForceBreak() {
+    if (IsAlive()) {
+        mStateData->ChangeState(FighterStateType::Break);
+    }
+}
+
+// --- AI ---
+
+bool Fighter::AIEnable() const noexcept {
+    return mAi != nullptr && mAi->Enabled();
+}
+
+void Fighter::set_AIEnable(bool value) {
+    if (value == AIEnable()) {
+        return;
+    }
+    if (value && mAi == nullptr) {
+        mAi = std::make_unique<FighterAi>(*this);
+    }
+    if (mAi != nullptr) {
+        mAi->set_Enabled(value);
+    }
+}
+
+// --- skills, sing and looks ---
+
+std::shared_ptr<BaseSkill> Fighter::GetSkill(int seqId) const {
+    if (mActor == nullptr || mActor->mSkillMgr == nullptr) {
+        return nullptr;
+    }
+    return IsPet() || IsPetHero() ? mActor->mSkillMgr->GetRandomSkill(seqId) : mActor->mSkillMgr->GetSkill(seqId);
+}
+
+std::shared_ptr<BaseSkill> Fighter::GetSkill(int seqId, int skillId) const {
+    if (mActor == nullptr || mActor->mSkillMgr == nullptr) {
+        return nullptr;
+    }
+    return IsPet() || IsPetHero() ? mActor->mSkillMgr->GetRandomSkillById(seqId, skillId)
+                                  : mActor->mSkillMgr->GetSkill(seqId, skillId);
+}
+
+void Fighter::EndSkill(bool breakFlag) {
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (breakFlag) {
+        if (const std::shared_ptr<BaseSkill> skill = mStateData->CurrentSkill()) {
+            EventMgr::DispatchEvent(FighterSkillEvent(ECoreEventType::EID_Fighter_Skill_Broken, self, skill));
+        }
+    }
+    mStateData->EndSkill();
+}
+
+void Fighter::SetRageStatus(bool inRage) {
+    mStateData->IsRageStatus = inRage;
+    EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BOSS_IN_RAGE, inRage));
+}
+
+void Fighter::ShowSkillName(const std::string&) {}
+
+void Fighter::BeginSing(std::string_view animName, int effectId) {
+    mStateData->BeginSing(animName);
+    if (effectId > 0 && mSingEffectInstanceId == 0) {
+        mSingEffectInstanceId = EffectManager::Instance().PlayEffect(effectId, this, this);
+    }
+}
+
+void Fighter::RefreshSingProgress(float, float) {}
+
+void Fighter::EndSing() {
+    if (mSingEffectInstanceId != 0) {
+        EffectManager::Instance().RemoveEffectByInstanceID(mSingEffectInstanceId, false);
+        mSingEffectInstanceId = 0;
+    }
+}
+
+void Fighter::ShowCasting(float, bool) {}
+
+void Fighter::ShowSkillBreak() {}
+
+void Fighter::ProcessStiff(bool stiff) {
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->ProcessStiff(stiff);
+    }
+}
+
+void Fighter::ProcessVertigo(bool grey) {
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->ProcessVertigo(grey);
+    }
+}
+
+void Fighter::ProcessSlow(bool bSlow) {
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->ProcesssSpecularColor(bSlow, kSlowColor);
+    }
+}
+
+bool Fighter::HasSkillBuffPoint(int buffId) const {
+    const auto it = mSkillBuffPoints.find(buffId);
+    return it != mSkillBuffPoints.end() && it->second > 0;
+}
+
+// --- trigger buffs ---
 
 void Fighter::ProcessTriggerBuff(const std::shared_ptr<Fighter>& caster, int type) {
     if (!mTriggerBuffs) {

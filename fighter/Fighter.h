@@ -1,14 +1,22 @@
-// The battle's logic object of one combatant: its record, side and field, its life and state, the
-// damage it has taken since fighting started, and its trigger buffs.
+// The battle's logic object of one combatant: it wraps the combatant's record for a battle,
+// carries its logical pose, owns its state data and passive mover, has one engine object with a
+// view component, enters and leaves battle fields, moves and chases, and keeps its trigger buffs.
 #pragma once
 
 #include "fighter/FighterStateData.h"
 #include "fighter/LogicTransform.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector3.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,7 +28,12 @@ class BaseSkill;
 class BattleBuff;
 class BuffData;
 class BattleField;
+class FighterAi;
+class FighterBuffFunctionMgr;
+class FighterBuffManager;
+class FighterGoCtrl;
 class FighterManager;
+class PassiveMove;
 class TriggerBuffData;
 
 // Team sides.
@@ -29,17 +42,37 @@ enum class eTeamType : int {
     Enemy = 1,
 };
 
-// Fighters are shared and referred to weakly by other fighters, buffs, fields' owners and
-// listeners; the roster and the fields hold them. Main thread only.
+// Fighters are shared and referred to weakly by other fighters, states, buffs and listeners; the
+// roster and the fields hold them. Main thread only.
 class Fighter : public LogicTransform, public std::enable_shared_from_this<Fighter> {
 public:
     using TriggerBuffList = std::optional<std::vector<std::shared_ptr<TriggerBuffData>>>;
 
-    // The roster that made the fighter, none for a fighter outside a battle.
+    // The last instance id handed out; 0 at start.
+    static inline std::int64_t AutoIncreaseInstanceID = 0;
+    static void ResetInstanceID() noexcept { AutoIncreaseInstanceID = 0; }
+
+    // The roster that made the fighter, none for a fighter outside a battle. Takes the next
+    // instance id; the run speed is global value 12.
     explicit Fighter(const std::shared_ptr<FighterManager>& fighterMgr = nullptr);
     ~Fighter() override;
     Fighter(const Fighter&) = delete;
     Fighter& operator=(const Fighter&) = delete;
+
+    // --- creation ---
+    // A fighter with its engine object and view, initialised for the record and the side; not
+    // spawned, in no field.
+    static std::shared_ptr<Fighter> CreateFighter(const std::shared_ptr<FighterManager>& fighterMgr,
+                                                  const std::shared_ptr<ActorData>& actor, int side,
+                                                  const std::shared_ptr<Fighter>& summonOwner);
+    // "pet_", else "summon_", else "fighter_"; then "r_" for a side other than 0, else "l_"; then
+    // the id.
+    [[nodiscard]] static std::string BuildFighterGoName(std::int32_t id, int side, bool isSummon, bool isPet);
+    // The engine object (under the battle manager's object in a battle) on the layer "Fighter",
+    // with the view, on the logic pose, named.
+    void InitGo(const std::string& name);
+    // The state cache registered, the passive mover made, the record and side taken.
+    void Initialize(const std::shared_ptr<ActorData>& actor, int side, const std::shared_ptr<Fighter>& summonOwner);
 
     // --- links ---
     [[nodiscard]] std::shared_ptr<FighterManager> FighterMgr() const { return mFighterMgr.lock(); }
@@ -53,14 +86,50 @@ public:
     void set_TeamSide(int value) noexcept { mTeamSide = value; }
     [[nodiscard]] std::shared_ptr<Fighter> SelectTarget() const { return mSelectTarget.lock(); }
     void set_SelectTarget(const std::shared_ptr<Fighter>& value) { mSelectTarget = value; }
+    [[nodiscard]] std::shared_ptr<Fighter> HitTarget() const { return mHitTarget.lock(); }
+    void set_HitTarget(const std::shared_ptr<Fighter>& value) { mHitTarget = value; }
+    [[nodiscard]] std::shared_ptr<Fighter> SummonOwner() const { return mSummonOwner.lock(); }
+    void set_SummonOwner(const std::shared_ptr<Fighter>& value) {
+        mSummonOwner = value;
+        mIsSummoned = value != nullptr;
+    }
+    [[nodiscard]] std::shared_ptr<Fighter> RageCloneBoss() const { return mRageCloneBoss.lock(); }
+    void set_RageCloneBoss(const std::shared_ptr<Fighter>& value) { mRageCloneBoss = value; }
     [[nodiscard]] FighterStateData& StateData() noexcept { return *mStateData; }
     [[nodiscard]] const FighterStateData& StateData() const noexcept { return *mStateData; }
+    // The view on Go, or null.
+    [[nodiscard]] FighterGoCtrl* Ctrl() const noexcept;
+    [[nodiscard]] engine::GameObject* Go() const noexcept { return mGo.get(); }
+    [[nodiscard]] PassiveMove* GetPassiveMove() const noexcept { return mPassiveMove.get(); }
+    [[nodiscard]] FighterAi* AI() const noexcept { return mAi.get(); }
+    [[nodiscard]] const std::shared_ptr<FighterBuffManager>& BuffMgr() const noexcept;
+    [[nodiscard]] const std::shared_ptr<FighterBuffFunctionMgr>& FuncMgr() const noexcept;
+    [[nodiscard]] std::shared_ptr<BaseSkill> CurrentSkill() const { return mStateData->CurrentSkill(); }
 
     // --- identity and kind, read from the record (0, empty or false without one) ---
     [[nodiscard]] std::int64_t Id() const;
+    [[nodiscard]] std::int32_t BaseId() const;
+    [[nodiscard]] int Level() const;
     [[nodiscard]] std::string Name() const;
+    [[nodiscard]] int NatureId() const;
+    [[nodiscard]] int Gender() const;
+    [[nodiscard]] int PositionValue() const;
     [[nodiscard]] int ProfType() const;
+    [[nodiscard]] int JobStage() const;
+    [[nodiscard]] int JobBranch() const;
+    // The record's position rule.
+    [[nodiscard]] int PositionType() const;
+    [[nodiscard]] bool IsFront() const { return PositionType() == 1; }
+    [[nodiscard]] bool IsMiddle() const { return PositionType() == 2; }
+    [[nodiscard]] bool IsBack() const { return PositionType() == 3; }
+    [[nodiscard]] bool IsSword() const { return ProfType() == 1; }
+    [[nodiscard]] bool IsThief() const { return ProfType() == 2; }
+    [[nodiscard]] bool IsHunter() const { return ProfType() == 3; }
+    [[nodiscard]] bool IsMagic() const { return ProfType() == 4; }
+    [[nodiscard]] bool IsPriest() const { return ProfType() == 5; }
     [[nodiscard]] bool IsTeamMember() const noexcept { return mTeamSide == static_cast<int>(eTeamType::Friend); }
+    // A summon owner was given (it may be gone since).
+    [[nodiscard]] bool IsSummoned() const noexcept { return mIsSummoned; }
     [[nodiscard]] bool IsBoss() const;
     [[nodiscard]] bool IsHero() const;
     [[nodiscard]] bool IsFellow() const;
@@ -69,38 +138,137 @@ public:
     [[nodiscard]] bool IsMainRole() const;
     // A hero or a fellow.
     [[nodiscard]] bool IsPlayer() const { return IsHero() || IsFellow(); }
+    // The record is a pet boss's.
+    [[nodiscard]] bool IsPetHero() const;
+    [[nodiscard]] float ModelSize() const;
+    [[nodiscard]] std::string IdleSound() const;
+    [[nodiscard]] std::string RunSound() const;
+    [[nodiscard]] std::string DieSound() const;
+    [[nodiscard]] std::string HitSound() const;
+    // The view's rotation in degrees, each made non-negative; zero without a view.
+    [[nodiscard]] engine::Vector3 EulerAngle() const;
+    // The field's floor height; the fighter's own height without a field.
+    [[nodiscard]] float FloorY() const;
 
     // --- life and state ---
     // Current life, never below 0 nor above MaxLife.
     [[nodiscard]] std::int64_t Life() const noexcept { return mStateData->Life(); }
-    // Stores min(value, MaxLife) in the state data, raised to 0 when below.
-    void set_Life(std::int64_t value) noexcept;
+    // Stores min(value, MaxLife) in the state data (0 when below), then event 120 after every
+    // write.
+    void set_Life(std::int64_t value);
     [[nodiscard]] bool IsAlive() const noexcept { return mStateData->IsAlive(); }
+    [[nodiscard]] bool IsGround() const noexcept { return mStateData->IsGround(); }
+    [[nodiscard]] bool IsUndead() const noexcept { return mStateData->IsUnead(); }
+    void set_IsUndead(bool value) { mStateData->set_IsUnead(value); }
     [[nodiscard]] int CurrentStateId() const noexcept { return static_cast<int>(mStateData->StateId()); }
     [[nodiscard]] bool IsIdle() const noexcept { return mStateData->StateId() == FighterStateType::Idle; }
     [[nodiscard]] bool IsComing() const noexcept { return mStateData->StateId() == FighterStateType::Coming; }
+    [[nodiscard]] bool IsNavRun() const noexcept { return mStateData->StateId() == FighterStateType::NavRun; }
+    [[nodiscard]] bool IsRun() const noexcept { return mStateData->StateId() == FighterStateType::Run; }
+    // While dying; 0 otherwise.
+    [[nodiscard]] float DyingTime() const noexcept;
+    // Spawned, not disposed, and alive or dead for at most 2 seconds.
+    [[nodiscard]] bool IsTargetable() const noexcept;
+    [[nodiscard]] float TimeFromLastHit() const noexcept { return mStateData->TimeFromLastBeHit(); }
+    [[nodiscard]] bool InSkillSinged() const noexcept { return mStateData->IsSing(); }
+    // The view's visibility; false without one. Setting forwards to the view.
+    [[nodiscard]] bool IsVisible() const;
+    void set_IsVisible(bool value);
     // Number of negative functions the fighter carries; 0 without a function manager.
     [[nodiscard]] int NegativeBuffCnt() const noexcept;
     [[nodiscard]] int TotalTakeDamage() const noexcept { return mTotalTakeDamage; }
+    [[nodiscard]] engine::Vector3 DestPosition() const noexcept { return mDestPosition; }
+    [[nodiscard]] float NormalAttackCdRatio() const noexcept { return mNormalAttackCdRatio; }
+
+    // --- hurt, healing and death ---
+    // The life bar (when present) and event 105.
+    void RefreshLife();
+    // Event 109.
+    void RefreshSp();
+    // The view's death (event 108), the field's and the roster's hooks.
+    void OnDie();
 
     // --- battle entry, steps and exit ---
     // The field becomes the current one.
     void OnEnterField(BattleField& field);
-    // Only for the current field: fighting ends, the state data is cleared, a living fighter goes
-    // idle and the field is forgotten.
+    // Only for the current field: fighting ends, the state data is cleared, the AI goes off, a
+    // living fighter goes idle and the field is forgotten.
     void OnLeaveField(BattleField& field);
     // One logic step: nothing unless spawned, not disposed, with a live record and a field; the
-    // fighting start when the field fights and the fighter does not yet; then the state data.
+    // fighting start when the field fights and the fighter does not yet; then the state data and
+    // the passive mover.
     void FixedUpdate(float deltaTime);
     // A living, not disposed fighter goes idle and starts fighting (event 99); any other only
     // logs its name.
     void OnFightingStart();
+    // Nothing once disposed: out of rage, the AI off and reset, buffs and functions ended, the
+    // navigation agent on again.
     void OnFightingEnd();
-    void ForceIdle();
     // Casts the buffs of every passive skill of the record.
     void CheckPassiveSkill();
-    // The final teardown: out of its field, its state data disposed. Once.
+    // Hidden, out of its field, cleared; it keeps its engine object and may be spawned again.
+    // Once.
+    void Dispose();
+    // The final teardown: out of its field, its state data disposed, its engine object gone.
+    // Once.
     void Destroy();
+    // The view's engine object was destroyed from outside.
+    void OnGoDestroy();
+
+    // --- pose ---
+    // With a field, y is raised to its floor; on the ground within 0.5 of the floor (always
+    // without a field).
+    void SetPosition(engine::Vector3 position) override;
+    // The view turns too.
+    void SetRotation(engine::Quaternion rotation) override;
+    // The view turns to the new facing.
+    void LookForward(engine::Vector3 forward, engine::Vector3 up) override;
+    // The logic position set and the view snapped to it; the shadow only on the ground.
+    void SyncPosition(engine::Vector3 position);
+    // Onto the field's floor.
+    void ForceGround();
+    // A pet takes its record's scale.
+    void InitScale();
+
+    // --- movement ---
+    // The run trigger toward the target's position at that distance; whether it was taken.
+    bool ChaseTo(const std::shared_ptr<Fighter>& target, float stopDist);
+    // The destination is kept; a navigation run is started toward it (re-targeted when one runs;
+    // forced into it with force).
+    bool AutoMoveTo(engine::Vector3 position, bool force);
+    // Looks at the point; the view's agent runs there.
+    void RunToWithNav(engine::Vector3 position);
+    void ForceIdle();
+    void ForceComing(float comingTime);
+    // A living fighter breaks off.
+    void ForceBreak();
+
+    // --- AI ---
+    // The AI exists and is on. Setting true makes it when missing; false switches an existing
+    // one off.
+    [[nodiscard]] bool AIEnable() const noexcept;
+    void set_AIEnable(bool value);
+
+    // --- skills, sing and looks ---
+    // For a pet or a pet boss from the random skills, else the record's slot.
+    [[nodiscard]] std::shared_ptr<BaseSkill> GetSkill(int seqId) const;
+    [[nodiscard]] std::shared_ptr<BaseSkill> GetSkill(int seqId, int skillId) const;
+    // A break is reported (event 122) when a skill runs; the state data ends the sing and cast.
+    void EndSkill(bool breakFlag);
+    void SetRageStatus(bool inRage);
+    void ShowSkillName(const std::string& skillName);
+    // The state data sings; the sing effect plays on the fighter when one is given and none runs.
+    void BeginSing(std::string_view animName, int effectId);
+    void RefreshSingProgress(float totalTime, float leftTime);
+    // The sing effect removed.
+    void EndSing();
+    void ShowCasting(float time, bool vis);
+    void ShowSkillBreak();
+    void ProcessStiff(bool stiff);
+    void ProcessVertigo(bool grey);
+    void ProcessSlow(bool bSlow);
+    [[nodiscard]] bool HasSkillBuffPoint(int buffId) const;
+    void ClearSkillBuffPoints() noexcept { mSkillBuffPoints.clear(); }
 
     // --- trigger buffs ---
     // Offers a battle occurrence of that trigger type, with its fighter, to the trigger buffs at
@@ -128,26 +296,56 @@ public:
     // None without a battle field; the buff data comes from the battle's preparation pools.
     std::shared_ptr<BattleBuff> CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv);
 
+    // --- fields ---
+    std::map<int, int> mFunPointBuffs;
+    std::map<int, int> mSkillBuffPoints;
+    std::uint64_t InstanceId = 0;
+    float MoveSpeed = 0.0f;
+    int mBornEffectId = 0;
+    bool bIgnoreLife = false;
+    int SeatId = 0;
+    std::int64_t mUsedPetId = 0;
+    // For a pet: the actor id of its owner.
+    std::int64_t mOwnerId = 0;
+    int RageCloneBossId = 0;
     // Damage taken since the fighter started fighting.
     int mTotalTakeDamage = 0;
     // Maximum life.
     std::int64_t MaxLife = 0;
-    // The fighter's number (from 1) in its sorted team, written by the sorting of rosters and fields.
-    int mReadyPosOrder = 1;
-    // For a pet: the actor id of its owner.
-    std::int64_t mOwnerId = 0;
+    int MaxSp = 0;
+    bool bAIEnabled = true;
     bool IsSpawned = false;
     bool IsDisposed = false;
     bool IsDestroy = false;
     bool IsFighting = false;
+    bool bIsCloned = false;
+    engine::Vector3 mDestPosition = engine::Vector3::zero();
+    float mSpeedRatio = 1.0f;
+    float mNormalAttackCdRatio = 1.0f;
+    // The fighter's number (from 1) in its sorted team, written by the sorting of rosters and fields.
+    int mReadyPosOrder = 1;
+    engine::Vector3 mPreTransferPos = engine::Vector3::zero();
+    float ComingTime = 0.0f;
+    std::shared_ptr<BaseSkill> mSkill;
+    int lastAddFrame = 0;
+    int lastDetuctFrame = 0;
+    int mSingEffectInstanceId = 0;
     std::unique_ptr<FighterStateData> mStateData;
 
 private:
     std::weak_ptr<FighterManager> mFighterMgr;
+    std::unique_ptr<FighterAi> mAi;
+    std::shared_ptr<PassiveMove> mPassiveMove;
+    engine::Ref<FighterGoCtrl> mCtrl;
     std::shared_ptr<ActorData> mActor;
     std::weak_ptr<BattleField> mCurrentBattleField;
     int mTeamSide = static_cast<int>(eTeamType::Friend);
     std::weak_ptr<Fighter> mSelectTarget;
+    std::weak_ptr<Fighter> mHitTarget;
+    std::weak_ptr<Fighter> mSummonOwner;
+    bool mIsSummoned = false;
+    std::weak_ptr<Fighter> mRageCloneBoss;
+    engine::Ref<engine::GameObject> mGo;
     TriggerBuffList mTriggerBuffs;
 };
 

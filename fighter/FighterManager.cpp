@@ -1,5 +1,6 @@
 #include "fighter/FighterManager.h"
 
+#include "actors/ActorData.h"
 #include "fighter/Fighter.h"
 #include "foundation/DebugHelper.h"
 
@@ -7,6 +8,33 @@
 #include <exception>
 
 namespace rpg {
+
+std::shared_ptr<Fighter> FighterManager::AddFighter(const std::shared_ptr<ActorData>& actor, int side) {
+    if (actor == nullptr) {
+        return nullptr;
+    }
+    if (std::shared_ptr<Fighter> existing = GetFighterByID(actor->mId, side, 0)) {
+        return existing;
+    }
+    std::shared_ptr<Fighter> fighter = Fighter::CreateFighter(weak_from_this().lock(), actor, side, nullptr);
+    if (fighter->IsTeamMember()) {
+        mTeamFigters.push_back(fighter);
+        (fighter->IsPet() ? mTeamPetFighters : mTeamHeroFighters).push_back(fighter);
+    } else {
+        mEnemyFighters.push_back(fighter);
+    }
+    mAllFighters.push_back(fighter);
+    return fighter;
+}
+
+std::shared_ptr<Fighter> FighterManager::GetFighterByID(std::int64_t id, int teamid, int) const {
+    for (const std::shared_ptr<Fighter>& fighter : mAllFighters) {
+        if (fighter != nullptr && fighter->TeamSide() == teamid && fighter->Id() == id) {
+            return fighter;
+        }
+    }
+    return nullptr;
+}
 
 void FighterManager::AddFighterToBattleField(const std::shared_ptr<Fighter>& fighter) {
     if (std::find(mBattleFieldFighters.begin(), mBattleFieldFighters.end(), fighter) == mBattleFieldFighters.end()) {

@@ -2,11 +2,13 @@
 // stepped once per logic step, torn down with the battle.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace rpg {
 
+class ActorData;
 class BaseBattle;
 class Fighter;
 
@@ -22,6 +24,18 @@ public:
     FighterManager& operator=(const FighterManager&) = delete;
 
     [[nodiscard]] std::shared_ptr<BaseBattle> Battle() const { return mBattle.lock(); }
+
+    // The fighter of that actor id on that side, else a new one filed by side and kind (friendly
+    // ones in the team list and then the pet or hero list, enemies in the enemy list) and last in
+    // the list of all fighters.
+    std::shared_ptr<Fighter> AddFighter(const std::shared_ptr<ActorData>& actor, int side);
+    // The first fighter of all with that side and actor id; the index is not used.
+    [[nodiscard]] std::shared_ptr<Fighter> GetFighterByID(std::int64_t id, int teamid, int idx) const;
+
+    // Hooks the fighters call; they do nothing.
+    void OnFighterSpawned(const std::shared_ptr<Fighter>& /*fighter*/) {}
+    void OnFighterDie(const std::shared_ptr<Fighter>& /*fighter*/) {}
+    void OnFighterRelive(const std::shared_ptr<Fighter>& /*fighter*/) {}
 
     // The battle fields call these when fighters enter and leave them.
     void AddFighterToBattleField(const std::shared_ptr<Fighter>& fighter);

@@ -87,7 +87,7 @@ void MusicMgr::SaveSetting() {
 
 // --- sounds ---
 
-void MusicMgr::PlaySound(const std::string& path, const std::string& audioName, bool repeat) {
+void MusicMgr::PlaySound(std::string_view path, const std::string& audioName, bool repeat) {
     if (audioName.empty() || IsNoneName(audioName) || mLatestPlaySoundSet.contains(audioName)) {
         return;
     }
@@ -100,7 +100,7 @@ void MusicMgr::PlaySound(const std::string& path, const std::string& audioName, 
         return;
     }
     mLoadingFightSounds[audioName] = repeat;
-    RequestSound(path, audioName);
+    RequestSound(std::string(path), audioName);
 }
 
 void MusicMgr::PlayUISound(const std::string& name, bool removeall, bool noclear) {

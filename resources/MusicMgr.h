@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rpg {
@@ -58,7 +59,7 @@ public:
     // --- sounds ---
     void PlayFightSound(const std::string& soundName, bool repeat) { PlaySound(kFightSoundPath, soundName, repeat); }
     // Ignores an empty name, "none" in any case and a name already asked for in this fixed step.
-    void PlaySound(const std::string& path, const std::string& audioName, bool repeat);
+    void PlaySound(std::string_view path, const std::string& audioName, bool repeat);
     // Plays a loaded clip on a new source; with removeall every ordinary sound stops first.
     void PlaySound(engine::AudioClip* clip, bool removeall, bool repeat, bool noclear);
     void PlayUISound(const std::string& name, bool removeall) { PlayUISound(name, removeall, false); }

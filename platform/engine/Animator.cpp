@@ -1,6 +1,7 @@
 #include "platform/engine/Animator.h"
 
 #include "platform/engine/BundleFormat.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 #include <algorithm>
@@ -76,6 +77,25 @@ void Animator::Update() {
 
 void Animator::StopPlayback() {
     m_calls.push_back({AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f});
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    const RuntimeAnimatorController* controller = runtimeAnimatorController.get();
+    if (logWarnings && controller != nullptr &&
+        std::find(controller->parameters.begin(), controller->parameters.end(), name) == controller->parameters.end()) {
+        Debug::LogWarning("Animator.SetFloat: parameter '" + std::string(name) + "' does not exist");
+    }
+    const auto it = m_floats.find(name);
+    if (it != m_floats.end()) {
+        it->second = value;
+    } else {
+        m_floats.emplace(std::string(name), value);
+    }
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const auto it = m_floats.find(name);
+    return it != m_floats.end() ? it->second : 0.0f;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {

@@ -6,7 +6,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,9 @@
 namespace engine {
 
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+
+// Whether an animator runs while nothing sees it; the stand-in runs in every mode.
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
 // What an animator reports about the current state of one layer.
 struct AnimatorStateInfo {
@@ -45,6 +50,9 @@ public:
     Ref<RuntimeAnimatorController> runtimeAnimatorController;
     float speed = 1.0f;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    // Warnings about parameters the controller does not declare.
+    bool logWarnings = true;
 
     // The CRC-32 of the name, as an int.
     [[nodiscard]] static int StringToHash(std::string_view name) noexcept;
@@ -58,6 +66,12 @@ public:
     void Update(float deltaTime);
     // Recorded; the stand-in has no recorded playback to leave.
     void StopPlayback();
+
+    // Float parameters by name. Any name is kept; with warnings on, one that the controller does
+    // not declare is warned about (an animator without a controller warns of nothing).
+    void SetFloat(std::string_view name, float value);
+    // 0 for a parameter never set.
+    [[nodiscard]] float GetFloat(std::string_view name) const;
 
     [[nodiscard]] AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
     [[nodiscard]] bool IsInTransition(int layerIndex) const;
@@ -86,6 +100,7 @@ private:
     std::vector<std::string> m_played;
     std::vector<AnimatorCall> m_calls;
     std::vector<Layer> m_layers;
+    std::map<std::string, float, std::less<>> m_floats;
 };
 
 } // namespace engine

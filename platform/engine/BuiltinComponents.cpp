@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 
@@ -56,7 +57,13 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Animator>("Animator")
         .Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
         .Field("speed", &Animator::speed)
-        .Field("updateMode", &Animator::updateMode);
+        .Field("updateMode", &Animator::updateMode)
+        .Field("cullingMode", &Animator::cullingMode)
+        .Field("logWarnings", &Animator::logWarnings);
+    ComponentRegistry::Register<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::speed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
     ComponentRegistry::Register<Animation>("Animation")
         .Field("clip", &Animation::clip)
         .Field("playAutomatically", &Animation::playAutomatically)

@@ -4,12 +4,14 @@
 
 #include "app/DeviceInfo.h"
 #include "app/StepDownloadHelper.h"
+#include "fighter/Fighter.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DateTimeUtil.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "presentation/CameraImageMirror.h"
+#include "presentation/Effect.h"
 #include "resources/AudioProxy.h"
 #include "resources/MusicMgr.h"
 #include "resources/Tree.h"
@@ -144,6 +146,9 @@ TEST_F(StaticStateResetTest, TheListPutsEveryKindOfStateBack) {
         {"the sound order", [] { AudioProxy::s_AudioAttackOrder = 7; },
          [] { return AudioProxy::s_AudioAttackOrder == 1; }},
         {"a music name", [] { MusicMgr::music_battle = "forest"; }, [] { return MusicMgr::music_battle.empty(); }},
+        {"the fighter numbers", [] { Fighter::AutoIncreaseInstanceID = 40; },
+         [] { return Fighter::AutoIncreaseInstanceID == 0; }},
+        {"the effect numbers", [] { Effect::mAutoIncInstanceId = 40; }, [] { return Effect::mAutoIncInstanceId == 1; }},
         {"the post-effect width", [] { PostEffectHelper::renderTextureWidth = 1; },
          [] { return PostEffectHelper::renderTextureWidth == 640; }},
         {"the device tier", [] { DeviceInfo::m_DeviceState = BAD_DEVICE; },

@@ -120,7 +120,8 @@ TEST_F(BattleFieldTest, BattleBaseHelpers) {
     b->set_Position({4, -2, 2});
     EXPECT_EQ(battle->TeamCenter(), engine::Vector3(2, 0, 1));
     EXPECT_TRUE(battle->IsAllFightersReady());
-    a->mStateData->ChangeState(FighterStateType::Attack);
+    // Still coming in: not ready. (An attack without a skill would end within its own entry.)
+    a->ForceComing(1.0f);
     EXPECT_FALSE(battle->IsAllFightersReady());
 
     // Into the field: the team is cleared (trigger buffs too) and joins.

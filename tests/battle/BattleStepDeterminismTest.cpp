@@ -107,7 +107,7 @@ TEST_F(BattleStepDeterminismTest, TheSameSeedGivesTheSamePerStepHash) {
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kFrames));
     EXPECT_EQ(first.hashes, second.hashes);
     // What GCC and Clang both give for this scenario: a change of it is a change of the replay.
-    EXPECT_EQ(first.hashes.back(), 0x7906d364891a55f7ull);
+    EXPECT_EQ(first.hashes.back(), 0x8714f28ae6a83b8aull);
     EXPECT_GT(first.triggers, 0);
     // The draws are part of the state: another seed steps differently.
     EXPECT_NE(Scenario(4243).hashes, first.hashes);

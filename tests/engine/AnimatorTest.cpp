@@ -67,4 +67,28 @@ TEST_F(AnimatorTest, FramesRunTheStateOnBySpeedAndPlayKeepsOrSetsItsTime) {
     EXPECT_EQ(animator->playedStates().size(), 3u);
 }
 
+TEST_F(AnimatorTest, FloatParametersByName) {
+    EXPECT_EQ(animator->GetFloat("speed"), 0.0f) << "never set";
+    animator->SetFloat("speed", 1.5f);
+    animator->SetFloat("speed", 2.5f);
+    EXPECT_EQ(animator->GetFloat("speed"), 2.5f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+
+    // A name the controller does not declare is kept, and warned about while warnings are on.
+    animator->SetFloat("moveSpeed", 3.0f);
+    EXPECT_EQ(animator->GetFloat("moveSpeed"), 3.0f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "'moveSpeed' does not exist"), 1);
+    animator->logWarnings = false;
+    animator->SetFloat("moveSpeed", 4.0f);
+    EXPECT_EQ(animator->GetFloat("moveSpeed"), 4.0f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+
+    // Without a controller nothing is declared and nothing warned of.
+    Animator* bare = engine::GameObject::Create("bare")->AddComponent<Animator>();
+    bare->SetFloat("anything", 1.0f);
+    EXPECT_EQ(bare->GetFloat("anything"), 1.0f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+    EXPECT_EQ(bare->cullingMode, engine::AnimatorCullingMode::CullUpdateTransforms);
+}
+
 } // namespace

@@ -1,0 +1,93 @@
+#include "fighter/SkillMoveProcessor.h"
+
+#include "battle/BattleField.h"
+#include "fighter/Fighter.h"
+#include "presentation/FighterGoCtrl.h"
+
+namespace rpg {
+
+namespace {
+
+// One logic step in fixed point: 0.03 s (raw 122).
+constexpr Fix64 kStepTime = Fix64(0.03f);
+constexpr Fix64 kHalf = Fix64(0.5f);
+
+} // namespace
+
+Fix64 MoveTimeOf(Fix64 v, Fix64 a, Fix64 d) noexcept {
+    const Fix64 absA = Fix64::Abs(a);
+    if (absA > Fix64::Zero) {
+        const Fix64 discriminant = Fix64(2) * a * d + v * v;
+        if (discriminant > Fix64::Zero) {
+            return Fix64::Abs(Fix64::Sqrt(discriminant) - v) / absA;
+        }
+        return v / absA;
+    }
+    return v > Fix64::Zero ? d / v : Fix64::Zero;
+}
+
+int MoveFramesOf(Fix64 time) noexcept {
+    return WrapAdd(static_cast<std::int32_t>(time * Fix64(30)), 2);
+}
+
+Fix64 MoveDistanceAt(Fix64 v, Fix64 a, int n) noexcept {
+    const Fix64 t = Fix64(n) * kStepTime;
+    return v * t + kHalf * a * t * t;
+}
+
+void SkillMoveProcessor::Start(Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos) {
+    SelfStartPos = FixVector3(mFighter->Position());
+    mTargetPosition = destPos;
+    SelfForward = (destPos - SelfStartPos).GetNormalized();
+    fStartSpeed = initSpeed;
+    fAcceleration = acceleration;
+    mMoveEnd = false;
+    mFrame = 0;
+    mTotalFrame = MoveFramesOf(MoveTimeOf(initSpeed, acceleration, FixVector3::Distance(destPos, SelfStartPos)));
+}
+
+void SkillMoveProcessor::Update(float) {
+    if (mMoveEnd) {
+        return;
+    }
+    const int n = mFrame + 1;
+    mFrame = n;
+    const FixVector3 p = SelfStartPos + SelfForward * MoveDistanceAt(fStartSpeed, fAcceleration, n);
+    FixVector3 end = mTargetPosition;
+    if (FixVector3::Dot(SelfForward, (mTargetPosition - p).GetNormalized()) > Fix64::Zero) {
+        if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
+            ctrl->MoveTo(p);
+        }
+        if (n < mTotalFrame) {
+            return;
+        }
+        end = p;
+    }
+    mFighter->SyncPosition(end.ToVector3());
+    mMoveEnd = true;
+    mFrame = 0;
+}
+
+void SkillMoveProcessor::Stop() noexcept {
+    mMoveEnd = true;
+    mFrame = 0;
+}
+
+bool SkillMoveProcessor::IsMovingUp() const {
+    return mTargetPosition.y > PositionHeight();
+}
+
+Fix64 SkillMoveProcessor::PositionHeight() const {
+    return Fix64(mFighter->Position().y);
+}
+
+std::shared_ptr<BattleField> SkillMoveProcessor::Field() const {
+    return mFighter->CurrentBattleField();
+}
+
+bool SkillMoveProcessor::IsGround() const {
+    const std::shared_ptr<BattleField> field = Field();
+    return field == nullptr || PositionHeight() <= Fix64(field->FloorY());
+}
+
+} // namespace rpg

@@ -1,0 +1,59 @@
+// One CSV text read as the effect table, and every row id of it read as an effect's data.
+#include "foundation/ConfigMgr.h"
+#include "foundation/ConfigTable.h"
+#include "foundation/Constants.h"
+#include "foundation/DebugHelper.h"
+#include "presentation/EffectData.h"
+
+#include "platform/engine/Log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxRows = 64;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        engine::Debug::SetEchoToStderr(false);
+        rpg::DebugHelper::set_enableLog(false);
+        return true;
+    }();
+    (void)quiet;
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rpg::ConfigMgr::SetContentSource(
+        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
+            std::vector<rpg::ConfigText> assets;
+            if (folder == rpg::Constants::XmlConfig) {
+                assets.push_back({"FuzzXml", "<none/>"});
+            } else {
+                assets.push_back({rpg::Config::EffectCfgName, text});
+            }
+            deliver(std::move(assets));
+        });
+    rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
+    if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::EffectCfgName)) {
+        for (std::size_t i = 0; i < table->RowCount() && i < kMaxRows; ++i) {
+            const std::optional<std::int32_t> id = rpg::ParseConfigInt(table->RowAt(i).Id());
+            if (!id) {
+                continue;
+            }
+            const rpg::EffectData effect(*id);
+            if (effect.Valid()) {
+                (void)effect.effect.size();
+                (void)effect.rot.magnitude();
+            }
+        }
+    }
+    rpg::ConfigMgr::DestroyInstance();
+    rpg::ConfigMgr::ResetStatics();
+    rpg::ConfigMgr::SetContentSource(nullptr);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The view of a battle fighter: a component on the fighter's engine object that loads its model,
+// glides the object to the positions the logic steps hand it and writes them back, runs the
+// navigation agent, pauses the animation, turns the object with the logic facing, and reports the
+// fighter's spawn, death, revival and disposal.
+#pragma once
+
+#include "foundation/Fix64.h"
+#include "foundation/FixVector3.h"
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/NavMeshAgent.h"
+#include "platform/engine/Quaternion.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vector3.h"
+
+#include <memory>
+#include <string>
+
+namespace rpg {
+
+class BaseSkill;
+class Fighter;
+
+// Lives on the fighter's engine object; the fighter is held weakly. Main thread only.
+class FighterGoCtrl final : public engine::Component {
+public:
+    static inline const std::string kModelPath = "Assets/Content/Prefabs/Models";
+    static inline const std::string kAnimatorPath = "Assets/Content/Prefabs/Animator";
+
+    [[nodiscard]] std::shared_ptr<rpg::Fighter> Fighter() const { return mFighter.lock(); }
+    void set_Fighter(const std::shared_ptr<rpg::Fighter>& value) { mFighter = value; }
+
+    // --- loading ---
+    // Nothing once loaded or without a fighter; the avatar model from the pool, attached, and the
+    // controller of a fellow or a pet applied.
+    void Load();
+    // The model under the fighter's object as "avatar", with its pose from the avatar data; the
+    // agent of a player or a pet; the animator quiet, "moveSpeed" 1, always animating. A null
+    // object is logged. Loaded either way; visible while the fighter is spawned.
+    void OnAvatarLoaded(engine::GameObject* go, const std::string& path, const std::string& assetName);
+    void SetAvatarAnimCtrl();
+    [[nodiscard]] bool IsLoaded() const noexcept { return mIsLoaded; }
+
+    // --- life cycle ---
+    // The model shown, the born effect played, event 104.
+    void OnSpawned();
+    // Event 108.
+    void OnDie();
+    // The relive effect (global value 19) and event 107.
+    void OnRelive();
+    // The model back to its pool, the born effect removed, not loaded, event 106.
+    void OnDisposed(bool destroyImmediatly);
+    // The model exists and is active; setting it (de)activates the model when that differs.
+    [[nodiscard]] bool IsVisible() const;
+    void set_IsVisible(bool value);
+    // The layer on the model and its descendants.
+    void SetLayer(int layer);
+    void OnManaChanged() {}
+    void OnRageChanged() {}
+
+    // --- pose and movement ---
+    void OnRotationChanged(engine::Quaternion rot);
+    // Turns the object to the fighter's facing when that is not zero and differs (1e-5).
+    void OnForwardChanged();
+    // The glide target of the current logic step; the glide starts again.
+    void MoveTo(const FixVector3& destPos);
+    // The glide ends with the fighter at its target.
+    void EndMoveTo();
+    [[nodiscard]] bool IsMoveing() const noexcept { return bIsMove; }
+    // The agent on and sent there; a back-row fighter gets a speed drawn in [v, 1.1 v] of the
+    // global value 13. A refused destination is logged ("RunToWithNav:").
+    void RunToWithNav(engine::Vector3 dest);
+    void EnableNavAgent(bool enabled);
+    [[nodiscard]] bool NavAgentEnabled() const;
+    // min(dist, 10).
+    void SetStopDistance(float dist);
+    // Acceleration 6 x speed.
+    void SetMoveSpeed(float speed);
+    [[nodiscard]] bool IsNavRunStop() const;
+    [[nodiscard]] engine::NavMeshAgent* NavAgent() const noexcept { return navAgent.get(); }
+
+    // --- animation and looks ---
+    void PauseAnim();
+    void ResumeAnim();
+    void HideRunSmoke();
+    void SetShadowVisible(bool vis);
+    // The looks of the model (stiffness, stun, the slow rim); the logic relies on no result.
+    void ProcessStiff(bool stiff);
+    void ProcessVertigo(bool grey);
+    void ProcesssSpecularColor(bool add, engine::Color clr);
+    // The casts the UI shows: told when a cast starts and ends.
+    void OnEnterSkill(const std::shared_ptr<BaseSkill>& skill);
+    void OnLeaveSkill(const std::shared_ptr<BaseSkill>& skill);
+
+    [[nodiscard]] engine::Animator* animator() const noexcept { return mAnimator.get(); }
+    [[nodiscard]] engine::GameObject* AvatarObject() const noexcept { return mAvatarObject.get(); }
+    [[nodiscard]] const FixVector3& MoveDestPos() const noexcept { return mMoveDestPos; }
+
+    // --- engine callbacks ---
+    // The follow of the logic, once per rendered frame.
+    void Update() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    engine::Ref<engine::GameObject> mAvatarObject;
+    bool mIsLoading = false;
+    bool mIsLoaded = false;
+    int shadowEffectInstanceId = 0;
+    int runsmokeEffectInstanceId = 0;
+    int selfEffectInstanceId = 0;
+    int bornEffectInstanceId = 0;
+    bool mInSpecular = false;
+    engine::Ref<engine::NavMeshAgent> navAgent;
+    engine::Ref<engine::Animator> mAnimator;
+    FixVector3 mMoveDestPos;
+    Fix64 fDeltaTime;
+    bool bIsMove = false;
+
+private:
+    void HideShadow();
+
+    std::weak_ptr<rpg::Fighter> mFighter;
+};
+
+} // namespace rpg

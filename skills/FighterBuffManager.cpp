@@ -1,0 +1,49 @@
+#include "skills/FighterBuffManager.h"
+
+#include "skills/BattleBuff.h"
+
+namespace rpg {
+
+void FighterBuffManager::Update(float deltaTime) {
+    // A buff's step may add buffs to this list or stop others: walk by index from the end.
+    for (std::size_t i = mBuffList.size(); i-- > 0;) {
+        if (i >= mBuffList.size()) {
+            continue;
+        }
+        if (const std::shared_ptr<BattleBuff> buff = mBuffList[i]) {
+            buff->Update(deltaTime);
+        }
+    }
+    for (std::size_t i = mBuffList.size(); i-- > 0;) {
+        if (mBuffList[i] == nullptr || mBuffList[i]->HasBeenStop()) {
+            mBuffList.erase(mBuffList.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void FighterBuffManager::Clear() {
+    for (std::size_t i = mBuffList.size(); i-- > 0;) {
+        if (i >= mBuffList.size()) {
+            continue;
+        }
+        if (const std::shared_ptr<BattleBuff> buff = mBuffList[i]) {
+            buff->Stop();
+        }
+    }
+}
+
+void FighterBuffManager::Dispose() {
+    Clear();
+    mFighter = nullptr;
+}
+
+std::shared_ptr<BattleBuff> FighterBuffManager::GetBuff(int buffId) const {
+    for (const std::shared_ptr<BattleBuff>& buff : mBuffList) {
+        if (buff != nullptr && buff->BuffId() == buffId) {
+            return buff;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace rpg

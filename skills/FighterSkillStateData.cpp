@@ -1,0 +1,162 @@
+#include "skills/FighterSkillStateData.h"
+
+#include "actors/ActorData.h"
+#include "battle/BaseBattle.h"
+#include "battle/BattleField.h"
+#include "fighter/Fighter.h"
+#include "fighter/FighterAi.h"
+#include "fighter/FighterEvents.h"
+#include "foundation/Constants.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/NumericUtil.h"
+#include "presentation/EffectManager.h"
+#include "presentation/FighterGoCtrl.h"
+#include "skills/BaseSkill.h"
+#include "skills/BuffData.h"
+#include "skills/SkillData.h"
+
+namespace rpg {
+
+FighterSkillStateData::FighterSkillStateData(Fighter& fighter)
+    : mFighter(&fighter), mSkillMoveProcessor(std::make_unique<SkillMoveProcessor>(fighter)) {}
+
+void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
+    if (mIsPlaying || IsDisposed || skill == nullptr) {
+        return;
+    }
+    const std::shared_ptr<Fighter> fighter = mFighter->weak_from_this().lock();
+    mSkill = skill;
+    mSkillInfo = skill->mSkillData;
+    mIsPlaying = true;
+    mIsNormalEnd = false;
+    mSkillTotalFrame = TruncateToInt32(skill->Duration() * Constants::frame_to_time);
+    mPredictHitFighters.clear();
+    if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
+        ctrl->OnEnterSkill(skill);
+    }
+    // A cast may change the skill's list: walk a copy.
+    const std::vector<std::shared_ptr<BuffData>> buffs = skill->BuffList();
+    for (const std::shared_ptr<BuffData>& buff : buffs) {
+        // A cast, or a listener of the cast, may tear the caster down, which disposes this.
+        if (IsDisposed) {
+            return;
+        }
+        mFighter->CastBuff(skill, buff);
+    }
+    if (!skill->IsNormalAttack()) {
+        EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_DO_SKILL, fighter));
+    }
+    if (IsDisposed) {
+        return;
+    }
+    const std::shared_ptr<BaseBattle> battle = mFighter->Battle();
+    if (battle != nullptr && battle->CanPrintLog()) {
+        const std::shared_ptr<BattleField> field = mFighter->CurrentBattleField();
+        DebugHelper::LogError(
+            "<color=#00ff00>{0} castskill= {1}  skillName={2}   mSkillCd={3}， stateFrame={4}</color>", mFighter->Id(),
+            skill->mId, skill->SkillName(), mSkillCd, field != nullptr ? field->mCurrentStateFrame : 0);
+    }
+}
+
+void FighterSkillStateData::Update(float deltaTime) {
+    if (IsDisposed) {
+        return;
+    }
+    mNormalAttackCd -= Constants::s_internaltime;
+    mSkillCd -= Constants::s_internaltime;
+    if (mIsPlaying) {
+        mSkillMoveProcessor->Update(deltaTime);
+        UpdateFrame(deltaTime);
+    }
+}
+
+void FighterSkillStateData::UpdateFrame(float) {
+    if (const std::shared_ptr<BattleField> field = mFighter->CurrentBattleField();
+        field != nullptr && field->Result != FightingResult::None) {
+        mIsNormalEnd = true;
+    }
+    if (mSkillTotalFrame > 0) {
+        --mSkillTotalFrame;
+        if (mSkillTotalFrame == 0) {
+            mIsNormalEnd = true;
+        }
+    }
+}
+
+void FighterSkillStateData::OnLeave() {
+    if (!mIsPlaying || IsDisposed) {
+        return;
+    }
+    const std::shared_ptr<Fighter> held = mFighter->weak_from_this().lock();
+    const std::shared_ptr<BaseSkill> skill = mSkill;
+    for (const int instanceId : mTriggeredEffects) {
+        EffectManager::Instance().RemoveEffectByInstanceID(instanceId, false);
+    }
+    const FighterAi* ai = mFighter->AI();
+    if (skill != nullptr && !skill->IsNormalAttack()) {
+        const std::shared_ptr<BaseSkill> next = ai != nullptr ? mFighter->GetSkill(ai->NextSelectAttack()) : nullptr;
+        mSkillCd = next != nullptr && next->mSkillData != nullptr ? next->mSkillData->cd : 0.0f;
+    }
+    mTriggeredEffects.clear();
+    mPredictHitFighters.clear();
+    if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
+        ctrl->OnLeaveSkill(skill);
+    }
+    if (ai != nullptr) {
+        mNextSkillIdex = ai->NextSelectAttack();
+    }
+    mFighter->EndSkill(false);
+    mIsPlaying = false;
+    mSkill.reset();
+    mSkillInfo.reset();
+    mTargetFighter.reset();
+}
+
+void FighterSkillStateData::EndSkill() {
+    if (IsDisposed) {
+        return;
+    }
+    if (mSkillMoveProcessor->IsMoving() && mSkillMoveProcessor->IsMovingUp()) {
+        FixVector3 floor(mFighter->Position());
+        const std::shared_ptr<BattleField> field = mFighter->CurrentBattleField();
+        floor.y = Fix64(field != nullptr ? field->FloorY() : mFighter->Position().y);
+        mSkillMoveProcessor->Start(Fix64::Zero, Fix64(Constants::gravity), floor);
+    }
+    mIsNormalEnd = true;
+}
+
+float FighterSkillStateData::GetCd(int skillTypeId) const noexcept {
+    return skillTypeId < 1 ? mNormalAttackCd : mSkillCd;
+}
+
+void FighterSkillStateData::Clear() {
+    if (IsDisposed) {
+        return;
+    }
+    mSkillMoveProcessor->Stop();
+    mNextSkillIdex = 0;
+    if (const std::shared_ptr<ActorData>& actor = mFighter->Actor()) {
+        actor->ResetFirstSkill();
+    }
+    mNormalAttackCd = 0.0f;
+    mSkillCd = 0.0f;
+}
+
+void FighterSkillStateData::Dispose() {
+    if (IsDisposed) {
+        return;
+    }
+    mNextSkillIdex = 0;
+    IsDisposed = true;
+    mSkill.reset();
+    mSkillInfo.reset();
+    mTriggeredEffects.clear();
+    mPredictHitFighters.clear();
+    mTempHitFighters.clear();
+    mCurrentHitFighter.reset();
+    mTargetFighter.reset();
+    mFighter = nullptr;
+}
+
+} // namespace rpg

@@ -1,0 +1,40 @@
+// One mark on a fighter: its data, layer count and countdown, and the effect it plays while it
+// runs.
+#pragma once
+
+#include "skills/MarkData.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace rpg {
+
+class Fighter;
+
+// Held by its bearer's mark manager. Main thread only.
+class Mark {
+public:
+    // Reads the mark's row; valid data gives a countdown of its duration x 30 frames.
+    explicit Mark(std::int32_t markId);
+
+    // Stopped, no longer started; its effect removed. The layers stay.
+    void Stop();
+    // Drops the data and the bearer.
+    void Dispose();
+
+    [[nodiscard]] bool Valid() const noexcept { return mData != nullptr && mData->Valid(); }
+    [[nodiscard]] std::int32_t Id() const noexcept { return mData != nullptr ? mData->markId : 0; }
+    [[nodiscard]] bool Stopped() const noexcept { return mData == nullptr || bStop; }
+    [[nodiscard]] int Layer() const noexcept { return mCurLayer; }
+
+    std::unique_ptr<MarkData> mData;
+    std::weak_ptr<Fighter> mTarget;
+    bool bStop = false;
+    bool bStarted = false;
+    int mCurLayer = 0;
+    int mTotalFrame = 0;
+    int mLeftFrame = 0;
+    int mEffectInstId = 0;
+};
+
+} // namespace rpg
