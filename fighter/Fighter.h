@@ -32,8 +32,13 @@ class FighterAi;
 class FighterBuffFunctionMgr;
 class FighterBuffManager;
 class FighterGoCtrl;
+class FighterHPBar;
 class FighterManager;
+class FighterStatistics;
 class PassiveMove;
+class RageEffect2D;
+class SkillHitFighterInfo;
+class SkillName2D;
 class TriggerBuffData;
 
 // Team sides.
@@ -73,6 +78,26 @@ public:
     void InitGo(const std::string& name);
     // The state cache registered, the passive mover made, the record and side taken.
     void Initialize(const std::shared_ptr<ActorData>& actor, int side, const std::shared_ptr<Fighter>& summonOwner);
+
+    // ==== life cycle (Fighter II) ====
+    // Already spawned: only moved and turned. Otherwise shown, its HUDs prepared, told to the
+    // roster, placed, the view's spawn, into the battle's current field when asked, full life
+    // and SP, idle, turned, and recorded unless the battle replays.
+    void Spawn(engine::Vector3 position, engine::Vector3 forward, engine::Quaternion rotation, bool enterBattleField);
+    // Unless replaying, the recorder notes the chase; then the chase. False without a target.
+    bool AutoChaseTo(const std::shared_ptr<Fighter>& target, float stopDist);
+    // The fighter's used pet on the same side (when there is one): its agent switched when asked,
+    // then placed there (SyncPetPosition) or sent there (SyncPetMoveDestPos).
+    void SyncPetPosition(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent);
+    void SyncPetMoveDestPos(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent);
+    // False while a frozen (31) or stiff (34) function is on the fighter.
+    [[nodiscard]] bool CanMove() const;
+    // The skill state data's statistics, or none.
+    [[nodiscard]] std::shared_ptr<FighterStatistics> Statistics() const;
+    [[nodiscard]] FighterHPBar* HpBarHud() const noexcept { return mHpBarHud.get(); }
+    [[nodiscard]] SkillName2D* SkillNameHud() const noexcept { return mSkillNameHud.get(); }
+    [[nodiscard]] RageEffect2D* RageEffectHud() const noexcept { return mRageEffectHud.get(); }
+    // ==== end life cycle (Fighter II) ====
 
     // --- links ---
     [[nodiscard]] std::shared_ptr<FighterManager> FighterMgr() const { return mFighterMgr.lock(); }
@@ -347,6 +372,19 @@ private:
     std::weak_ptr<Fighter> mRageCloneBoss;
     engine::Ref<engine::GameObject> mGo;
     TriggerBuffList mTriggerBuffs;
+
+    // ==== HUD pieces (Fighter II) ====
+    // The HUD calls below each skip an absent piece.
+    void HudsPrepare();
+    void HudsFight();
+    void HudsDeactive();
+    void HudsDispose();
+    void HudsDestroy();
+    void HudsDead();
+    std::unique_ptr<FighterHPBar> mHpBarHud;
+    std::unique_ptr<SkillName2D> mSkillNameHud;
+    std::unique_ptr<RageEffect2D> mRageEffectHud;
+    // ==== end HUD pieces (Fighter II) ====
 };
 
 } // namespace rpg

@@ -12,6 +12,7 @@ namespace rpg {
 
 class BaseSkill;
 class Fighter;
+class FighterStatistics;
 class SkillData;
 
 // Owned by the fighter's state data; the fighter outlives it. Main thread only.
@@ -68,6 +69,8 @@ public:
     std::vector<int> mTriggeredEffects;
     std::vector<std::weak_ptr<Fighter>> mPredictHitFighters;
     std::vector<std::weak_ptr<Fighter>> mTempHitFighters;
+    // The fighter's statistics in the battle, or none.
+    std::shared_ptr<FighterStatistics> mStatistics;
     bool IsDisposed = false;
 
 private:

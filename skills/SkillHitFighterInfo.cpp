@@ -1,0 +1,39 @@
+#include "skills/SkillHitFighterInfo.h"
+
+#include "fighter/Fighter.h"
+#include "skills/BaseSkill.h"
+
+#include <utility>
+
+namespace rpg {
+
+void stDamageParam::Reset() {
+    const std::int64_t id = targetId;
+    const std::int32_t baseId = targetBaseId;
+    const std::int32_t side = targetTeamSide;
+    *this = stDamageParam();
+    targetId = id;
+    targetBaseId = baseId;
+    targetTeamSide = side;
+}
+
+SkillHitFighterInfo::SkillHitFighterInfo(const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
+                                         std::int32_t buffId, std::shared_ptr<SkillActionAttackInfo> attackInfo)
+    : mBuffId(buffId),
+      mCaster(caster),
+      mTarget(target),
+      mAttackInfo(attackInfo != nullptr ? std::move(attackInfo) : std::make_shared<SkillActionAttackInfo>()) {
+    set_Skill(mAttackInfo->skill.lock());
+    if (target != nullptr) {
+        mHitParam.targetId = target->Id();
+        mHitParam.targetBaseId = target->BaseId();
+        mHitParam.targetTeamSide = target->TeamSide();
+    }
+}
+
+void SkillHitFighterInfo::set_Skill(std::shared_ptr<BaseSkill> value) {
+    mSkill = std::move(value);
+    mSkillDataInfo = mSkill != nullptr ? mSkill->SkillDataInfo() : nullptr;
+}
+
+} // namespace rpg
