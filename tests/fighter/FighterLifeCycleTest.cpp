@@ -131,9 +131,9 @@ TEST_F(FighterLifeCycleTest, FightingStartsInTheFirstFightingStepBeforeTheStateU
     EXPECT_TRUE(fighter->IsFighting);
     EXPECT_TRUE(fighter->AIEnable());
     EXPECT_EQ(fighter->mTotalTakeDamage, 0);
-    EXPECT_EQ(events.Ids(), (std::vector<int>{ECoreEventType::EID_FIGHTER_ENTERCOMBAT,
-                                              ECoreEventType::EID_FIGHTER_LIFE_CHANGED,
-                                              ECoreEventType::EID_FIGHTER_ENERGY_CHAGNED}));
+    EXPECT_EQ(events.Ids(),
+              (std::vector<int>{ECoreEventType::EID_FIGHTER_ENTERCOMBAT, ECoreEventType::EID_FIGHTER_LIFE_CHANGED,
+                                ECoreEventType::EID_FIGHTER_ENERGY_CHAGNED}));
     EXPECT_EQ(fighter->StateData().StateFrame(), frameAtStart + 1) << "the state data stepped after the start";
     ASSERT_EQ(recorder->Records().size(), 1u);
     EXPECT_EQ(recorder->Records()[0].mRecordType, static_cast<int>(BattleRecorder::RecordType::FighterStartFighting));
@@ -280,6 +280,23 @@ TEST_F(FighterLifeCycleTest, OfflineFightersHaveNoSkillName) {
     fighter->set_Life(0);
     fighter->Destroy();
     EXPECT_TRUE(fighter->IsDestroy);
+}
+
+TEST_F(FighterLifeCycleTest, LinksToAFighterThatIsGoneReadAsNone) {
+    const auto holder = Spawn(Actor(Kind::Hero, 1), 0);
+    auto other = Spawn(Actor(Kind::Npc, 2), 1);
+    holder->set_SelectTarget(other);
+    holder->set_HitTarget(other);
+    holder->set_SummonOwner(other);
+    holder->set_RageCloneBoss(other);
+    other->Destroy();
+    roster->RemoveAllFighters();
+    other.reset();
+    EXPECT_EQ(holder->SelectTarget(), nullptr);
+    EXPECT_EQ(holder->HitTarget(), nullptr);
+    EXPECT_EQ(holder->SummonOwner(), nullptr);
+    EXPECT_EQ(holder->RageCloneBoss(), nullptr);
+    EXPECT_TRUE(holder->IsSummoned()) << "it was summoned all the same";
 }
 
 TEST_F(FighterLifeCycleTest, TheNpcCacheKeepsOneRecordPerUniqueId) {
