@@ -156,7 +156,7 @@ void FighterGoCtrl::OnBeHit(const SkillHitFighterInfo& hitInfo, int /*seq*/) {
     if (hitInfo.IsDodge || hitInfo.IsPerfectDodge) {
         Dispatch(ECoreEventType::EID_FIGHTER_DODGE, fighter);
         EventMgr::DispatchEvent(
-            FighterSkillEvent(ECoreEventType::EID_Fighter_Damage_Avoid, hitInfo.Caster(), hitInfo.Skill()));
+            FighterSkillEvent(ECoreEventType::EID_Fighter_Damage_Avoid, hitInfo.Caster(), hitInfo.Skill));
         return;
     }
     // A damaging hit's effect and flash belong to the looks, which come later.

@@ -2,6 +2,7 @@
 
 #include "fighter/Fighter.h"
 #include "skills/BaseSkill.h"
+#include "skills/SkillActionAttackInfo.h"
 
 #include <utility>
 
@@ -19,21 +20,18 @@ void stDamageParam::Reset() {
 
 SkillHitFighterInfo::SkillHitFighterInfo(const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
                                          std::int32_t buffId, std::shared_ptr<SkillActionAttackInfo> attackInfo)
-    : mBuffId(buffId),
-      mCaster(caster),
-      mTarget(target),
-      mAttackInfo(attackInfo != nullptr ? std::move(attackInfo) : std::make_shared<SkillActionAttackInfo>()) {
-    set_Skill(mAttackInfo->skill.lock());
+    : AttackInfo(std::move(attackInfo)), mBuffId(buffId), mCaster(caster), mTarget(target) {
+    if (AttackInfo != nullptr) {
+        Skill = AttackInfo->skill.lock();
+    }
+    if (Skill != nullptr) {
+        SkillDataInfo = Skill->SkillDataInfo();
+    }
     if (target != nullptr) {
         mHitParam.targetId = target->Id();
         mHitParam.targetBaseId = target->BaseId();
         mHitParam.targetTeamSide = target->TeamSide();
     }
-}
-
-void SkillHitFighterInfo::set_Skill(std::shared_ptr<BaseSkill> value) {
-    mSkill = std::move(value);
-    mSkillDataInfo = mSkill != nullptr ? mSkill->SkillDataInfo() : nullptr;
 }
 
 } // namespace rpg

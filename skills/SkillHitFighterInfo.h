@@ -3,8 +3,6 @@
 // conversion it carries. The resolution itself comes with the hit step of the buffs.
 #pragma once
 
-#include "skills/SkillActionAttackInfo.h"
-
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +10,7 @@ namespace rpg {
 
 class BaseSkill;
 class Fighter;
+class SkillActionAttackInfo;
 class SkillData;
 
 // The inputs and the result of one hit, kept by value.
@@ -50,12 +49,12 @@ struct stDamageParam {
     void Reset();
 };
 
-// One per hit and target. The caster and the target are held weakly: a fighter destroyed while
-// the hit is being processed reads as none.
+// One per hit and target, shared by the buff's hit list, the target's hit processing and the
+// functions that arrived through it. The fighters are held weakly: a destroyed one reads as none.
 class SkillHitFighterInfo {
 public:
-    // The attack's skill and its data taken; the amounts 0, the flags false but both check flags
-    // true; the target's ids noted.
+    // The skill and its data come from the attack description; the numbers start at 0, the check
+    // flags at true; the target's ids are noted in the record.
     SkillHitFighterInfo(const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
                         std::int32_t buffId, std::shared_ptr<SkillActionAttackInfo> attackInfo);
 
@@ -63,15 +62,14 @@ public:
     void set_Caster(const std::shared_ptr<Fighter>& value) { mCaster = value; }
     [[nodiscard]] std::shared_ptr<Fighter> Target() const { return mTarget.lock(); }
     void set_Target(const std::shared_ptr<Fighter>& value) { mTarget = value; }
-    // Never null: a hit without an attack description carries an empty one.
-    [[nodiscard]] const SkillActionAttackInfo& AttackInfo() const noexcept { return *mAttackInfo; }
-    [[nodiscard]] const std::shared_ptr<BaseSkill>& Skill() const noexcept { return mSkill; }
-    void set_Skill(std::shared_ptr<BaseSkill> value);
-    [[nodiscard]] const std::shared_ptr<SkillData>& SkillDataInfo() const noexcept { return mSkillDataInfo; }
     [[nodiscard]] std::int32_t BuffId() const noexcept { return mBuffId; }
     [[nodiscard]] stDamageParam HitParam() const noexcept { return mHitParam; }
     void SetRealDamage(std::int32_t damage) noexcept { mHitParam.realDamage = damage; }
 
+    // May be none.
+    std::shared_ptr<SkillActionAttackInfo> AttackInfo;
+    std::shared_ptr<BaseSkill> Skill;
+    std::shared_ptr<SkillData> SkillDataInfo;
     float Damage = 0.0f;
     float BaseDamge = 0.0f;
     float NatureDamge = 0.0f;
@@ -93,9 +91,6 @@ public:
 private:
     std::weak_ptr<Fighter> mCaster;
     std::weak_ptr<Fighter> mTarget;
-    std::shared_ptr<SkillActionAttackInfo> mAttackInfo;
-    std::shared_ptr<BaseSkill> mSkill;
-    std::shared_ptr<SkillData> mSkillDataInfo;
 };
 
 } // namespace rpg

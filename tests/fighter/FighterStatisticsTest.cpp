@@ -3,6 +3,7 @@
 
 #include "battle/FighterStatistics.h"
 #include "skills/BaseSkill.h"
+#include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillHitFighterInfo.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(FighterStatisticsTest, AHitRecordTakesItsSkillAndTarget) {
     const auto skill = std::make_shared<BaseSkill>(101, 1, 1, 0, 0, 0, 0);
     attack->skill = skill;
     SkillHitFighterInfo hit(other, self, 8, attack);
-    EXPECT_EQ(hit.Skill(), skill);
+    EXPECT_EQ(hit.Skill, skill);
     EXPECT_EQ(hit.BuffId(), 8);
     EXPECT_EQ(hit.mHitParam.targetId, 2);
     EXPECT_EQ(hit.mHitParam.targetTeamSide, 1);
