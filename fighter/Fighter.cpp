@@ -282,12 +282,6 @@ float Fighter::FloorY() const {
 
 // --- life and state ---
 
-void Fighter::set_Life(std::int64_t value) {
-    const std::shared_ptr<Fighter> self = weak_from_this().lock();
-    mStateData->set_Life(std::min(value, MaxLife));
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_Fighter_HP_Lower, self));
-}
-
 float Fighter::DyingTime() const noexcept {
     return mStateData->StateId() == FighterStateType::Die ? mStateData->DyingTime() : 0.0f;
 }
@@ -310,33 +304,6 @@ void Fighter::set_IsVisible(bool value) {
 int Fighter::NegativeBuffCnt() const noexcept {
     const std::shared_ptr<FighterBuffFunctionMgr>& functions = FuncMgr();
     return functions != nullptr ? functions->NegativeFunCnt() : 0;
-}
-
-// --- hurt, healing and death ---
-
-void Fighter::RefreshLife() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->OnLifeChanged(Life(), MaxLife);
-    }
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_LIFE_CHANGED, weak_from_this().lock()));
-}
-
-void Fighter::RefreshSp() {
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ENERGY_CHAGNED, weak_from_this().lock()));
-}
-
-void Fighter::OnDie() {
-    const std::shared_ptr<Fighter> self = weak_from_this().lock();
-    if (FighterGoCtrl* ctrl = Ctrl()) {
-        ctrl->OnDie();
-    }
-    if (const std::shared_ptr<BattleField> field = CurrentBattleField()) {
-        field->OnFighterDie(self);
-    }
-    HudsDead();
-    if (const std::shared_ptr<FighterManager> roster = FighterMgr()) {
-        roster->OnFighterDie(self);
-    }
 }
 
 // --- battle entry, steps and exit ---

@@ -5,6 +5,8 @@
 
 #include "fighter/FighterStateData.h"
 #include "fighter/LogicTransform.h"
+#include "foundation/Fix64.h"
+#include "foundation/FixVector3.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
@@ -205,13 +207,39 @@ public:
     [[nodiscard]] engine::Vector3 DestPosition() const noexcept { return mDestPosition; }
     [[nodiscard]] float NormalAttackCdRatio() const noexcept { return mNormalAttackCdRatio; }
 
-    // --- hurt, healing and death ---
+    // ==== hurt, healing and death (Fighter II, FighterHurt.cpp) ====
     // The life bar (when present) and event 105.
     void RefreshLife();
     // Event 109.
     void RefreshSp();
-    // The view's death (event 108), the field's and the roster's hooks.
+    // The damage part of a hit on a living fighter: the damage rounded up, through the shield,
+    // off its life (unless it ignores life); the damage output and the debug line. Whether this
+    // killed it.
+    bool ProcessDamage(SkillHitFighterInfo& hitInfo);
+    // One resolved hit on this fighter (nothing when it is not the hit's target): the damage, the
+    // death output, event 114, sleep ended and the hit move, the view and the statistics, the
+    // killer's event 124, the hurt event 100 and the critical event 117.
+    void ProcessBeHit(SkillHitFighterInfo& hitInfo, int seq, int lastDamage);
+    // The hit reaction handed to the state machine; whether it took it.
+    bool DoBeHit(int hitMoveType, Fix64 initSpeed, Fix64 acceleration, FixVector3 movePos, Fix64 stiffTime);
+    // Damage the caster reflects onto this fighter: dropped on a dead or invincible fighter and for
+    // 0; otherwise through the shield into life, reported (events 100 and 114), never moving it.
+    void ProcessReflectDamage(float damage, const std::optional<std::string>& skillName,
+                              const std::shared_ptr<Fighter>& caster);
+    // Life stolen by this living fighter, capped at its maximum; event 101 with the whole amount.
+    void ProcessSuckDamage(float damage, const std::optional<std::string>& skillName,
+                           const std::shared_ptr<Fighter>& caster);
+    // For physical (1) and magic (2) damage: the life-steal percent and cap of its functions.
+    bool IsSuckDamage(int DmgType, float& SuckPrecent, int& nMaxSuck) const;
+    // Buffs cleared, undead no more, life 0.
+    void ProcessSelfKill();
+    // The view's death (event 108), the field's hook, the HUDs, the roster's hook.
     void OnDie();
+    // Life and SP to their maxima; the skill name and rage HUDs hear of the revival.
+    void ResetLife();
+    // Whole again whatever the percent; the view's revival (event 107) and the hooks.
+    void Relive(int lifePercent);
+    // ==== end hurt, healing and death ====
 
     // --- battle entry, steps and exit ---
     // The field becomes the current one.
