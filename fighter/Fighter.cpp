@@ -132,6 +132,7 @@ void Fighter::Initialize(const std::shared_ptr<ActorData>& actor, int side,
     }
     mTeamSide = side;
     set_SummonOwner(summonOwner);
+    SyncActorData();
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     if (IsBoss() && mRageEffectHud == nullptr) {
         mRageEffectHud = std::make_unique<RageEffect2D>();
@@ -310,6 +311,7 @@ int Fighter::NegativeBuffCnt() const noexcept {
 
 void Fighter::OnEnterField(BattleField& field) {
     mCurrentBattleField = field.weak_from_this();
+    SyncActorData();
 }
 
 void Fighter::OnLeaveField(BattleField& field) {
@@ -326,6 +328,7 @@ void Fighter::OnLeaveField(BattleField& field) {
         ForceIdle();
     }
     mCurrentBattleField.reset();
+    mRecordJson.reset();
 }
 
 void Fighter::FixedUpdate(float deltaTime) {
@@ -866,8 +869,7 @@ void Fighter::Spawn(engine::Vector3 position, engine::Vector3 forward, engine::Q
     if (FighterGoCtrl* ctrl = Ctrl()) {
         ForceSync(ctrl->transform());
     }
-    // MERGE: full life and SP through the battle attributes.
-    set_Life(MaxLife);
+    InitFighterBattleAttr();
     ForceIdle();
     SetRotation(rotation);
     if (BattleRecorder* recorder = RecordingRecorder(Battle())) {

@@ -5,6 +5,7 @@
 
 #include "fighter/FighterStateData.h"
 #include "fighter/LogicTransform.h"
+#include "fighter/PlayerActorBattleAttr.h"
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
@@ -12,6 +13,8 @@
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector3.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -53,7 +56,8 @@ enum class eTeamType : int {
 // roster and the fields hold them. Main thread only.
 class Fighter : public LogicTransform, public std::enable_shared_from_this<Fighter> {
 public:
-    using TriggerBuffList = std::optional<std::vector<std::shared_ptr<TriggerBuffData>>>;
+    // Shared with the attribute snapshot: one list object.
+    using TriggerBuffList = SharedTriggerBuffList;
 
     // The last instance id handed out; 0 at start.
     static inline std::int64_t AutoIncreaseInstanceID = 0;
@@ -348,6 +352,86 @@ public:
     std::shared_ptr<BattleBuff> CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId);
     // None without a battle field; the buff data comes from the battle's preparation pools.
     std::shared_ptr<BattleBuff> CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv);
+
+    // ===== battle attributes and marks (defined in FighterBattleAttr.cpp) =====
+    // Takes the record's JSON and the attribute snapshot under the current battle's factors (the
+    // enemy side in attack and life, the player's side in SP), the maxima rounded half to even,
+    // full life and SP, the battle-begin mark, and the scale.
+    void SyncActorData();
+    // The record replaced, then SyncActorData.
+    void ResetActor(const std::shared_ptr<ActorData>& actor);
+    // Life and SP to their maxima (through their setters); the record's ignore-life flag.
+    void InitFighterBattleAttr();
+    [[nodiscard]] const PlayerActorBattleAttr& ActorBattleAttr() const noexcept { return mActorBattleAttr; }
+    // Current SP, the snapshot's sp.
+    [[nodiscard]] float Sp() const noexcept { return mActorBattleAttr.sp; }
+    // min(value, MaxSp), then 0 when below. No event.
+    void set_Sp(float value) noexcept;
+
+    // The snapshot's fields as they stand.
+    [[nodiscard]] float STR() const noexcept { return mActorBattleAttr.STR; }
+    [[nodiscard]] float AGI() const noexcept { return mActorBattleAttr.AGI; }
+    [[nodiscard]] float INT() const noexcept { return mActorBattleAttr.INT; }
+    [[nodiscard]] float VIT() const noexcept { return mActorBattleAttr.VIT; }
+    [[nodiscard]] float DEX() const noexcept { return mActorBattleAttr.DEX; }
+    [[nodiscard]] float LUK() const noexcept { return mActorBattleAttr.LUK; }
+    [[nodiscard]] float GodPower() const noexcept { return mActorBattleAttr.GodPower; }
+    [[nodiscard]] float DefPercent() const noexcept { return mActorBattleAttr.defPercent; }
+    [[nodiscard]] float MagicDefPercent() const noexcept { return mActorBattleAttr.magicDefPercent; }
+    [[nodiscard]] float FixedSingTimePercent() const noexcept { return mActorBattleAttr.fixedSingTimePercent; }
+    [[nodiscard]] float VariableSingTimePercent() const noexcept { return mActorBattleAttr.variableSingTimePercent; }
+
+    // Effective values: the snapshot with the buff functions and marks held at this moment,
+    // computed on every read. An NPC's attack and magic attack draw one number of the battle's
+    // generator on every read, which the replay counts on: read them only where the battle does.
+    [[nodiscard]] float Attack() const;
+    [[nodiscard]] float MagicAttack() const;
+    [[nodiscard]] float Defense() const;
+    [[nodiscard]] float MagicDefense() const;
+    [[nodiscard]] float IgnoreDefense() const;
+    [[nodiscard]] float IgnoreMagicDefense() const;
+    [[nodiscard]] float Crit() const;
+    [[nodiscard]] float CritDamagePercent() const;
+    [[nodiscard]] float PhysicDamagePercent() const;
+    [[nodiscard]] float MagicDamagePercent() const;
+    [[nodiscard]] float AntiPhysicDamPercent() const;
+    [[nodiscard]] float AntiMagicDamPercent() const;
+    [[nodiscard]] float PhysicDamageReflectPercent() const;
+    [[nodiscard]] float MagicDamageReflectPercent() const;
+    [[nodiscard]] float Hit() const;
+    [[nodiscard]] float Dodge() const;
+    [[nodiscard]] float Ten() const;
+    [[nodiscard]] float PerfectDodgeRate() const;
+    // The normal attack's cooldown in seconds.
+    [[nodiscard]] float AttackCD() const;
+    [[nodiscard]] float AttrAttackSpeedPercent() const;
+    [[nodiscard]] float SkillAttackSpeedPercent() const;
+    [[nodiscard]] float FixedSingDecreasePercent() const noexcept { return 0.0f; }
+    [[nodiscard]] float VariableSingDecreasePercent() const noexcept { return 0.0f; }
+
+    // The function manager's sum for the type / 100 plus the marks' percent; 0 once disposed.
+    [[nodiscard]] float GetBuffPercentValue(int buff_function) const;
+    // The function manager's sum plus the marks' value; 0 once disposed.
+    [[nodiscard]] float GetBuffFunctionValue(int buff_function) const;
+    [[nodiscard]] float GetMarkFunVal(int type) const;
+    [[nodiscard]] float GetMarkFunPercent(int type) const;
+    // By attribute id; 0 for ids without a battle value (18 among them).
+    [[nodiscard]] double GetAttrByType(int attrType) const;
+    // The sum over the ids in order; 0 without a list.
+    [[nodiscard]] double GetAttrByType(const std::vector<std::int32_t>* attrTypes) const;
+    // Nature ids 1 to 8; 0 for any other.
+    [[nodiscard]] float GetNatureDamagePercent(int natureId) const;
+    [[nodiscard]] float GetAntiNatureDamagePercent(int natureId) const;
+
+    // Only for a living fighter that is neither disposed nor destroyed, with a mark manager.
+    void AddMark(std::int32_t markId, int layer);
+    void DecMark(std::int32_t markId, int layer);
+    [[nodiscard]] bool HasMarkNLayer(std::int32_t markId, int layer) const;
+
+    PlayerActorBattleAttr mActorBattleAttr;
+    // The record's JSON taken at the last synchronisation, for the recorder; none outside a field.
+    std::shared_ptr<const nlohmann::ordered_json> mRecordJson;
+    // ===== end of battle attributes and marks =====
 
     // --- fields ---
     std::map<int, int> mFunPointBuffs;

@@ -92,6 +92,31 @@ void FighterBuffFunctionMgr::ClearShield(bool notified) {
     }
 }
 
+float FighterBuffFunctionMgr::GetBuffValue(int functionType) const {
+    float sum = 0.0f;
+    // By index from the last, the length read again: a value may read attributes, and an
+    // effect's value may run code that changes the lists.
+    for (std::size_t i = mFunEventList.size(); i-- > 0;) {
+        if (i >= mFunEventList.size()) {
+            continue;
+        }
+        const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
+        if (event != nullptr && event->Type() == functionType) {
+            sum += event->GetValue();
+        }
+    }
+    for (std::size_t i = mInstanceEventList.size(); i-- > 0;) {
+        if (i >= mInstanceEventList.size()) {
+            continue;
+        }
+        const std::shared_ptr<TickFunctionEvent> event = mInstanceEventList[i];
+        if (event != nullptr && event->Type() == functionType) {
+            sum += event->GetValue();
+        }
+    }
+    return sum;
+}
+
 bool FighterBuffFunctionMgr::HaveBuffFunction(int type) const {
     for (const auto& event : mFunEventList) {
         if (event != nullptr && event->Type() == type) {

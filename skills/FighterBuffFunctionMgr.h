@@ -43,6 +43,9 @@ public:
     void ClearShield(bool notified);
 
     // --- queries ---
+    // The values of the duration and then the instant functions of that function type, each
+    // list from its last to its first; 0 for none.
+    [[nodiscard]] float GetBuffValue(int functionType) const;
     // A duration or instant function of that function type.
     [[nodiscard]] bool HaveBuffFunction(int type) const;
     // A duration or instant function of that buff type.

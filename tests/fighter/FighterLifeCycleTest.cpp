@@ -37,10 +37,9 @@ public:
 class FighterLifeCycleTest : public rpgtest::FighterTest {
 protected:
     // Made by the roster, not yet spawned, its model loaded.
-    std::shared_ptr<Fighter> Make(const std::shared_ptr<ActorData>& actor, int side, std::int64_t maxLife = 800) {
-        std::shared_ptr<Fighter> fighter = roster->AddFighter(actor, side);
-        fighter->MaxLife = maxLife;
-        return fighter;
+    std::shared_ptr<Fighter> Make(const std::shared_ptr<FixtureActor>& actor, int side, double life = 800) {
+        actor->set_FixtureLife(life);
+        return roster->AddFighter(actor, side);
     }
 
     std::shared_ptr<BattleRecorder> Record() {
@@ -58,6 +57,8 @@ TEST_F(FighterLifeCycleTest, SpawnRunsItsStepsInOrderAndRecordsOnce) {
     ASSERT_NE(fighter->RageEffectHud(), nullptr);
     ASSERT_NE(fighter->SkillNameHud(), nullptr);
     EXPECT_FALSE(fighter->IsSpawned);
+    EXPECT_EQ(fighter->MaxLife, 800) << "made with its attributes";
+    fighter->set_Life(300);
 
     rpgtest::EventRecorder events;
     events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_FIGHTER_SPAWN, [&] {
@@ -70,7 +71,7 @@ TEST_F(FighterLifeCycleTest, SpawnRunsItsStepsInOrderAndRecordsOnce) {
     fighter->Spawn({3, 0, 4}, {0, 0, -1}, turn, true);
 
     ASSERT_EQ(events.Entries().size(), 1u);
-    EXPECT_EQ(events.Entries()[0].note, "prepared nofield life 0 x 3.000000");
+    EXPECT_EQ(events.Entries()[0].note, "prepared nofield life 300 x 3.000000");
     EXPECT_TRUE(fighter->IsSpawned);
     EXPECT_FALSE(fighter->IsDisposed);
     EXPECT_EQ(fighter->CurrentBattleField(), field);
