@@ -167,10 +167,10 @@ float RolledBase(const Fighter& fighter, float minValue, float maxValue) {
 
 float Fighter::Attack() const {
     const float base = RolledBase(*this, mActorBattleAttr.minAttack, mActorBattleAttr.attack);
-    const float pct = SumPercents(*this, {BFT::Attack_Change_Percent, BFT::Attack_Change_ByTargetCostHpPercent,
-                                          BFT::Attack_Change_BySourceCostHpPercent,
-                                          BFT::Attack_Change_ByTargetCurHpPercent,
-                                          BFT::Attack_Change_BySourceCurHpPercent});
+    const float pct =
+        SumPercents(*this, {BFT::Attack_Change_Percent, BFT::Attack_Change_ByTargetCostHpPercent,
+                            BFT::Attack_Change_BySourceCostHpPercent, BFT::Attack_Change_ByTargetCurHpPercent,
+                            BFT::Attack_Change_BySourceCurHpPercent});
     const float val =
         SumValues(*this, {BFT::Attack_Change_Value, BFT::Attack_Change_ByTargetAttr, BFT::Attack_Change_BySourceAttr});
     return std::max(base * std::max(1.0f + pct, 0.01f) + val, 1.0f);
@@ -290,48 +290,27 @@ float Fighter::SkillAttackSpeedPercent() const {
 
 double Fighter::GetAttrByType(int attrType) const {
     switch (attrType) {
-    case ActorData::Attr_STR:
-        return mActorBattleAttr.STR;
-    case ActorData::Attr_AGI:
-        return mActorBattleAttr.AGI;
-    case ActorData::Attr_INT:
-        return mActorBattleAttr.INT;
-    case ActorData::Attr_VIT:
-        return mActorBattleAttr.VIT;
-    case ActorData::Attr_DEX:
-        return mActorBattleAttr.DEX;
-    case ActorData::Attr_LUK:
-        return mActorBattleAttr.LUK;
-    case ActorData::Attr_Life:
-        return static_cast<double>(Life());
-    case ActorData::Attr_Sp:
-        return mActorBattleAttr.sp;
-    case ActorData::Attr_Attack:
-        return Attack();
-    case ActorData::Attr_MagicAttack:
-        return MagicAttack();
-    case ActorData::Attr_Defense:
-        return Defense();
-    case ActorData::Attr_MagicDefense:
-        return MagicDefense();
-    case ActorData::Attr_Hit:
-        return Hit();
-    case ActorData::Attr_Dodge:
-        return Dodge();
-    case ActorData::Attr_Crit:
-        return Crit();
-    case ActorData::Attr_Ten:
-        return Ten();
-    case ActorData::Attr_AttackSpeed:
-        return AttackCD();
-    case ActorData::Attr_MaxHp:
-        return static_cast<double>(MaxLife);
-    case ActorData::Attr_MaxSp:
-        return MaxSp;
-    case ActorData::Attr_GodPow:
-        return mActorBattleAttr.GodPower;
-    default:
-        return 0.0;
+    case ActorData::Attr_STR: return mActorBattleAttr.STR;
+    case ActorData::Attr_AGI: return mActorBattleAttr.AGI;
+    case ActorData::Attr_INT: return mActorBattleAttr.INT;
+    case ActorData::Attr_VIT: return mActorBattleAttr.VIT;
+    case ActorData::Attr_DEX: return mActorBattleAttr.DEX;
+    case ActorData::Attr_LUK: return mActorBattleAttr.LUK;
+    case ActorData::Attr_Life: return static_cast<double>(Life());
+    case ActorData::Attr_Sp: return mActorBattleAttr.sp;
+    case ActorData::Attr_Attack: return Attack();
+    case ActorData::Attr_MagicAttack: return MagicAttack();
+    case ActorData::Attr_Defense: return Defense();
+    case ActorData::Attr_MagicDefense: return MagicDefense();
+    case ActorData::Attr_Hit: return Hit();
+    case ActorData::Attr_Dodge: return Dodge();
+    case ActorData::Attr_Crit: return Crit();
+    case ActorData::Attr_Ten: return Ten();
+    case ActorData::Attr_AttackSpeed: return AttackCD();
+    case ActorData::Attr_MaxHp: return static_cast<double>(MaxLife);
+    case ActorData::Attr_MaxSp: return MaxSp;
+    case ActorData::Attr_GodPow: return mActorBattleAttr.GodPower;
+    default: return 0.0;
     }
 }
 

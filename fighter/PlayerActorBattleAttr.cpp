@@ -154,7 +154,8 @@ void PlayerActorBattleAttr::DebugLog(const ActorData* pActor) const {
     }
     if (pActor != nullptr) {
         for (std::int32_t id = ActorData::Attr_Life; id <= ActorData::Attr_CastAcceleration; ++id) {
-            text += StringFormat::Format("Server AtrrKey = {0} ,Value = {1}\n", id, pActor->GetSeverSecondAttr(id)).text;
+            text +=
+                StringFormat::Format("Server AtrrKey = {0} ,Value = {1}\n", id, pActor->GetSeverSecondAttr(id)).text;
         }
     }
     engine::Debug::Log(text);

@@ -108,10 +108,11 @@ protected:
     }
 
     // A function record of the type with that value and duration (seconds; 0 or less: instant).
-    static std::shared_ptr<rpg::BuffFunctionData> Function(int type, float value, float duration = 10.0f,
-                                                           rpg::BattleBuffType buffType = rpg::BattleBuffType::Enhance) {
-        auto data = std::make_shared<rpg::BuffFunctionData>(0, value, 0.0f, duration, 0.0f,
-                                                            std::vector<std::int32_t>{}, 0.0f, std::string{});
+    static std::shared_ptr<rpg::BuffFunctionData>
+    Function(int type, float value, float duration = 10.0f,
+             rpg::BattleBuffType buffType = rpg::BattleBuffType::Enhance) {
+        auto data = std::make_shared<rpg::BuffFunctionData>(0, value, 0.0f, duration, 0.0f, std::vector<std::int32_t>{},
+                                                            0.0f, std::string{});
         // Without a row the record keeps its defaults: the values are written here.
         data->mVal = value;
         data->mDuration = duration;

@@ -176,9 +176,9 @@ TEST_F(FighterBattleAttrTest, ReadsByIdAndDerivedRates) {
         double value;
     };
     const Case cases[] = {
-        {1, 1.0},     {2, 2.0},      {4, 0.0},  {6, 4.0},   {7, 1000.0}, {8, 100.0},         {9, 200.0},
-        {10, 150.0},  {11, 50.0},    {12, 40.0}, {13, 90.0}, {14, 5.0},   {15, 10.0},        {16, 3.0},
-        {18, 0.0},     {19, 1000.0}, {20, 100.0}, {21, 7.0}, {0, 0.0},         {22, 0.0},
+        {1, 1.0},    {2, 2.0},     {4, 0.0},    {6, 4.0},   {7, 1000.0}, {8, 100.0}, {9, 200.0},
+        {10, 150.0}, {11, 50.0},   {12, 40.0},  {13, 90.0}, {14, 5.0},   {15, 10.0}, {16, 3.0},
+        {18, 0.0},   {19, 1000.0}, {20, 100.0}, {21, 7.0},  {0, 0.0},    {22, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(fighter->GetAttrByType(c.id), c.value) << "id " << c.id;
@@ -200,7 +200,8 @@ TEST_F(FighterBattleAttrTest, NaturesOneToEightAddTheirFunctions) {
     const float fire = fighter->ActorBattleAttr().natureDamagePercent[3];
     EXPECT_FLOAT_EQ(fighter->GetNatureDamagePercent(4), fire + 0.05f);
     EXPECT_FLOAT_EQ(fighter->GetAntiNatureDamagePercent(4), fighter->ActorBattleAttr().antiNatureDamagePercent[3]);
-    EXPECT_FLOAT_EQ(fighter->GetAntiNatureDamagePercent(8), fighter->ActorBattleAttr().antiNatureDamagePercent[7] + 0.5f);
+    EXPECT_FLOAT_EQ(fighter->GetAntiNatureDamagePercent(8),
+                    fighter->ActorBattleAttr().antiNatureDamagePercent[7] + 0.5f);
     for (const int id : {0, 9, -1}) {
         EXPECT_EQ(fighter->GetNatureDamagePercent(id), 0.0f) << id;
         EXPECT_EQ(fighter->GetAntiNatureDamagePercent(id), 0.0f) << id;

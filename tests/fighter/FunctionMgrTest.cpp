@@ -39,9 +39,8 @@ protected:
 
     // Records the shield's events with the bearer's shield points at each.
     void RecordShield(EventRecorder& events) {
-        events.ListenData<std::shared_ptr<Fighter>, int>(ECoreEventType::EID_SHIELD_ABSORT_HURT, [](const auto& e) {
-            return std::to_string(e.Data1());
-        });
+        events.ListenData<std::shared_ptr<Fighter>, int>(ECoreEventType::EID_SHIELD_ABSORT_HURT,
+                                                         [](const auto& e) { return std::to_string(e.Data1()); });
         events.ListenAll<std::shared_ptr<Fighter>>(
             {ECoreEventType::EID_FIGHTER_ADD_SHIELD, ECoreEventType::EID_FIGHTER_CLEAR_SHIELD});
     }
@@ -146,7 +145,8 @@ TEST_F(FunctionMgrTest, RefusalsAndRefreshes) {
     bearer->StateData().IsCurse = false;
 
     // A like function (type, buff type, group) refreshes the held one unless it is smaller.
-    const auto first = std::dynamic_pointer_cast<DurationFunctionEvent>(Add(Function(T(BFT::Crit_Change_Value), 10.0f, 2.0f)));
+    const auto first =
+        std::dynamic_pointer_cast<DurationFunctionEvent>(Add(Function(T(BFT::Crit_Change_Value), 10.0f, 2.0f)));
     ASSERT_NE(first, nullptr);
     for (int i = 0; i < 30; ++i) {
         funcs->Update(1.0f / 30.0f);
@@ -312,16 +312,16 @@ TEST_F(FunctionMgrTest, WalksSurviveExitsThatRemoveAndDestroy) {
         std::weak_ptr<FighterBuffFunctionMgr> weakFuncs = fighter->FuncMgr();
         auto mgrHere = fighter->FuncMgr();
         const Action action = c.action;
-        mgrHere->creators[T(BFT::Hit_Change_Value)] = [action, mgr = std::weak_ptr(mgrHere)](
-                                                           const std::shared_ptr<BuffFunctionData>& data) {
-            auto event = std::make_shared<ReentrantEvent>(data);
-            event->onExit = [action, mgr](Fighter& f) {
-                if (const auto m = mgr.lock()) {
-                    action(f, *m);
-                }
+        mgrHere->creators[T(BFT::Hit_Change_Value)] =
+            [action, mgr = std::weak_ptr(mgrHere)](const std::shared_ptr<BuffFunctionData>& data) {
+                auto event = std::make_shared<ReentrantEvent>(data);
+                event->onExit = [action, mgr](Fighter& f) {
+                    if (const auto m = mgr.lock()) {
+                        action(f, *m);
+                    }
+                };
+                return event;
             };
-            return event;
-        };
         auto local = std::make_shared<SkillHitFighterInfo>(nullptr, fighter, 1, nullptr);
         for (int i = 0; i < 3; ++i) {
             auto data = Function(T(BFT::Crit_Change_Value), 1.0f, 0.5f);
