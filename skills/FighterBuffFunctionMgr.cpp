@@ -426,14 +426,15 @@ void FighterBuffFunctionMgr::ClearShield(bool notified) {
 
 float FighterBuffFunctionMgr::GetBuffValue(int functionType) const {
     float sum = 0.0f;
-    // By index from the last, the length read again: a value may read attributes, and an
-    // effect's value may run code that changes the lists.
+    // By index from the last, the length read again: a value may read other fighters'
+    // attributes. Only a match is held while its value runs; the type test needs no hold.
     for (std::size_t i = mFunEventList.size(); i-- > 0;) {
         if (i >= mFunEventList.size()) {
             continue;
         }
-        const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
-        if (event != nullptr && event->Type() == functionType) {
+        const DurationFunctionEvent* candidate = mFunEventList[i].get();
+        if (candidate != nullptr && candidate->Type() == functionType) {
+            const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
             sum += event->GetValue();
         }
     }
@@ -441,8 +442,9 @@ float FighterBuffFunctionMgr::GetBuffValue(int functionType) const {
         if (i >= mInstanceEventList.size()) {
             continue;
         }
-        const std::shared_ptr<TickFunctionEvent> event = mInstanceEventList[i];
-        if (event != nullptr && event->Type() == functionType) {
+        const TickFunctionEvent* candidate = mInstanceEventList[i].get();
+        if (candidate != nullptr && candidate->Type() == functionType) {
+            const std::shared_ptr<TickFunctionEvent> event = mInstanceEventList[i];
             sum += event->GetValue();
         }
     }
