@@ -342,6 +342,7 @@ void FighterGoCtrl::ProcesssSpecularColor(bool add, engine::Color) {
 }
 void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>&) {}
+void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>&) {}
 
 // --- engine callbacks ---
 

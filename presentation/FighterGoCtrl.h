@@ -99,6 +99,8 @@ public:
     // The casts the UI shows: told when a cast starts and ends.
     void OnEnterSkill(const std::shared_ptr<BaseSkill>& skill);
     void OnLeaveSkill(const std::shared_ptr<BaseSkill>& skill);
+    // Fighting started; the skill whose cooldown the UI shows first.
+    void OnFightingStart(const std::shared_ptr<BaseSkill>& skill);
 
     [[nodiscard]] engine::Animator* animator() const noexcept { return mAnimator.get(); }
     [[nodiscard]] engine::GameObject* AvatarObject() const noexcept { return mAvatarObject.get(); }
