@@ -5,6 +5,7 @@
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
 #include "battle/BattleMgr.h"
+#include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
 #include "battle/FighterStatistics.h"
 #include "fighter/FighterAi.h"
@@ -24,6 +25,7 @@
 #include "presentation/RageEffect2D.h"
 #include "presentation/SkillName2D.h"
 #include "skills/BaseSkill.h"
+#include "skills/BuffData.h"
 #include "skills/FighterBuffFunctionMgr.h"
 #include "skills/FighterBuffManager.h"
 #include "skills/FighterSkillStateData.h"
@@ -88,6 +90,7 @@ std::shared_ptr<Fighter> Fighter::CreateFighter(const std::shared_ptr<FighterMan
     const std::int32_t baseId = actor != nullptr ? actor->mBaseId : 0;
     fighter->InitGo(BuildFighterGoName(baseId, side, summonOwner != nullptr, actor != nullptr && actor->IsPet()));
     fighter->Initialize(actor, side, summonOwner);
+    fighter->Prepare();
     return fighter;
 }
 
@@ -371,7 +374,9 @@ void Fighter::OnFightingStart() {
         recorder->RecordFighterStartFighting(*this);
     }
     HudsFight();
-    // MERGE: the skill state data's fighting start.
+    if (const std::shared_ptr<FighterSkillStateData> skillState = mStateData->SkillStateData()) {
+        skillState->OnFightingStart();
+    }
     if (FighterGoCtrl* ctrl = Ctrl()) {
         ctrl->EnableNavAgent(false);
     }
@@ -1001,6 +1006,60 @@ void Fighter::HudsDead() {
     }
     if (mRageEffectHud != nullptr) {
         mRageEffectHud->OnActorDead();
+    }
+}
+
+void Fighter::Prepare() {
+    if (mActor == nullptr) {
+        return;
+    }
+    // A preparation may reach back into the record: walk copies.
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (const std::shared_ptr<SkillManager> skills = mActor->mSkillMgr) {
+        for (const auto& list : {skills->mSkills, skills->mNormalSkills, skills->mRandomSkills}) {
+            for (const std::shared_ptr<BaseSkill>& skill : list) {
+                if (skill != nullptr && skill->IsEnabled()) {
+                    skill->Prepare(*this);
+                }
+            }
+        }
+        for (const std::shared_ptr<BaseSkill>& skill : std::vector(skills->mPassiveSkills)) {
+            if (skill != nullptr) {
+                skill->Prepare(*this);
+            }
+        }
+    }
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    if (mActor->RageId() > 0) {
+        if (const std::shared_ptr<BuffData> rage =
+                prepare.PrecacheBuff(mActor->RageId(), Gender(), ProfType(), JobStage(), JobBranch())) {
+            RageCloneBossId = rage->cloneBossId;
+        }
+    }
+    if (const auto& triggers = mActor->TriggerBuffs()) {
+        for (const std::shared_ptr<TriggerBuffData>& entry : std::vector(*triggers)) {
+            if (entry != nullptr) {
+                prepare.PrecacheBuff(entry->mBuffId, Gender(), ProfType(), JobStage(), JobBranch());
+            }
+        }
+    }
+    if (const auto& drops = mActor->DropBuffList()) {
+        for (const std::shared_ptr<TriggerBuffData>& entry : std::vector(*drops)) {
+            if (entry == nullptr) {
+                continue;
+            }
+            if (const std::shared_ptr<BuffData> data =
+                    prepare.PrecacheBuff(entry->mBuffId, Gender(), ProfType(), JobStage(), JobBranch())) {
+                data->SetFunData(entry->mFunParamStr);
+            }
+        }
+    }
+    if (const std::shared_ptr<SkillManager> skills = mActor->mSkillMgr) {
+        for (const std::shared_ptr<BaseSkill>& skill : std::vector(skills->mAlternativeSkills)) {
+            if (skill != nullptr) {
+                skill->Prepare(*this);
+            }
+        }
     }
 }
 

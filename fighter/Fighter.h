@@ -86,6 +86,10 @@ public:
     void Initialize(const std::shared_ptr<ActorData>& actor, int side, const std::shared_ptr<Fighter>& summonOwner);
 
     // ==== life cycle (Fighter II) ====
+    // Pre-loads what the record's skills and buffs need: the enabled active, normal and random
+    // skills, every passive one, the rage buff (its clone boss noted), the trigger and drop buffs
+    // (a drop buff takes its entry's functions) and the alternative skills.
+    void Prepare();
     // Already spawned: only moved and turned. Otherwise shown, its HUDs prepared, told to the
     // roster, placed, the view's spawn, into the battle's current field when asked, full life
     // and SP, idle, turned, and recorded unless the battle replays.
