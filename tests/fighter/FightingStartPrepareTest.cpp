@@ -79,6 +79,16 @@ TEST_F(FightingStartPrepareTest, PrecacheFollowsLinkedBuffsAndPopReadsOnlyTheCac
     prepare.PrecacheBuffs(nullptr, 1, 0, 0, 0);
     EXPECT_NE(prepare.PopBuffData(3009), nullptr);
     EXPECT_EQ(prepare.CacheBuffCnt(), 7u);
+
+    // A fighter casts only from the cache, at the cast's level.
+    const auto fighter = Sync(Actor(Kind::Hero), 0);
+    ASSERT_NE(fighter->CurrentBattleField(), nullptr);
+    (void)fighter->CastBuff(nullptr, 3005, 4);
+    EXPECT_EQ(buff->BuffLevel(), 4);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "配置不存在"));
+    EXPECT_EQ(fighter->CastBuff(nullptr, 3999, 1), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "buffId:3999 配置不存在"));
+
     prepare.Clear();
     EXPECT_EQ(prepare.PopBuffData(3005), nullptr);
 }
