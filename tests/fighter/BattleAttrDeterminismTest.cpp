@@ -33,8 +33,8 @@ protected:
         }
         auto hit = std::make_shared<SkillHitFighterInfo>(fighters[0], fighters[1], 1, nullptr);
         fighters[1]->FuncMgr()->AddFunctionEvent(1, Function(T(BFT::Attack_Change_Percent), 35.0f, 1.5f), nullptr, hit);
-        fighters[2]->FuncMgr()->AddFunctionEvent(1, Function(T(BFT::Phyx_Defense_Change_Value), 12.5f, 2.0f),
-                                                 nullptr, hit);
+        fighters[2]->FuncMgr()->AddFunctionEvent(1, Function(T(BFT::Phyx_Defense_Change_Value), 12.5f, 2.0f), nullptr,
+                                                 hit);
         fighters[3]->FuncMgr()->AddFunctionEvent(
             1, Function(T(BFT::Shield_AbsortAttack_Fixed_Change_Value), 300.0f, 3.0f), nullptr, hit);
         fighters[0]->FuncMgr()->AddFunctionEvent(1, Function(T(BFT::Crit_Change_Percent), -40.0f, 1.0f), nullptr, hit);
