@@ -27,9 +27,8 @@ void BattlePrepareManager::PrecacheBuffs(const std::vector<std::int32_t>* ids, s
     }
 }
 
-std::shared_ptr<BuffData> BattlePrepareManager::PrecacheBuff(std::int32_t id, std::int32_t gender,
-                                                             std::int32_t jobType, std::int32_t jobStage,
-                                                             std::int32_t jobBranch) {
+std::shared_ptr<BuffData> BattlePrepareManager::PrecacheBuff(std::int32_t id, std::int32_t gender, std::int32_t jobType,
+                                                             std::int32_t jobStage, std::int32_t jobBranch) {
     if (const auto found = mBuffDataCache.find(id); found != mBuffDataCache.end()) {
         return found->second;
     }

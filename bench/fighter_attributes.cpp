@@ -27,9 +27,9 @@ constexpr int kFighters = 1000;
 using BFT = rpg::Buff_Function_Type;
 
 // Function types a fighter may carry: the ones the three reads ask for and others beside them.
-constexpr BFT kTypes[] = {BFT::Attack_Change_Percent, BFT::Attack_Change_Value, BFT::Phyx_Defense_Change_Percent,
+constexpr BFT kTypes[] = {BFT::Attack_Change_Percent,     BFT::Attack_Change_Value, BFT::Phyx_Defense_Change_Percent,
                           BFT::Phyx_Defense_Change_Value, BFT::Crit_Change_Percent, BFT::Crit_Change_Value,
-                          BFT::Hit_Change_Value, BFT::Dodge_Change_Value, BFT::Ten_Change_Value,
+                          BFT::Hit_Change_Value,          BFT::Dodge_Change_Value,  BFT::Ten_Change_Value,
                           BFT::Magic_Defense_Change_Value};
 
 class Arena {
