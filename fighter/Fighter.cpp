@@ -4,6 +4,8 @@
 #include "actors/AvatarData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
+#include "battle/BattlePrepareManager.h"
+#include "skills/BuffData.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
@@ -829,13 +831,18 @@ std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& 
     return CastBuff(skill, buffId, skill != nullptr ? skill->mSkillLv : 1);
 }
 
-std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>&, int buffId, int) {
+std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv) {
     if (CurrentBattleField() == nullptr) {
         return nullptr;
     }
-    // No preparation pool holds buff data in this build, so every id reads as missing.
-    DebugHelper::LogError("buffId:" + std::to_string(buffId) + " 配置不存在");
-    return nullptr;
+    // Only what the battle precached can be cast.
+    const std::shared_ptr<BuffData> data = BattlePrepareManager::Instance().PopBuffData(buffId, false);
+    if (data == nullptr) {
+        DebugHelper::LogError("buffId:" + std::to_string(buffId) + " 配置不存在");
+        return nullptr;
+    }
+    data->SetLevel(skillLv);
+    return CastBuff(skill, data);
 }
 
 // ==== life cycle (Fighter II) ====

@@ -41,6 +41,8 @@ void Fighter::SyncActorData() {
         DebugHelper::LogError("SyncActorData: the fighter has no actor");
         return;
     }
+    // The life setter's listeners may drop the last other holder of this fighter.
+    const std::shared_ptr<Fighter> keep = weak_from_this().lock();
     mRecordJson = std::make_shared<const nlohmann::ordered_json>(mActor->ToJson());
     int magicAtkFactor = 0;
     int atkFactor = 0;

@@ -252,3 +252,20 @@ TEST_F(FighterBattleAttrTest, EverySynchronisationAddsTheBattleBeginMark) {
 
 } // namespace
 } // namespace rpg
+
+namespace rpg {
+namespace {
+
+TEST_F(FighterBattleAttrTest, TheDumpNamesEveryPart) {
+    Load();
+    auto actor = Actor(Kind::Hero);
+    const auto fighter = Sync(actor, 0);
+    fighter->ActorBattleAttr().DebugLog(actor.get());
+    for (const char* part : {"Name = actor1", "attack = 200", "Fire = 0 --- 0 \n",
+                             "Server AtrrKey = 7 ,Value = ", "Server AtrrKey = 18 ,Value = "}) {
+        EXPECT_TRUE(log.Has(engine::LogType::Log, part)) << part;
+    }
+}
+
+} // namespace
+} // namespace rpg

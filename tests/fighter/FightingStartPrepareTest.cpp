@@ -59,6 +59,30 @@ TEST_F(FightingStartPrepareTest, FightingStartTakesTheFirstSlotsCooldown) {
     EXPECT_FLOAT_EQ(cast.mNormalAttackCd, 0.8f);
 }
 
+// A pet's skills come from its random pick, any other fighter's from its slots.
+TEST_F(FightingStartPrepareTest, SkillsBySequence) {
+    for (const Kind kind : {Kind::Hero, Kind::Pet}) {
+        auto actor = Actor(kind);
+        actor->mSkillMgr = std::make_shared<SkillManager>(actor);
+        actor->mSkillMgr->InitializeSkill(std::vector<std::string>{"1001"}, std::vector<SkillParam>{{1002, 1}});
+        const auto fighter = Sync(actor, 0);
+        ASSERT_NE(fighter->GetSkill(0), nullptr);
+        EXPECT_EQ(fighter->GetSkill(0)->mId, 1001) << "the normal attack either way";
+        const auto slot = actor->mSkillMgr->GetSkill(1);
+        if (kind == Kind::Hero) {
+            EXPECT_EQ(fighter->GetSkill(1), slot);
+            EXPECT_EQ(fighter->GetSkill(1, 1002), actor->mSkillMgr->GetSkill(1, 1002));
+        } else {
+            EXPECT_EQ(fighter->GetSkill(1), actor->mSkillMgr->GetRandomSkill(1));
+            EXPECT_NE(fighter->GetSkill(1), slot) << "no random skills: not the slot's";
+            EXPECT_EQ(fighter->GetSkill(1, 1002), actor->mSkillMgr->GetRandomSkillById(1, 1002));
+        }
+    }
+    rpg::Fighter orphan;
+    EXPECT_EQ(orphan.GetSkill(1), nullptr);
+    EXPECT_EQ(orphan.GetSkill(0, 1001), nullptr);
+}
+
 TEST_F(FightingStartPrepareTest, PrecacheFollowsLinkedBuffsAndPopReadsOnlyTheCache) {
     BattlePrepareManager& prepare = BattlePrepareManager::Instance();
     EXPECT_EQ(prepare.PopBuffData(3005), nullptr) << "never precached";
@@ -79,6 +103,16 @@ TEST_F(FightingStartPrepareTest, PrecacheFollowsLinkedBuffsAndPopReadsOnlyTheCac
     prepare.PrecacheBuffs(nullptr, 1, 0, 0, 0);
     EXPECT_NE(prepare.PopBuffData(3009), nullptr);
     EXPECT_EQ(prepare.CacheBuffCnt(), 7u);
+
+    // A fighter casts only from the cache, at the cast's level.
+    const auto fighter = Sync(Actor(Kind::Hero), 0);
+    ASSERT_NE(fighter->CurrentBattleField(), nullptr);
+    (void)fighter->CastBuff(nullptr, 3005, 4);
+    EXPECT_EQ(buff->BuffLevel(), 4);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "配置不存在"));
+    EXPECT_EQ(fighter->CastBuff(nullptr, 3999, 1), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "buffId:3999 配置不存在"));
+
     prepare.Clear();
     EXPECT_EQ(prepare.PopBuffData(3005), nullptr);
 }
