@@ -95,6 +95,8 @@ TEST_F(FighterHurtDeterminismTest, ScriptedHitsRepeatBitForBit) {
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kSteps));
     EXPECT_EQ(first.hashes, second.hashes);
     EXPECT_EQ(first.lives, second.lives);
+    // What GCC and Clang both give: a change of it is a change of every replay of these hits.
+    EXPECT_EQ(first.hashes.back(), 0x0c1d9aefff9452f0ull);
     // The hits landed.
     EXPECT_LT(first.lives[1], 3000);
     EXPECT_LT(first.lives[2], 800);

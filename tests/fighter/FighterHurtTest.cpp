@@ -102,11 +102,10 @@ TEST_F(FighterHurtTest, DamagePassesTheShieldIntoLife) {
         battle->BattleOut->Clean();
         rpgtest::EventRecorder events;
         int hurt = 0;
-        events.ListenData<UIEventParamFighterHurt>(ECoreEventType::EID_FIGHTER_HURT,
-                                                   [&](const FighterHurtEvent& e) {
-                                                       hurt = e.Data().mHurtVal;
-                                                       return std::string();
-                                                   });
+        events.ListenData<UIEventParamFighterHurt>(ECoreEventType::EID_FIGHTER_HURT, [&](const FighterHurtEvent& e) {
+            hurt = e.Data().mHurtVal;
+            return std::string();
+        });
         events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_BeHit);
         const auto hit = Hit(c.damage);
         target->ProcessBeHit(*hit, 3, 9);
@@ -177,13 +176,14 @@ TEST_F(FighterHurtTest, AKillingHitNamesItsKillerOnlyWithASkillAndALiveCaster) {
 
 TEST_F(FighterHurtTest, TheViewShowsImmuneAndDodgedHits) {
     rpgtest::EventRecorder events;
-    events.ListenAll<std::shared_ptr<Fighter>>({ECoreEventType::EID_FIGHTER_DODGE, ECoreEventType::EID_FIGHTER_IMMUNITY,
-                                                ECoreEventType::EID_Fighter_BeHit});
+    events.ListenAll<std::shared_ptr<Fighter>>(
+        {ECoreEventType::EID_FIGHTER_DODGE, ECoreEventType::EID_FIGHTER_IMMUNITY, ECoreEventType::EID_Fighter_BeHit});
     events.Listen<std::shared_ptr<Fighter>, std::shared_ptr<BaseSkill>>(ECoreEventType::EID_Fighter_Damage_Avoid);
     const auto immune = Hit(0.0f);
     immune->IsImmunity = true;
     target->ProcessBeHit(*immune, 1, 0);
-    EXPECT_EQ(events.Ids(), (std::vector<int>{ECoreEventType::EID_Fighter_BeHit, ECoreEventType::EID_FIGHTER_IMMUNITY}));
+    EXPECT_EQ(events.Ids(),
+              (std::vector<int>{ECoreEventType::EID_Fighter_BeHit, ECoreEventType::EID_FIGHTER_IMMUNITY}));
     events.Clear();
     const auto dodged = Hit(0.0f);
     dodged->IsDodge = true;
@@ -283,7 +283,8 @@ TEST_F(FighterHurtTest, ReflectionsAreDroppedOrLandWithoutMovingTheFighter) {
         }
         const int r = c.damage > 0.0f ? 8 : -5;
         EXPECT_EQ(target->Life(), c.name[0] == 'a' ? 995 : c.life);
-        EXPECT_EQ(events.Ids(), (std::vector<int>{ECoreEventType::EID_FIGHTER_HURT, ECoreEventType::EID_Fighter_BeHit}));
+        EXPECT_EQ(events.Ids(),
+                  (std::vector<int>{ECoreEventType::EID_FIGHTER_HURT, ECoreEventType::EID_Fighter_BeHit}));
         EXPECT_EQ(payload.mHurtVal, r);
         EXPECT_EQ(payload.mCaster, attacker);
         EXPECT_EQ(payload.mMultiSkillNum, 1);
@@ -328,11 +329,10 @@ TEST_F(FighterHurtTest, LifeStealIsCappedButReportedWhole) {
     target->set_Life(900);
     rpgtest::EventRecorder events;
     int healed = 0;
-    events.ListenData<std::shared_ptr<Fighter>, int>(ECoreEventType::EID_FIGHTER_HEAL,
-                                                     [&](const FighterValueEvent& e) {
-                                                         healed = e.Data1();
-                                                         return std::string();
-                                                     });
+    events.ListenData<std::shared_ptr<Fighter>, int>(ECoreEventType::EID_FIGHTER_HEAL, [&](const FighterValueEvent& e) {
+        healed = e.Data1();
+        return std::string();
+    });
     target->ProcessSuckDamage(500.9f, std::nullopt, attacker);
     EXPECT_EQ(target->Life(), 1000);
     EXPECT_EQ(healed, 500);
@@ -381,8 +381,9 @@ TEST_F(FighterHurtTest, AKillingHitReportsInOrder) {
     rpgtest::EventRecorder events;
     const auto logSize = [&] { return "log " + std::to_string(log->OutputList().size()); };
     const auto hurtSeen = [&] { return logSize() + (stats->mDirty ? " stats" : ""); };
-    events.ListenAll<std::shared_ptr<Fighter>>({ECoreEventType::EID_FIGHTER_LIFE_CHANGED, ECoreEventType::EID_FIGHTER_DIE,
-                                                ECoreEventType::EID_Fighter_HP_Lower, ECoreEventType::EID_Fighter_BeHit,
+    events.ListenAll<std::shared_ptr<Fighter>>({ECoreEventType::EID_FIGHTER_LIFE_CHANGED,
+                                                ECoreEventType::EID_FIGHTER_DIE, ECoreEventType::EID_Fighter_HP_Lower,
+                                                ECoreEventType::EID_Fighter_BeHit,
                                                 ECoreEventType::EID_Fighter_Damage_FromCrit},
                                                hurtSeen);
     events.Listen<std::shared_ptr<Fighter>, std::shared_ptr<BaseSkill>>(ECoreEventType::EID_Fighter_Kill, hurtSeen);
@@ -407,8 +408,8 @@ TEST_F(FighterHurtTest, AKillingHitReportsInOrder) {
 }
 
 TEST_F(FighterHurtTest, ListenersThatTearTheFighterDownMidHitAreSurvived) {
-    for (const int id : {ECoreEventType::EID_Fighter_HP_Lower, ECoreEventType::EID_Fighter_BeHit,
-                         ECoreEventType::EID_FIGHTER_DIE}) {
+    for (const int id :
+         {ECoreEventType::EID_Fighter_HP_Lower, ECoreEventType::EID_Fighter_BeHit, ECoreEventType::EID_FIGHTER_DIE}) {
         SCOPED_TRACE(id);
         Place(target, {2, 0, 0}, 100);
         std::weak_ptr<Fighter> weak = target;
