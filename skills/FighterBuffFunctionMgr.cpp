@@ -76,6 +76,7 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
     // Entries, exits and listeners may dispose the bearer or drop this manager.
     const std::shared_ptr<FighterBuffFunctionMgr> self = shared_from_this();
     const std::shared_ptr<Fighter> bearer = mFighter->weak_from_this().lock();
+    Fighter& target = *mFighter;
     const FighterStateData& state = mFighter->StateData();
     if ((state.IsImmunity && data->buffType == kBuffTypeNegative) ||
         (state.IsCurse && data->buffType == kBuffTypeEnhance)) {
@@ -138,10 +139,10 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
     if (type != static_cast<int>(BFT::Break)) {
         event->mSkillName = skillName;
     }
-    event->Enter(*bearer);
+    event->Enter(target);
     if (mFighter == nullptr) {
         // The entry disposed the bearer: the function leaves again.
-        event->Exit(*bearer);
+        event->Exit(target);
         return nullptr;
     }
     mFunEventList.push_back(event);
@@ -167,6 +168,7 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
     }
     const std::shared_ptr<FighterBuffFunctionMgr> self = shared_from_this();
     const std::shared_ptr<Fighter> bearer = mFighter->weak_from_this().lock();
+    Fighter& target = *mFighter;
     const auto creator = tickCreators.find(data->functionType);
     if (creator != tickCreators.end() && creator->second) {
         // The shared record takes the cast's level.
@@ -179,7 +181,7 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
         event->mSkillName = skillName;
         event->mBuffId = BuffId;
         mInstanceEventList.push_back(event);
-        event->Enter(*bearer);
+        event->Enter(target);
         const auto it = std::find(mInstanceEventList.begin(), mInstanceEventList.end(), event);
         if (it != mInstanceEventList.end()) {
             mInstanceEventList.erase(it);

@@ -341,3 +341,23 @@ TEST_F(FunctionMgrTest, WalksSurviveExitsThatRemoveAndDestroy) {
 
 } // namespace
 } // namespace rpg
+
+namespace rpg {
+namespace {
+
+// A fighter that no shared owner holds (made on the stack) still takes and ends functions.
+TEST_F(FunctionMgrTest, AFighterWithoutASharedOwner) {
+    Fighter alone;
+    alone.MaxLife = 10;
+    alone.set_Life(10);
+    auto local = std::make_shared<SkillHitFighterInfo>(nullptr, nullptr, 1, nullptr);
+    ASSERT_NE(alone.FuncMgr()->AddFunctionEvent(1, Function(T(BFT::Crit_Change_Value), 2.0f), nullptr, local), nullptr);
+    EXPECT_NE(alone.FuncMgr()->AddFunctionEvent(1, Function(T(BFT::SP_Change_Value), 2.0f, 0.0f), nullptr, local),
+              nullptr);
+    EXPECT_FLOAT_EQ(alone.Crit(), 2.0f);
+    alone.FuncMgr()->Clear();
+    EXPECT_TRUE(alone.FuncMgr()->FunEventList().empty());
+}
+
+} // namespace
+} // namespace rpg
