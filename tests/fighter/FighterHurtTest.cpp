@@ -341,6 +341,12 @@ TEST_F(FighterHurtTest, LifeStealIsCappedButReportedWhole) {
     target->ProcessSuckDamage(10.0f, std::nullopt, attacker);
     EXPECT_EQ(target->Life(), 0);
     EXPECT_EQ(events.Count(ECoreEventType::EID_FIGHTER_HEAL), 1);
+
+    // An amount beyond the integers saturates instead of being undefined.
+    target->set_Life(10);
+    target->ProcessSuckDamage(1e20f, std::nullopt, attacker);
+    EXPECT_EQ(target->Life(), 1000);
+    EXPECT_EQ(healed, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(FighterHurtTest, ARevivedFighterIsWholeAndCanBeHitAgain) {
