@@ -3,6 +3,7 @@
 #include "app/GameMgr.h"
 #include "battle/BattleField.h"
 #include "battle/BattleMgr.h"
+#include "battle/BattleRecorder.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "foundation/Constants.h"
@@ -29,7 +30,7 @@ constexpr int Type(BuffTriggerType type) noexcept {
 } // namespace
 
 BaseBattle::BaseBattle(BattleMode mode, EndConditions endConditions)
-    : mBattleMode(mode), mEndCondList(std::move(endConditions)) {
+    : mBattleMode(mode), mEndCondList(std::move(endConditions)), BattleOut(std::make_shared<BattleOutput>()) {
     ListenCombatEvents();
 }
 
@@ -115,6 +116,9 @@ void BaseBattle::Dispose() {
         roster->Dispose();
     }
     mEndCondList.reset();
+    if (const std::shared_ptr<BattleOutput> log = std::exchange(BattleOut, nullptr)) {
+        log->Dispose();
+    }
     if (ResourceMgr::HasInstance()) {
         ResourceMgr::Instance().ClearAllResource();
     }
@@ -274,6 +278,13 @@ void BaseBattle::CheckSkillTriggerBuff(int type, const std::shared_ptr<Fighter>&
         if (fighter != nullptr) {
             fighter->ProcessTriggerSkillBuff(caster, skill, type);
         }
+    }
+}
+
+void BaseBattle::Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
+                        const std::optional<std::string>& skillName, std::optional<int> val) {
+    if (const std::shared_ptr<BattleOutput> log = BattleOut) {
+        log->Output(type, caster, target, skillName, val);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "battle/BattleEndCondition.h"
 #include "battle/BattleMode.h"
+#include "battle/BattleOutput.h"
 #include "battle/BattleRandom.h"
 #include "battle/OwnerListeners.h"
 #include "fighter/FighterEvents.h"
@@ -23,6 +24,7 @@ namespace rpg {
 class ActorData;
 class BaseSkill;
 class BattleField;
+class BattleRecorder;
 class Fighter;
 class FighterManager;
 
@@ -121,6 +123,9 @@ public:
                                const std::shared_ptr<BaseSkill>& skill);
     // The debug switch is on and the manager's battle replays a record, kills a boss or is a time battle.
     [[nodiscard]] bool CanPrintLog() const;
+    // To the battle log when there is one.
+    void Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
+                const std::optional<std::string>& skillName, std::optional<int> val);
 
     [[nodiscard]] int FrameCount() const noexcept { return mFrameCount; }
     [[nodiscard]] BattleMode Mode() const noexcept { return mBattleMode; }
@@ -176,6 +181,10 @@ public:
     std::string RecorderStr;
     EndConditions mEndCondList;
     bool m_bIsShutDown = false;
+    // The battle log, made with the battle.
+    std::shared_ptr<BattleOutput> BattleOut;
+    // The decisions of the battle when it records or replays; none otherwise.
+    std::shared_ptr<BattleRecorder> Recorder;
 
 private:
     void ListenCombatEvents();

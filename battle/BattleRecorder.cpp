@@ -1,7 +1,13 @@
 #include "battle/BattleRecorder.h"
 
 #include "actors/JsonRead.h"
+#include "battle/BaseBattle.h"
+#include "battle/BattleField.h"
+#include "fighter/Fighter.h"
 #include "foundation/NumericUtil.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +78,60 @@ std::optional<engine::Color> BattleRecorder::ColorFromJson(const nlohmann::json&
         return std::nullopt;
     }
     return engine::Color((*values)[0], (*values)[1], (*values)[2], (*values)[3]);
+}
+
+void BattleRecorder::AddRecord(const Fighter& fighter, RecordType type, RecordParams params) {
+    Record record;
+    record.mRecordType = static_cast<std::int32_t>(type);
+    record.mParams = std::move(params);
+    const std::shared_ptr<BaseBattle> battle = fighter.Battle();
+    const std::shared_ptr<BattleField> field = battle != nullptr ? battle->CurBattleField() : nullptr;
+    if (field != nullptr) {
+        record.mFieldState = field->CurrentFieldState();
+    }
+    if (type != RecordType::FighterSpawn) {
+        if (field != nullptr) {
+            record.mStateFrame = field->mCurrentStateFrame;
+        } else if (battle != nullptr) {
+            record.mStateFrame = battle->FrameCount();
+        }
+    }
+    mRecords.push_back(std::move(record));
+}
+
+void BattleRecorder::RecordFighterSpawn(const Fighter& fighter) {
+    const std::shared_ptr<ActorData>& actor = fighter.Actor();
+    if (actor != nullptr) {
+        std::vector<std::shared_ptr<ActorData>>* list = nullptr;
+        if (fighter.TeamSide() == 0) {
+            list = &mLeftActors;
+        } else if (fighter.TeamSide() == 1) {
+            list = &mRightActors;
+        }
+        if (list != nullptr && std::find(list->begin(), list->end(), actor) == list->end()) {
+            list->push_back(actor);
+        }
+    }
+    RecordParamFighterSpawn params;
+    params.mFighterId = fighter.Id();
+    params.mTeamSide = fighter.TeamSide();
+    params.mPosition = fighter.Position();
+    params.mForward = fighter.Forward();
+    params.mRotation = fighter.EulerAngle();
+    AddRecord(fighter, RecordType::FighterSpawn, params);
+}
+
+void BattleRecorder::RecordFighterStartFighting(const Fighter& fighter) {
+    AddRecord(fighter, RecordType::FighterStartFighting,
+              RecordParamFighterStartFighting{fighter.Id(), fighter.TeamSide()});
+}
+
+void BattleRecorder::RecordFighterMove(const Fighter& fighter, const Fighter* target, float stopDist) {
+    if (target == nullptr) {
+        return;
+    }
+    AddRecord(fighter, RecordType::FighterMove,
+              RecordParamFighterMove{fighter.Id(), fighter.TeamSide(), target->Id(), target->TeamSide(), stopDist});
 }
 
 } // namespace rpg

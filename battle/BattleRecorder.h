@@ -1,5 +1,6 @@
-// The battle recorder. So far only its conversions of vectors and colours to and from the integer
-// arrays that battle records store.
+// The battle recorder: the decisions of a battle (spawns, fighting starts, chases) in the order
+// they were made, with the actors of both sides, and the conversions of vectors and colours to
+// and from the integer arrays that battle records store.
 #pragma once
 
 #include "platform/engine/Color.h"
@@ -8,12 +9,73 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace rpg {
 
+class ActorData;
+class Fighter;
+
+struct RecordParamFighterSpawn {
+    std::int64_t mFighterId = 0;
+    std::int32_t mTeamSide = 0;
+    engine::Vector3 mPosition;
+    engine::Vector3 mForward;
+    // Euler degrees, each in 0 to 360.
+    engine::Vector3 mRotation;
+};
+
+struct RecordParamFighterStartFighting {
+    std::int64_t mFighterId = 0;
+    std::int32_t mTeamSide = 0;
+};
+
+struct RecordParamFighterMove {
+    std::int64_t mFighterId = 0;
+    std::int32_t mTeamSide = 0;
+    std::int64_t mTargetId = 0;
+    std::int32_t mTargetTeamSide = 0;
+    float mStopDist = 0.0f;
+};
+
+// Main thread only.
 class BattleRecorder {
 public:
+    enum class RecordType : std::int32_t {
+        FighterSpawn = 0,
+        FighterStartFighting = 1,
+        FighterSkill = 2,
+        FighterMove = 3,
+        BattleEnd = 4,
+        FighterPassiveSkill = 5,
+    };
+
+    using RecordParams = std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove>;
+
+    struct Record {
+        // The current field's state value, 0 without a field.
+        std::int32_t mFieldState = 0;
+        // The field's frame within that state (the battle's frame without a field); 0 for spawns.
+        std::int32_t mStateFrame = 0;
+        std::int32_t mRecordType = 0;
+        RecordParams mParams;
+    };
+
+    // The fighter's actor joins its side's list once; then a spawn with its logic position and
+    // forward and its view's rotation. Nothing without a fighter.
+    void RecordFighterSpawn(const Fighter& fighter);
+    void RecordFighterStartFighting(const Fighter& fighter);
+    // Nothing without a target.
+    void RecordFighterMove(const Fighter& fighter, const Fighter* target, float stopDist);
+
+    [[nodiscard]] const std::vector<Record>& Records() const noexcept { return mRecords; }
+    [[nodiscard]] const std::vector<std::shared_ptr<ActorData>>& LeftActors() const noexcept { return mLeftActors; }
+    [[nodiscard]] const std::vector<std::shared_ptr<ActorData>>& RightActors() const noexcept { return mRightActors; }
+
     // Products are taken in double precision and narrowed once.
     // [x, y, z]: each component times `multiply`, truncated toward zero (saturating).
     [[nodiscard]] static nlohmann::json Vector3ToJson(const engine::Vector3& v, int multiply);
@@ -26,6 +88,13 @@ public:
     [[nodiscard]] static nlohmann::json ColorToJson(const engine::Color& clr);
     // The colour of an array's first four integers, each times 1/255.
     [[nodiscard]] static std::optional<engine::Color> ColorFromJson(const nlohmann::json& json);
+
+    std::vector<Record> mRecords;
+    std::vector<std::shared_ptr<ActorData>> mLeftActors;
+    std::vector<std::shared_ptr<ActorData>> mRightActors;
+
+private:
+    void AddRecord(const Fighter& fighter, RecordType type, RecordParams params);
 };
 
 } // namespace rpg

@@ -4,22 +4,33 @@
 #include "actors/AvatarData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
+#include "battle/BattlePrepareManager.h"
+#include "skills/BuffData.h"
 #include "battle/BattleMgr.h"
+#include "battle/BattlePrepareManager.h"
+#include "battle/BattleRecorder.h"
+#include "battle/FighterStatistics.h"
 #include "fighter/FighterAi.h"
 #include "fighter/FighterEvents.h"
 #include "fighter/FighterManager.h"
 #include "fighter/FighterState.h"
 #include "fighter/PassiveMove.h"
 #include "foundation/ConfigMgr.h"
+#include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/GlobalConfig.h"
 #include "foundation/NumericUtil.h"
 #include "presentation/EffectManager.h"
 #include "presentation/FighterGoCtrl.h"
+#include "presentation/FighterHPBar.h"
+#include "presentation/RageEffect2D.h"
+#include "presentation/SkillName2D.h"
 #include "skills/BaseSkill.h"
+#include "skills/BuffData.h"
 #include "skills/FighterBuffFunctionMgr.h"
 #include "skills/FighterBuffManager.h"
+#include "skills/FighterSkillStateData.h"
 #include "skills/SkillManager.h"
 #include "skills/TriggerBuffData.h"
 
@@ -44,6 +55,15 @@ int GlobalInt(int id) {
         return 0;
     }
     return GlobalConfig::Instance().GetConfigIntValue(id);
+}
+
+// Function types that hold a fighter in place.
+constexpr int kFrozenFunction = 31;
+constexpr int kStiffFunction = 34;
+
+// The battle's recorder when it records rather than replays.
+BattleRecorder* RecordingRecorder(const std::shared_ptr<BaseBattle>& battle) {
+    return battle != nullptr && !battle->IsPlayRecord ? battle->Recorder.get() : nullptr;
 }
 
 // The rim colour of a slowed fighter, (31, 128, 245) of 255.
@@ -72,6 +92,7 @@ std::shared_ptr<Fighter> Fighter::CreateFighter(const std::shared_ptr<FighterMan
     const std::int32_t baseId = actor != nullptr ? actor->mBaseId : 0;
     fighter->InitGo(BuildFighterGoName(baseId, side, summonOwner != nullptr, actor != nullptr && actor->IsPet()));
     fighter->Initialize(actor, side, summonOwner);
+    fighter->Prepare();
     return fighter;
 }
 
@@ -116,6 +137,20 @@ void Fighter::Initialize(const std::shared_ptr<ActorData>& actor, int side,
     }
     mTeamSide = side;
     set_SummonOwner(summonOwner);
+    SyncActorData();
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (IsBoss() && mRageEffectHud == nullptr) {
+        mRageEffectHud = std::make_unique<RageEffect2D>();
+        mRageEffectHud->Born(self);
+    }
+    if (actor != nullptr && actor->ShowHpBar() && mHpBarHud == nullptr) {
+        mHpBarHud = std::make_unique<FighterHPBar>();
+        mHpBarHud->Born(self);
+    }
+    if (!Constants::isOffline && mSkillNameHud == nullptr) {
+        mSkillNameHud = std::make_unique<SkillName2D>();
+        mSkillNameHud->Born(self);
+    }
 }
 
 // --- links ---
@@ -253,12 +288,6 @@ float Fighter::FloorY() const {
 
 // --- life and state ---
 
-void Fighter::set_Life(std::int64_t value) {
-    const std::shared_ptr<Fighter> self = weak_from_this().lock();
-    mStateData->set_Life(std::min(value, MaxLife));
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_Fighter_HP_Lower, self));
-}
-
 float Fighter::DyingTime() const noexcept {
     return mStateData->StateId() == FighterStateType::Die ? mStateData->DyingTime() : 0.0f;
 }
@@ -283,33 +312,11 @@ int Fighter::NegativeBuffCnt() const noexcept {
     return functions != nullptr ? functions->NegativeFunCnt() : 0;
 }
 
-// --- hurt, healing and death ---
-
-void Fighter::RefreshLife() {
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_LIFE_CHANGED, weak_from_this().lock()));
-}
-
-void Fighter::RefreshSp() {
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ENERGY_CHAGNED, weak_from_this().lock()));
-}
-
-void Fighter::OnDie() {
-    const std::shared_ptr<Fighter> self = weak_from_this().lock();
-    if (FighterGoCtrl* ctrl = Ctrl()) {
-        ctrl->OnDie();
-    }
-    if (const std::shared_ptr<BattleField> field = CurrentBattleField()) {
-        field->OnFighterDie(self);
-    }
-    if (const std::shared_ptr<FighterManager> roster = FighterMgr()) {
-        roster->OnFighterDie(self);
-    }
-}
-
 // --- battle entry, steps and exit ---
 
 void Fighter::OnEnterField(BattleField& field) {
     mCurrentBattleField = field.weak_from_this();
+    SyncActorData();
 }
 
 void Fighter::OnLeaveField(BattleField& field) {
@@ -326,6 +333,7 @@ void Fighter::OnLeaveField(BattleField& field) {
         ForceIdle();
     }
     mCurrentBattleField.reset();
+    mRecordJson.reset();
 }
 
 void Fighter::FixedUpdate(float deltaTime) {
@@ -342,6 +350,16 @@ void Fighter::FixedUpdate(float deltaTime) {
     if (const std::shared_ptr<PassiveMove> mover = mPassiveMove) {
         mover->Update(deltaTime);
     }
+    // A listener of the step may have torn the HUDs down: each is read again.
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->LateUpdate(deltaTime);
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->LateUpdate(deltaTime);
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->LateUpdate();
+    }
 }
 
 void Fighter::OnFightingStart() {
@@ -349,10 +367,24 @@ void Fighter::OnFightingStart() {
         DebugHelper::LogError(Name());
         return;
     }
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
     ForceIdle();
+    set_AIEnable(bAIEnabled);
     IsFighting = true;
     mTotalTakeDamage = 0;
-    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ENTERCOMBAT, weak_from_this().lock()));
+    if (BattleRecorder* recorder = RecordingRecorder(Battle())) {
+        recorder->RecordFighterStartFighting(*this);
+    }
+    HudsFight();
+    if (const std::shared_ptr<FighterSkillStateData> skillState = mStateData->SkillStateData()) {
+        skillState->OnFightingStart();
+    }
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->EnableNavAgent(false);
+    }
+    EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ENTERCOMBAT, self));
+    RefreshLife();
+    RefreshSp();
 }
 
 void Fighter::OnFightingEnd() {
@@ -366,6 +398,7 @@ void Fighter::OnFightingEnd() {
     mTotalTakeDamage = 0;
     set_AIEnable(false);
     IsFighting = false;
+    HudsDeactive();
     if (mAi != nullptr) {
         mAi->Reset();
     }
@@ -402,6 +435,8 @@ void Fighter::Dispose() {
     if (IsDisposed) {
         return;
     }
+    // Kept as specified: IsDisposed is set before the field removes the fighter, so a fighting
+    // fighter skips the fighting-end steps (a raging boss keeps its rage flag, no event 314).
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     ClearSkillBuffPoints();
     ClearTriggerBuff();
@@ -416,6 +451,7 @@ void Fighter::Dispose() {
     if (const std::shared_ptr<BattleField> field = CurrentBattleField(); field != nullptr && self != nullptr) {
         field->RemoveFighter(self);
     }
+    HudsDispose();
     mStateData->Clear();
     if (FighterGoCtrl* ctrl = Ctrl()) {
         ctrl->OnDisposed(false);
@@ -444,6 +480,7 @@ void Fighter::Destroy() {
     mPassiveMove.reset();
     mSelectTarget.reset();
     mHitTarget.reset();
+    HudsDestroy();
     if (const std::shared_ptr<BattleField> field = CurrentBattleField(); field != nullptr && self != nullptr) {
         field->RemoveFighter(self);
     }
@@ -566,6 +603,9 @@ void Fighter::ForceComing(float comingTime) {
 void Fighter::ForceBreak() {
     if (IsAlive()) {
         mStateData->ChangeState(FighterStateType::Break);
+        if (mSkillNameHud != nullptr) {
+            mSkillNameHud->OnSkillBreak();
+        }
     }
 }
 
@@ -608,8 +648,14 @@ void Fighter::EndSkill(bool breakFlag) {
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     if (breakFlag) {
         if (const std::shared_ptr<BaseSkill> skill = mStateData->CurrentSkill()) {
+            if (const std::shared_ptr<FighterStatistics> statistics = Statistics()) {
+                statistics->OnBreakSkill(self, skill->mTypeId);
+            }
             EventMgr::DispatchEvent(FighterSkillEvent(ECoreEventType::EID_Fighter_Skill_Broken, self, skill));
         }
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnSkillBreak();
     }
     mStateData->EndSkill();
 }
@@ -619,27 +665,49 @@ void Fighter::SetRageStatus(bool inRage) {
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BOSS_IN_RAGE, inRage));
 }
 
-void Fighter::ShowSkillName(const std::string&) {}
+void Fighter::ShowSkillName(const std::string& skillName) {
+    if (!skillName.empty() && mSkillNameHud != nullptr) {
+        mSkillNameHud->OnShowSkillName(skillName);
+    }
+}
 
 void Fighter::BeginSing(std::string_view animName, int effectId) {
     mStateData->BeginSing(animName);
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnBeginSing(static_cast<float>(mStateData->mSingTotalFrame) / Constants::frame_to_time);
+    }
     if (effectId > 0 && mSingEffectInstanceId == 0) {
         mSingEffectInstanceId = EffectManager::Instance().PlayEffect(effectId, this, this);
     }
 }
 
-void Fighter::RefreshSingProgress(float, float) {}
+void Fighter::RefreshSingProgress(float totalTime, float leftTime) {
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnUpdateSing(totalTime, leftTime);
+    }
+}
 
 void Fighter::EndSing() {
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnEndSing();
+    }
     if (mSingEffectInstanceId != 0) {
         EffectManager::Instance().RemoveEffectByInstanceID(mSingEffectInstanceId, false);
         mSingEffectInstanceId = 0;
     }
 }
 
-void Fighter::ShowCasting(float, bool) {}
+void Fighter::ShowCasting(float time, bool vis) {
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnCasting(time, vis);
+    }
+}
 
-void Fighter::ShowSkillBreak() {}
+void Fighter::ShowSkillBreak() {
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnSkillBreak();
+    }
+}
 
 void Fighter::ProcessStiff(bool stiff) {
     if (FighterGoCtrl* ctrl = Ctrl()) {
@@ -763,13 +831,245 @@ std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& 
     return CastBuff(skill, buffId, skill != nullptr ? skill->mSkillLv : 1);
 }
 
-std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>&, int buffId, int) {
+std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv) {
     if (CurrentBattleField() == nullptr) {
         return nullptr;
     }
-    // No preparation pool holds buff data in this build, so every id reads as missing.
-    DebugHelper::LogError("buffId:" + std::to_string(buffId) + " 配置不存在");
-    return nullptr;
+    // Only what the battle precached can be cast.
+    const std::shared_ptr<BuffData> data = BattlePrepareManager::Instance().PopBuffData(buffId, false);
+    if (data == nullptr) {
+        DebugHelper::LogError("buffId:" + std::to_string(buffId) + " 配置不存在");
+        return nullptr;
+    }
+    data->SetLevel(skillLv);
+    return CastBuff(skill, data);
 }
+
+// ==== life cycle (Fighter II) ====
+
+void Fighter::Spawn(engine::Vector3 position, engine::Vector3 forward, engine::Quaternion rotation,
+                    bool enterBattleField) {
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (IsSpawned) {
+        SetPosition(position);
+        LookForward(forward, engine::Vector3::zero());
+        if (FighterGoCtrl* ctrl = Ctrl()) {
+            ForceSync(ctrl->transform());
+        }
+        return;
+    }
+    if (FighterGoCtrl* ctrl = Ctrl(); ctrl != nullptr && !ctrl->IsLoaded()) {
+        ctrl->Load();
+    }
+    IsSpawned = true;
+    IsDisposed = false;
+    HudsPrepare();
+    if (const std::shared_ptr<FighterManager> roster = FighterMgr()) {
+        roster->OnFighterSpawned(self);
+    }
+    SetPosition(position);
+    LookForward(forward, engine::Vector3::zero());
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ctrl->OnSpawned();
+    }
+    const std::shared_ptr<BaseBattle> battle = Battle();
+    if (enterBattleField && battle != nullptr && self != nullptr) {
+        if (const std::shared_ptr<BattleField> field = battle->CurBattleField()) {
+            field->AddFighter(self);
+        }
+    }
+    if (FighterGoCtrl* ctrl = Ctrl()) {
+        ForceSync(ctrl->transform());
+    }
+    InitFighterBattleAttr();
+    ForceIdle();
+    SetRotation(rotation);
+    if (BattleRecorder* recorder = RecordingRecorder(Battle())) {
+        recorder->RecordFighterSpawn(*this);
+    }
+}
+
+bool Fighter::AutoChaseTo(const std::shared_ptr<Fighter>& target, float stopDist) {
+    if (target == nullptr) {
+        return false;
+    }
+    if (BattleRecorder* recorder = RecordingRecorder(Battle())) {
+        recorder->RecordFighterMove(*this, target.get(), stopDist);
+    }
+    return ChaseTo(target, stopDist);
+}
+
+void Fighter::SyncPetPosition(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent) {
+    const std::shared_ptr<FighterManager> roster = FighterMgr();
+    if (mUsedPetId <= 0 || roster == nullptr) {
+        return;
+    }
+    const std::shared_ptr<Fighter> pet = roster->GetFighterByID(mUsedPetId, mTeamSide, 0);
+    if (pet == nullptr) {
+        return;
+    }
+    if (syncNavAgent) {
+        if (FighterGoCtrl* ctrl = pet->Ctrl()) {
+            ctrl->EnableNavAgent(enableNavAgent);
+        }
+    }
+    pet->SyncPosition(petPos);
+}
+
+void Fighter::SyncPetMoveDestPos(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent) {
+    const std::shared_ptr<FighterManager> roster = FighterMgr();
+    if (mUsedPetId <= 0 || roster == nullptr) {
+        return;
+    }
+    const std::shared_ptr<Fighter> pet = roster->GetFighterByID(mUsedPetId, mTeamSide, 0);
+    if (pet == nullptr) {
+        return;
+    }
+    if (syncNavAgent) {
+        if (FighterGoCtrl* ctrl = pet->Ctrl()) {
+            ctrl->EnableNavAgent(enableNavAgent);
+        }
+    }
+    pet->AutoMoveTo(petPos, false);
+}
+
+bool Fighter::CanMove() const {
+    const std::shared_ptr<FighterBuffFunctionMgr>& functions = FuncMgr();
+    return functions == nullptr ||
+           !(functions->HaveBuffFunction(kFrozenFunction) || functions->HaveBuffFunction(kStiffFunction));
+}
+
+std::shared_ptr<FighterStatistics> Fighter::Statistics() const {
+    const std::shared_ptr<FighterSkillStateData>& skillState = mStateData->SkillStateData();
+    return skillState != nullptr ? skillState->mStatistics : nullptr;
+}
+
+void Fighter::HudsPrepare() {
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->Prepare();
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->Prepare();
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->Prepare();
+    }
+}
+
+void Fighter::HudsFight() {
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->Fight();
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->Fight();
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->Fight();
+    }
+}
+
+void Fighter::HudsDeactive() {
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->Deactive();
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->Deactive();
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->Deactive();
+    }
+}
+
+void Fighter::HudsDispose() {
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->Dispose();
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->Dispose();
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->Dispose();
+    }
+}
+
+void Fighter::HudsDestroy() {
+    if (mHpBarHud != nullptr) {
+        std::exchange(mHpBarHud, nullptr)->Destroy();
+    }
+    if (mSkillNameHud != nullptr) {
+        std::exchange(mSkillNameHud, nullptr)->Destroy();
+    }
+    if (mRageEffectHud != nullptr) {
+        std::exchange(mRageEffectHud, nullptr)->Destroy();
+    }
+}
+
+void Fighter::HudsDead() {
+    if (mHpBarHud != nullptr) {
+        mHpBarHud->OnActorDead();
+    }
+    if (mSkillNameHud != nullptr) {
+        mSkillNameHud->OnActorDead();
+    }
+    if (mRageEffectHud != nullptr) {
+        mRageEffectHud->OnActorDead();
+    }
+}
+
+void Fighter::Prepare() {
+    if (mActor == nullptr) {
+        return;
+    }
+    // A preparation may reach back into the record: walk copies.
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    if (const std::shared_ptr<SkillManager> skills = mActor->mSkillMgr) {
+        for (const auto& list : {skills->mSkills, skills->mNormalSkills, skills->mRandomSkills}) {
+            for (const std::shared_ptr<BaseSkill>& skill : list) {
+                if (skill != nullptr && skill->IsEnabled()) {
+                    skill->Prepare(*this);
+                }
+            }
+        }
+        for (const std::shared_ptr<BaseSkill>& skill : std::vector(skills->mPassiveSkills)) {
+            if (skill != nullptr) {
+                skill->Prepare(*this);
+            }
+        }
+    }
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    if (mActor->RageId() > 0) {
+        if (const std::shared_ptr<BuffData> rage =
+                prepare.PrecacheBuff(mActor->RageId(), Gender(), ProfType(), JobStage(), JobBranch())) {
+            RageCloneBossId = rage->cloneBossId;
+        }
+    }
+    if (const auto& triggers = mActor->TriggerBuffs()) {
+        for (const std::shared_ptr<TriggerBuffData>& entry : std::vector(*triggers)) {
+            if (entry != nullptr) {
+                prepare.PrecacheBuff(entry->mBuffId, Gender(), ProfType(), JobStage(), JobBranch());
+            }
+        }
+    }
+    if (const auto& drops = mActor->DropBuffList()) {
+        for (const std::shared_ptr<TriggerBuffData>& entry : std::vector(*drops)) {
+            if (entry == nullptr) {
+                continue;
+            }
+            if (const std::shared_ptr<BuffData> data =
+                    prepare.PrecacheBuff(entry->mBuffId, Gender(), ProfType(), JobStage(), JobBranch())) {
+                data->SetFunData(entry->mFunParamStr);
+            }
+        }
+    }
+    if (const std::shared_ptr<SkillManager> skills = mActor->mSkillMgr) {
+        for (const std::shared_ptr<BaseSkill>& skill : std::vector(skills->mAlternativeSkills)) {
+            if (skill != nullptr) {
+                skill->Prepare(*this);
+            }
+        }
+    }
+}
+
+// ==== end life cycle (Fighter II) ====
 
 } // namespace rpg

@@ -5,11 +5,16 @@
 
 #include "fighter/FighterStateData.h"
 #include "fighter/LogicTransform.h"
+#include "fighter/PlayerActorBattleAttr.h"
+#include "foundation/Fix64.h"
+#include "foundation/FixVector3.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector3.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <map>
@@ -32,8 +37,13 @@ class FighterAi;
 class FighterBuffFunctionMgr;
 class FighterBuffManager;
 class FighterGoCtrl;
+class FighterHPBar;
 class FighterManager;
+class FighterStatistics;
 class PassiveMove;
+class RageEffect2D;
+class SkillHitFighterInfo;
+class SkillName2D;
 class TriggerBuffData;
 
 // Team sides.
@@ -46,7 +56,8 @@ enum class eTeamType : int {
 // roster and the fields hold them. Main thread only.
 class Fighter : public LogicTransform, public std::enable_shared_from_this<Fighter> {
 public:
-    using TriggerBuffList = std::optional<std::vector<std::shared_ptr<TriggerBuffData>>>;
+    // Shared with the attribute snapshot: one list object.
+    using TriggerBuffList = SharedTriggerBuffList;
 
     // The last instance id handed out; 0 at start.
     static inline std::int64_t AutoIncreaseInstanceID = 0;
@@ -73,6 +84,30 @@ public:
     void InitGo(const std::string& name);
     // The state cache registered, the passive mover made, the record and side taken.
     void Initialize(const std::shared_ptr<ActorData>& actor, int side, const std::shared_ptr<Fighter>& summonOwner);
+
+    // ==== life cycle (Fighter II) ====
+    // Pre-loads what the record's skills and buffs need: the enabled active, normal and random
+    // skills, every passive one, the rage buff (its clone boss noted), the trigger and drop buffs
+    // (a drop buff takes its entry's functions) and the alternative skills.
+    void Prepare();
+    // Already spawned: only moved and turned. Otherwise shown, its HUDs prepared, told to the
+    // roster, placed, the view's spawn, into the battle's current field when asked, full life
+    // and SP, idle, turned, and recorded unless the battle replays.
+    void Spawn(engine::Vector3 position, engine::Vector3 forward, engine::Quaternion rotation, bool enterBattleField);
+    // Unless replaying, the recorder notes the chase; then the chase. False without a target.
+    bool AutoChaseTo(const std::shared_ptr<Fighter>& target, float stopDist);
+    // The fighter's used pet on the same side (when there is one): its agent switched when asked,
+    // then placed there (SyncPetPosition) or sent there (SyncPetMoveDestPos).
+    void SyncPetPosition(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent);
+    void SyncPetMoveDestPos(engine::Vector3 petPos, bool syncNavAgent, bool enableNavAgent);
+    // False while a frozen (31) or stiff (34) function is on the fighter.
+    [[nodiscard]] bool CanMove() const;
+    // The skill state data's statistics, or none.
+    [[nodiscard]] std::shared_ptr<FighterStatistics> Statistics() const;
+    [[nodiscard]] FighterHPBar* HpBarHud() const noexcept { return mHpBarHud.get(); }
+    [[nodiscard]] SkillName2D* SkillNameHud() const noexcept { return mSkillNameHud.get(); }
+    [[nodiscard]] RageEffect2D* RageEffectHud() const noexcept { return mRageEffectHud.get(); }
+    // ==== end life cycle (Fighter II) ====
 
     // --- links ---
     [[nodiscard]] std::shared_ptr<FighterManager> FighterMgr() const { return mFighterMgr.lock(); }
@@ -180,13 +215,39 @@ public:
     [[nodiscard]] engine::Vector3 DestPosition() const noexcept { return mDestPosition; }
     [[nodiscard]] float NormalAttackCdRatio() const noexcept { return mNormalAttackCdRatio; }
 
-    // --- hurt, healing and death ---
+    // ==== hurt, healing and death (Fighter II, FighterHurt.cpp) ====
     // The life bar (when present) and event 105.
     void RefreshLife();
     // Event 109.
     void RefreshSp();
-    // The view's death (event 108), the field's and the roster's hooks.
+    // The damage part of a hit on a living fighter: the damage rounded up, through the shield,
+    // off its life (unless it ignores life); the damage output and the debug line. Whether this
+    // killed it.
+    bool ProcessDamage(SkillHitFighterInfo& hitInfo);
+    // One resolved hit on this fighter (nothing when it is not the hit's target): the damage, the
+    // death output, event 114, sleep ended and the hit move, the view and the statistics, the
+    // killer's event 124, the hurt event 100 and the critical event 117.
+    void ProcessBeHit(SkillHitFighterInfo& hitInfo, int seq, int lastDamage);
+    // The hit reaction handed to the state machine; whether it took it.
+    bool DoBeHit(int hitMoveType, Fix64 initSpeed, Fix64 acceleration, FixVector3 movePos, Fix64 stiffTime);
+    // Damage the caster reflects onto this fighter: dropped on a dead or invincible fighter and for
+    // 0; otherwise through the shield into life, reported (events 100 and 114), never moving it.
+    void ProcessReflectDamage(float damage, const std::optional<std::string>& skillName,
+                              const std::shared_ptr<Fighter>& caster);
+    // Life stolen by this living fighter, capped at its maximum; event 101 with the whole amount.
+    void ProcessSuckDamage(float damage, const std::optional<std::string>& skillName,
+                           const std::shared_ptr<Fighter>& caster);
+    // For physical (1) and magic (2) damage: the life-steal percent and cap of its functions.
+    bool IsSuckDamage(int DmgType, float& SuckPrecent, int& nMaxSuck) const;
+    // Buffs cleared, undead no more, life 0.
+    void ProcessSelfKill();
+    // The view's death (event 108), the field's hook, the HUDs, the roster's hook.
     void OnDie();
+    // Life and SP to their maxima; the skill name and rage HUDs hear of the revival.
+    void ResetLife();
+    // Whole again whatever the percent; the view's revival (event 107) and the hooks.
+    void Relive(int lifePercent);
+    // ==== end hurt, healing and death ====
 
     // --- battle entry, steps and exit ---
     // The field becomes the current one.
@@ -296,6 +357,86 @@ public:
     // None without a battle field; the buff data comes from the battle's preparation pools.
     std::shared_ptr<BattleBuff> CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv);
 
+    // ===== battle attributes and marks (defined in FighterBattleAttr.cpp) =====
+    // Takes the record's JSON and the attribute snapshot under the current battle's factors (the
+    // enemy side in attack and life, the player's side in SP), the maxima rounded half to even,
+    // full life and SP, the battle-begin mark, and the scale.
+    void SyncActorData();
+    // The record replaced, then SyncActorData.
+    void ResetActor(const std::shared_ptr<ActorData>& actor);
+    // Life and SP to their maxima (through their setters); the record's ignore-life flag.
+    void InitFighterBattleAttr();
+    [[nodiscard]] const PlayerActorBattleAttr& ActorBattleAttr() const noexcept { return mActorBattleAttr; }
+    // Current SP, the snapshot's sp.
+    [[nodiscard]] float Sp() const noexcept { return mActorBattleAttr.sp; }
+    // min(value, MaxSp), then 0 when below. No event.
+    void set_Sp(float value) noexcept;
+
+    // The snapshot's fields as they stand.
+    [[nodiscard]] float STR() const noexcept { return mActorBattleAttr.STR; }
+    [[nodiscard]] float AGI() const noexcept { return mActorBattleAttr.AGI; }
+    [[nodiscard]] float INT() const noexcept { return mActorBattleAttr.INT; }
+    [[nodiscard]] float VIT() const noexcept { return mActorBattleAttr.VIT; }
+    [[nodiscard]] float DEX() const noexcept { return mActorBattleAttr.DEX; }
+    [[nodiscard]] float LUK() const noexcept { return mActorBattleAttr.LUK; }
+    [[nodiscard]] float GodPower() const noexcept { return mActorBattleAttr.GodPower; }
+    [[nodiscard]] float DefPercent() const noexcept { return mActorBattleAttr.defPercent; }
+    [[nodiscard]] float MagicDefPercent() const noexcept { return mActorBattleAttr.magicDefPercent; }
+    [[nodiscard]] float FixedSingTimePercent() const noexcept { return mActorBattleAttr.fixedSingTimePercent; }
+    [[nodiscard]] float VariableSingTimePercent() const noexcept { return mActorBattleAttr.variableSingTimePercent; }
+
+    // Effective values: the snapshot with the buff functions and marks held at this moment,
+    // computed on every read. An NPC's attack and magic attack draw one number of the battle's
+    // generator on every read, which the replay counts on: read them only where the battle does.
+    [[nodiscard]] float Attack() const;
+    [[nodiscard]] float MagicAttack() const;
+    [[nodiscard]] float Defense() const;
+    [[nodiscard]] float MagicDefense() const;
+    [[nodiscard]] float IgnoreDefense() const;
+    [[nodiscard]] float IgnoreMagicDefense() const;
+    [[nodiscard]] float Crit() const;
+    [[nodiscard]] float CritDamagePercent() const;
+    [[nodiscard]] float PhysicDamagePercent() const;
+    [[nodiscard]] float MagicDamagePercent() const;
+    [[nodiscard]] float AntiPhysicDamPercent() const;
+    [[nodiscard]] float AntiMagicDamPercent() const;
+    [[nodiscard]] float PhysicDamageReflectPercent() const;
+    [[nodiscard]] float MagicDamageReflectPercent() const;
+    [[nodiscard]] float Hit() const;
+    [[nodiscard]] float Dodge() const;
+    [[nodiscard]] float Ten() const;
+    [[nodiscard]] float PerfectDodgeRate() const;
+    // The normal attack's cooldown in seconds.
+    [[nodiscard]] float AttackCD() const;
+    [[nodiscard]] float AttrAttackSpeedPercent() const;
+    [[nodiscard]] float SkillAttackSpeedPercent() const;
+    [[nodiscard]] float FixedSingDecreasePercent() const noexcept { return 0.0f; }
+    [[nodiscard]] float VariableSingDecreasePercent() const noexcept { return 0.0f; }
+
+    // The function manager's sum for the type / 100 plus the marks' percent; 0 once disposed.
+    [[nodiscard]] float GetBuffPercentValue(int buff_function) const;
+    // The function manager's sum plus the marks' value; 0 once disposed.
+    [[nodiscard]] float GetBuffFunctionValue(int buff_function) const;
+    [[nodiscard]] float GetMarkFunVal(int type) const;
+    [[nodiscard]] float GetMarkFunPercent(int type) const;
+    // By attribute id; 0 for ids without a battle value (18 among them).
+    [[nodiscard]] double GetAttrByType(int attrType) const;
+    // The sum over the ids in order; 0 without a list.
+    [[nodiscard]] double GetAttrByType(const std::vector<std::int32_t>* attrTypes) const;
+    // Nature ids 1 to 8; 0 for any other.
+    [[nodiscard]] float GetNatureDamagePercent(int natureId) const;
+    [[nodiscard]] float GetAntiNatureDamagePercent(int natureId) const;
+
+    // Only for a living fighter that is neither disposed nor destroyed, with a mark manager.
+    void AddMark(std::int32_t markId, int layer);
+    void DecMark(std::int32_t markId, int layer);
+    [[nodiscard]] bool HasMarkNLayer(std::int32_t markId, int layer) const;
+
+    PlayerActorBattleAttr mActorBattleAttr;
+    // The record's JSON taken at the last synchronisation, for the recorder; none outside a field.
+    std::shared_ptr<const nlohmann::ordered_json> mRecordJson;
+    // ===== end of battle attributes and marks =====
+
     // --- fields ---
     std::map<int, int> mFunPointBuffs;
     std::map<int, int> mSkillBuffPoints;
@@ -347,6 +488,19 @@ private:
     std::weak_ptr<Fighter> mRageCloneBoss;
     engine::Ref<engine::GameObject> mGo;
     TriggerBuffList mTriggerBuffs;
+
+    // ==== HUD pieces (Fighter II) ====
+    // The HUD calls below each skip an absent piece.
+    void HudsPrepare();
+    void HudsFight();
+    void HudsDeactive();
+    void HudsDispose();
+    void HudsDestroy();
+    void HudsDead();
+    std::unique_ptr<FighterHPBar> mHpBarHud;
+    std::unique_ptr<SkillName2D> mSkillNameHud;
+    std::unique_ptr<RageEffect2D> mRageEffectHud;
+    // ==== end HUD pieces (Fighter II) ====
 };
 
 } // namespace rpg

@@ -13,6 +13,7 @@
 #include "presentation/EffectManager.h"
 #include "presentation/FighterAnimatorHash.h"
 #include "resources/ResourceMgr.h"
+#include "skills/SkillHitFighterInfo.h"
 
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
@@ -144,6 +145,21 @@ void FighterGoCtrl::OnRelive() {
         EffectManager::Instance().PlayEffect(effectId, fighter.get(), fighter.get());
     }
     Dispatch(ECoreEventType::EID_FIGHTER_RELIVE, fighter);
+}
+
+void FighterGoCtrl::OnBeHit(const SkillHitFighterInfo& hitInfo, int /*seq*/) {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    if (hitInfo.IsImmunity) {
+        Dispatch(ECoreEventType::EID_FIGHTER_IMMUNITY, fighter);
+        return;
+    }
+    if (hitInfo.IsDodge || hitInfo.IsPerfectDodge) {
+        Dispatch(ECoreEventType::EID_FIGHTER_DODGE, fighter);
+        EventMgr::DispatchEvent(
+            FighterSkillEvent(ECoreEventType::EID_Fighter_Damage_Avoid, hitInfo.Caster(), hitInfo.Skill));
+        return;
+    }
+    // A damaging hit's effect and flash belong to the looks, which come later.
 }
 
 void FighterGoCtrl::OnDisposed(bool) {
@@ -326,6 +342,7 @@ void FighterGoCtrl::ProcesssSpecularColor(bool add, engine::Color) {
 }
 void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>&) {}
+void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>&) {}
 
 // --- engine callbacks ---
 

@@ -24,6 +24,7 @@ namespace rpg {
 
 class BaseSkill;
 class Fighter;
+class SkillHitFighterInfo;
 
 // Lives on the fighter's engine object; the fighter is held weakly. Main thread only.
 class FighterGoCtrl final : public engine::Component {
@@ -52,6 +53,9 @@ public:
     void OnDie();
     // The relive effect (global value 19) and event 107.
     void OnRelive();
+    // After the hit's damage: an immune hit sends event 103, a dodged one 102 and then 119 with
+    // the caster and the skill.
+    void OnBeHit(const SkillHitFighterInfo& hitInfo, int seq);
     // The model back to its pool, the born effect removed, not loaded, event 106.
     void OnDisposed(bool destroyImmediatly);
     // The model exists and is active; setting it (de)activates the model when that differs.
@@ -95,6 +99,8 @@ public:
     // The casts the UI shows: told when a cast starts and ends.
     void OnEnterSkill(const std::shared_ptr<BaseSkill>& skill);
     void OnLeaveSkill(const std::shared_ptr<BaseSkill>& skill);
+    // Fighting started; the skill whose cooldown the UI shows first.
+    void OnFightingStart(const std::shared_ptr<BaseSkill>& skill);
 
     [[nodiscard]] engine::Animator* animator() const noexcept { return mAnimator.get(); }
     [[nodiscard]] engine::GameObject* AvatarObject() const noexcept { return mAvatarObject.get(); }

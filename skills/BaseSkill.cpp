@@ -1,5 +1,8 @@
 #include "skills/BaseSkill.h"
 
+#include "battle/BattlePrepareManager.h"
+#include "fighter/Fighter.h"
+
 #include "foundation/Constants.h"
 #include "skills/SkillActionAttackInfo.h"
 
@@ -196,6 +199,14 @@ float BaseSkill::Duration() const noexcept {
         return SingTotalTime;
     }
     return SingTotalTime + mSkillData->preCastingTime + mSkillData->castingTime + mSkillData->postCastingTime;
+}
+
+void BaseSkill::Prepare(const Fighter& owner) {
+    if (mSkillData == nullptr) {
+        return;
+    }
+    BattlePrepareManager::Instance().PrecacheBuffs(&mSkillData->buffIds, owner.Gender(), owner.ProfType(),
+                                                   owner.JobStage(), owner.JobBranch());
 }
 
 } // namespace rpg

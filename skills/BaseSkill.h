@@ -15,6 +15,8 @@
 
 namespace rpg {
 
+class Fighter;
+
 // The slot type of a skill.
 enum class SkillType : int {
     NormalAttack = 0,
@@ -58,6 +60,9 @@ public:
     void Dispose();
 
     [[nodiscard]] const std::vector<std::shared_ptr<BuffData>>& BuffList() const noexcept { return mBuffList; }
+    // Pre-loads what the skill needs for its owner: its buffs, for the owner's gender and job.
+    // Effects, bullets, UI templates and sounds join with their loaders.
+    void Prepare(const Fighter& owner);
     [[nodiscard]] std::int32_t Id() const noexcept { return mId; }
     [[nodiscard]] std::int32_t Level() const noexcept { return mSkillLv; }
     [[nodiscard]] std::int32_t SkillTypeID() const noexcept { return mTypeId; }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rpg {
@@ -12,11 +13,14 @@ namespace rpg {
 class BuffFunctionData;
 class DurationFunctionEvent;
 class Fighter;
+class FunctionEvent;
+class SkillHitFighterInfo;
 class TickFunctionEvent;
 
 // Owned by the fighter's state data; the fighter outlives it. Main thread only. An event's
-// enter or exit may change the lists: every walk goes by index and reads the length again.
-class FighterBuffFunctionMgr {
+// enter or exit may change the lists: every walk goes by index and reads the length again, and
+// holds the manager and its bearer while it runs.
+class FighterBuffFunctionMgr : public std::enable_shared_from_this<FighterBuffFunctionMgr> {
 public:
     using DurationFunctionEventCreator =
         std::function<std::shared_ptr<DurationFunctionEvent>(const std::shared_ptr<BuffFunctionData>&)>;
@@ -25,8 +29,8 @@ public:
     using DurationEventList = std::vector<std::shared_ptr<DurationFunctionEvent>>;
     using InstantEventList = std::vector<std::shared_ptr<TickFunctionEvent>>;
 
-    // Empty lists, no shield.
-    explicit FighterBuffFunctionMgr(Fighter& fighter) : mFighter(&fighter) {}
+    // Empty lists, no shield, the creator tables filled.
+    explicit FighterBuffFunctionMgr(Fighter& fighter);
     FighterBuffFunctionMgr(const FighterBuffFunctionMgr&) = delete;
     FighterBuffFunctionMgr& operator=(const FighterBuffFunctionMgr&) = delete;
 
@@ -38,17 +42,67 @@ public:
     void OnFightingEnd() { Clear(); }
     // Clear, then the creators, the bearer and the duration list are dropped.
     void Dispose();
+    // The base function classes for every function type that has an effect class: 129 duration
+    // types and 9 instant ones.
+    void RegisterCreators();
+
+    // --- applying functions ---
+    // The single way in: the admitted event, or none (a dead bearer, an immune bearer and a
+    // Negative function, a cursed bearer and an Enhance one, a shield type, a duration type
+    // without a creator, a break of nothing breakable). A like duration function held is
+    // refreshed instead.
+    std::shared_ptr<FunctionEvent> AddFunctionEvent(int buffId, const std::shared_ptr<BuffFunctionData>& data,
+                                                    const std::shared_ptr<Fighter>& caster,
+                                                    const std::shared_ptr<SkillHitFighterInfo>& hitInfo);
+    // An instant function at the level: an effect class runs its entry at once; any other stays in
+    // the instant list until the next update. Then a held clean or disperse does its work.
+    std::shared_ptr<TickFunctionEvent> ExecuteInstanceFunc(int BuffId, const std::shared_ptr<BuffFunctionData>& data,
+                                                           const std::shared_ptr<Fighter>& caster, int castingSkillLv,
+                                                           const std::string& skillName);
+    // A larger offer replaces the shield's points and time; the first raises event 333 and its
+    // effect.
+    void CheckShield(const std::shared_ptr<Fighter>& caster, const std::shared_ptr<BuffFunctionData>& data,
+                     const std::string& skillName);
+
+    // --- shield ---
+    // The damage left after the shield; absorbed points raise event 324 with their negative, a
+    // spent shield goes with event 334.
+    int DamageOnShield(int damage);
     // The shield's effect removed (its end effect played), the shield down; event 334 when
     // notified.
     void ClearShield(bool notified);
+    [[nodiscard]] bool IsShield() const noexcept { return mIsShield; }
+    [[nodiscard]] int CurrentShieldValue() const noexcept { return mCurrentShieldValue; }
+
+    // --- removal: each removed function exits; each list from its last to its first ---
+    void RemoveFunctionByBuffType(int type);
+    void RemoveFunctionByBuffType(int type, int group);
+    void RemoveNegativeFunction() { RemoveFunctionByBuffType(3); }
+    void RemoveEnhanceFunction() { RemoveFunctionByBuffType(2); }
+    void RemoveFunctionByFunType(int type);
+    void RemoveDurationFunEvent(int funId, int group);
+    // The duration functions whose record stops on hurt.
+    void RemoveFunctionByHurtBreak();
 
     // --- queries ---
+    // The values of the duration and then the instant functions of that function type, each
+    // list from its last to its first; 0 for none.
+    [[nodiscard]] float GetBuffValue(int functionType) const;
     // A duration or instant function of that function type.
     [[nodiscard]] bool HaveBuffFunction(int type) const;
     // A duration or instant function of that buff type.
     [[nodiscard]] bool HaveBuffType(int buffType) const;
     // Duration and instant functions of the buff type Negative.
     [[nodiscard]] int NegativeFunCnt() const;
+    // A duration function of that type, buff type and group; else such an instant one.
+    [[nodiscard]] bool ExistBuffFunction(int type, int buffType, int group) const;
+    // The first duration function of that type (and group), or none.
+    [[nodiscard]] std::shared_ptr<DurationFunctionEvent> GetFunctionByType(int type) const;
+    [[nodiscard]] std::shared_ptr<DurationFunctionEvent> GetFunctionByType(int type, int group) const;
+    // For the life-steal types 153 and 154: the values of their duration functions and the
+    // largest cap (the record's extra parameter as an integer, 0 when it is none) in percent of
+    // maximum life; whether the value is not 0.
+    bool GetSuckDamage(int functionType, float& val, int& nMaxHpPercent) const;
 
     [[nodiscard]] const DurationEventList& FunEventList() const noexcept { return mFunEventList; }
     [[nodiscard]] const InstantEventList& TickEventList() const noexcept { return mInstanceEventList; }

@@ -130,6 +130,28 @@ float FighterSkillStateData::GetCd(int skillTypeId) const noexcept {
     return skillTypeId < 1 ? mNormalAttackCd : mSkillCd;
 }
 
+void FighterSkillStateData::OnFightingStart() {
+    if (IsDisposed || mFighter == nullptr) {
+        return;
+    }
+    mNormalAttackCd = 0.0f;
+    const std::shared_ptr<BaseSkill> first = mFighter->GetSkill(1);
+    if (first == nullptr) {
+        mSkillCd = 0.0f;
+        return;
+    }
+    mSkillCd = first->mSkillData != nullptr ? first->mSkillData->cd : 0.0f;
+    if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
+        ctrl->OnFightingStart(first);
+    }
+}
+
+void FighterSkillStateData::ResetNormalAttackCd() {
+    if (mFighter != nullptr) {
+        mNormalAttackCd = mFighter->AttackCD();
+    }
+}
+
 void FighterSkillStateData::Clear() {
     if (IsDisposed) {
         return;

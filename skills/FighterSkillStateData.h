@@ -12,6 +12,7 @@ namespace rpg {
 
 class BaseSkill;
 class Fighter;
+class FighterStatistics;
 class SkillData;
 
 // Owned by the fighter's state data; the fighter outlives it. Main thread only.
@@ -37,6 +38,11 @@ public:
     void EndSkill();
     // The normal-attack cooldown for a type below 1, else the skill cooldown.
     [[nodiscard]] float GetCd(int skillTypeId) const noexcept;
+    // Fighting starts: no normal-attack cooldown; the skill cooldown of the skill at sequence 1
+    // (a pet draws it), which the view is told; 0 without one.
+    void OnFightingStart();
+    // The normal-attack cooldown from the fighter's attack cooldown.
+    void ResetNormalAttackCd();
     // The skill mover ended, the next-skill index and the cooldowns reset, the record's first
     // skill display reset.
     void Clear();
@@ -68,6 +74,8 @@ public:
     std::vector<int> mTriggeredEffects;
     std::vector<std::weak_ptr<Fighter>> mPredictHitFighters;
     std::vector<std::weak_ptr<Fighter>> mTempHitFighters;
+    // The fighter's statistics in the battle, or none.
+    std::shared_ptr<FighterStatistics> mStatistics;
     bool IsDisposed = false;
 
 private:

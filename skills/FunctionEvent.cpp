@@ -5,6 +5,7 @@
 #include "foundation/NumericUtil.h"
 #include "presentation/EffectManager.h"
 #include "skills/BuffFunctionData.h"
+#include "skills/SkillHitFighterInfo.h"
 
 #include <utility>
 
@@ -51,6 +52,18 @@ void DurationFunctionEvent::Update(float) {
 
 bool DurationFunctionEvent::Expired(const Fighter&) const {
     return mFrame >= mTotalFrame;
+}
+
+void DurationFunctionEvent::ResetDuration(float duration) {
+    const int frames = TruncateToInt32(duration * Constants::frame_to_time);
+    if (WrapSub(mTotalFrame, mFrame) < frames) {
+        mTotalFrame = frames;
+        mFrame = 0;
+    }
+}
+
+void DurationFunctionEvent::ResetData(std::shared_ptr<BuffFunctionData> data) {
+    mData = std::move(data);
 }
 
 } // namespace rpg

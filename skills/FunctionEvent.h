@@ -9,6 +9,7 @@ namespace rpg {
 
 class BuffFunctionData;
 class Fighter;
+class SkillHitFighterInfo;
 
 class FunctionEvent {
 public:
@@ -53,10 +54,21 @@ public:
     // One frame lived.
     virtual void Update(float deltaTime);
     [[nodiscard]] virtual bool Expired(const Fighter& fighter) const;
+    // A refresh: the new life in frames replaces what remains only when it is longer.
+    void ResetDuration(float duration);
+    void ResetData(std::shared_ptr<BuffFunctionData> data);
+    [[nodiscard]] bool IsHurtEvent() const noexcept { return BuffType() == 1; }
+    [[nodiscard]] bool IsEnhanceEvent() const noexcept { return BuffType() == 2; }
+    [[nodiscard]] bool IsNegativeEvent() const noexcept { return BuffType() == 3; }
+    [[nodiscard]] bool IsSpecialEvent() const noexcept { return BuffType() == 4; }
+    [[nodiscard]] bool IsHealEvent() const noexcept { return BuffType() == 5; }
+    // The hit through which the function arrived.
+    [[nodiscard]] const std::shared_ptr<SkillHitFighterInfo>& HitInfo() const noexcept { return mHitInfo; }
 
     int mTotalFrame = 0;
     int mFrame = 0;
     int effectInstanceId = 0;
+    std::shared_ptr<SkillHitFighterInfo> mHitInfo;
 };
 
 // A function applied at once; it lives until the bearer's next update.

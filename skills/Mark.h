@@ -17,8 +17,22 @@ public:
     // Reads the mark's row; valid data gives a countdown of its duration x 30 frames.
     explicit Mark(std::int32_t markId);
 
+    // For the bearer: the layers grow up to the maximum; a running mark's countdown restarts
+    // (no second effect), a stopped one starts.
+    void AddLayer(const std::shared_ptr<Fighter>& target, int layer);
+    // The layers drop, never below 0; at 0 or less the mark stops.
+    void DecLayer(int layer);
+    // Running, the countdown full, its effect played on the bearer.
+    void Start();
     // Stopped, no longer started; its effect removed. The layers stay.
     void Stop();
+
+    // Values of a function type at the current layers; 0 at 0 layers. The percent forms are
+    // fractions (the table's number / 100).
+    [[nodiscard]] float GetFunValue(std::int32_t funType) const;
+    [[nodiscard]] float GetFunIncVal(std::int32_t funType) const;
+    [[nodiscard]] float GetFunPercent(std::int32_t funType) const;
+    [[nodiscard]] float GetFunIncPercent(std::int32_t funType) const;
     // Drops the data and the bearer.
     void Dispose();
 

@@ -1,5 +1,6 @@
 #include "skills/MarkMgr.h"
 
+#include "fighter/Fighter.h"
 #include "skills/Mark.h"
 
 #include <utility>
@@ -40,6 +41,52 @@ void MarkMgr::Clear() {
 void MarkMgr::Dispose() {
     Clear();
     mFighter = nullptr;
+}
+
+std::shared_ptr<Mark> MarkMgr::AddMark(std::int32_t markId, int layer) {
+    std::shared_ptr<Mark> mark = GetMark(markId);
+    if (mark == nullptr) {
+        mark = std::make_shared<Mark>(markId);
+        mMarkList.push_back(mark);
+    }
+    mark->AddLayer(mFighter != nullptr ? mFighter->weak_from_this().lock() : nullptr, layer);
+    return mark;
+}
+
+void MarkMgr::ClearMark(std::int32_t markId, int layer) {
+    if (const std::shared_ptr<Mark> mark = GetMark(markId)) {
+        mark->DecLayer(layer);
+    }
+}
+
+bool MarkMgr::HasMark(std::int32_t markId) const {
+    const std::shared_ptr<Mark> mark = GetMark(markId);
+    return mark != nullptr && !mark->Stopped();
+}
+
+bool MarkMgr::HasNLayerMark(std::int32_t markId, int layer) const {
+    const std::shared_ptr<Mark> mark = GetMark(markId);
+    return mark != nullptr && !mark->Stopped() && mark->Layer() >= layer;
+}
+
+float MarkMgr::GetFunValue(int funType) const {
+    float sum = 0.0f;
+    for (const std::shared_ptr<Mark>& mark : mMarkList) {
+        if (mark != nullptr) {
+            sum += mark->GetFunValue(funType);
+        }
+    }
+    return sum;
+}
+
+float MarkMgr::GetFunPercent(int funType) const {
+    float sum = 0.0f;
+    for (const std::shared_ptr<Mark>& mark : mMarkList) {
+        if (mark != nullptr) {
+            sum += mark->GetFunPercent(funType);
+        }
+    }
+    return sum;
 }
 
 std::shared_ptr<Mark> MarkMgr::GetMark(std::int32_t markId) const {

@@ -131,7 +131,8 @@ TEST_F(BattleFieldTest, BattleBaseHelpers) {
     a->AddTriggerBuffData(std::make_shared<TriggerBuffData>(1, 1.0f, 0.0f, 1, 1, "", ""));
     battle->TeamIntoBattlField();
     EXPECT_EQ(next->Fighters().size(), 2u);
-    EXPECT_FALSE(a->TriggerBuffs().has_value());
+    // The entry's synchronisation takes the record's trigger buffs again: the added one is gone.
+    EXPECT_TRUE(!a->TriggerBuffs().has_value() || a->TriggerBuffs()->empty());
     EXPECT_EQ(a->CurrentBattleField(), next);
 
     // The kinds' tests of the mode.

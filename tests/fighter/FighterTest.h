@@ -103,6 +103,9 @@ protected:
         fighter->set_Life(life);
         fighter->set_IsVisible(true);
         field->AddFighter(fighter);
+        // The field entry took the record's maximum: the asked life holds.
+        fighter->MaxLife = life;
+        fighter->set_Life(life);
         fighter->SyncPosition(pos);
         fighter->ForceIdle();
         // The life set before the first state is a data change still pending: idle hears it.

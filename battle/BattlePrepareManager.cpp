@@ -1,0 +1,73 @@
+#include "battle/BattlePrepareManager.h"
+
+#include "foundation/Constants.h"
+#include "skills/BuffData.h"
+#include "skills/SkillActionFrameEvent.h"
+
+#include <algorithm>
+
+namespace rpg {
+
+namespace {
+
+// Buffs cast by another buff are read with this gender, whatever the first caller's.
+constexpr std::int32_t kLinkedBuffGender = 2;
+
+} // namespace
+
+void BattlePrepareManager::PrecacheBuffs(const std::vector<std::int32_t>* ids, std::int32_t gender,
+                                         std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch) {
+    if (ids == nullptr) {
+        return;
+    }
+    for (const std::int32_t id : *ids) {
+        if (mBuffDataCache.find(id) == mBuffDataCache.end()) {
+            (void)PrecacheBuff(id, gender, jobType, jobStage, jobBranch);
+        }
+    }
+}
+
+std::shared_ptr<BuffData> BattlePrepareManager::PrecacheBuff(std::int32_t id, std::int32_t gender, std::int32_t jobType,
+                                                             std::int32_t jobStage, std::int32_t jobBranch) {
+    if (const auto found = mBuffDataCache.find(id); found != mBuffDataCache.end()) {
+        return found->second;
+    }
+    const auto data = std::make_shared<BuffData>(id, gender, jobType, jobStage, jobBranch);
+    // Cached before the links are followed, so a buff that casts itself (or a cycle) ends here.
+    mBuffDataCache.emplace(id, data);
+    for (const std::int32_t linked : TimelineBuffIds(*data)) {
+        (void)PrecacheBuff(linked, kLinkedBuffGender, jobType, jobStage, jobBranch);
+    }
+    for (const ValType& extend : data->extendBuffs) {
+        (void)PrecacheBuff(extend.id, kLinkedBuffGender, jobType, jobStage, jobBranch);
+    }
+    for (const ValType& mark : data->markExtendList) {
+        (void)PrecacheBuff(mark.val, kLinkedBuffGender, jobType, jobStage, jobBranch);
+    }
+    return data;
+}
+
+std::shared_ptr<BuffData> BattlePrepareManager::PopBuffData(std::int32_t id, bool) const {
+    const auto found = mBuffDataCache.find(id);
+    return found != mBuffDataCache.end() ? found->second : nullptr;
+}
+
+void BattlePrepareManager::Clear() {
+    mBuffDataCache.clear();
+}
+
+std::vector<std::int32_t> BattlePrepareManager::TimelineBuffIds(const BuffData& data) {
+    std::vector<std::int32_t> ids;
+    for (const BuffData::Event& event : data.ActionFrameEvents()) {
+        if (event == nullptr || event->eventType != static_cast<std::int32_t>(SkillActionFrameEventType::FE_Buff)) {
+            continue;
+        }
+        const std::int32_t buffId = event->GetN(Constants::s_skillaction_frame_key_buffid);
+        if (buffId > 0 && std::find(ids.begin(), ids.end(), buffId) == ids.end()) {
+            ids.push_back(buffId);
+        }
+    }
+    return ids;
+}
+
+} // namespace rpg

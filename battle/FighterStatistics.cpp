@@ -1,0 +1,67 @@
+#include "battle/FighterStatistics.h"
+
+#include "actors/ActorData.h"
+#include "fighter/Fighter.h"
+#include "foundation/NumericUtil.h"
+#include "skills/SkillHitFighterInfo.h"
+
+namespace rpg {
+
+FighterStatistics::FighterStatistics(const Fighter& fighter, int frameCnt)
+    : fighterInstId(fighter.InstanceId),
+      fighterId(fighter.Id()),
+      usedPetId(fighter.mUsedPetId),
+      actorName(fighter.Name()),
+      level(fighter.Level()),
+      mBeginFrame(frameCnt) {
+    if (const std::shared_ptr<ActorData>& actor = fighter.Actor()) {
+        jobIcon = actor->ProfessionIcon();
+        headIcon = actor->HeadIcon();
+    }
+    for (int type = 0; type < kSkillTypes; ++type) {
+        skillStatistics[static_cast<std::size_t>(type)].skillType = type;
+    }
+}
+
+bool FighterStatistics::IsOwn(const Fighter* fighter) const noexcept {
+    return fighter != nullptr && fighter->InstanceId == fighterInstId;
+}
+
+void FighterStatistics::StatBeHitInfo(const SkillHitFighterInfo& hitInfo) {
+    const std::shared_ptr<Fighter> target = hitInfo.Target();
+    if (!IsOwn(target.get())) {
+        return;
+    }
+    if (hitInfo.IsImmunity) {
+        blockCnt = WrapAdd(blockCnt, 1);
+    } else if (hitInfo.IsDodge) {
+        dodgeCnt = WrapAdd(dodgeCnt, 1);
+    } else if (hitInfo.IsCrit) {
+        beCritCnt = WrapAdd(beCritCnt, 1);
+    }
+    if (hitInfo.Attack > 0.0f) {
+        hurt = WrapAdd(hurt, TruncateToInt32(hitInfo.Attack));
+    }
+    mDirty = true;
+}
+
+void FighterStatistics::StatReflectInfo(const std::shared_ptr<Fighter>& fighter, int reflectDamage) {
+    if (!IsOwn(fighter.get()) || reflectDamage <= 0) {
+        return;
+    }
+    damage = WrapAdd(damage, reflectDamage);
+    reflectdamage = WrapAdd(reflectdamage, reflectDamage);
+    mDirty = true;
+}
+
+void FighterStatistics::StatReflectHurtInfo(const std::shared_ptr<Fighter>& fighter, int reflectHurt) {
+    if (reflectHurt == 0) {
+        return;
+    }
+    if (IsOwn(fighter.get())) {
+        hurt = WrapAdd(hurt, reflectHurt);
+    }
+    mDirty = true;
+}
+
+} // namespace rpg
