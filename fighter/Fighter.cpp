@@ -945,51 +945,19 @@ std::shared_ptr<FighterStatistics> Fighter::Statistics() const {
 }
 
 void Fighter::HudsPrepare() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->Prepare();
-    }
-    if (mSkillNameHud != nullptr) {
-        mSkillNameHud->Prepare();
-    }
-    if (mRageEffectHud != nullptr) {
-        mRageEffectHud->Prepare();
-    }
+    ForEachHud([](auto& hud) { hud.Prepare(); });
 }
 
 void Fighter::HudsFight() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->Fight();
-    }
-    if (mSkillNameHud != nullptr) {
-        mSkillNameHud->Fight();
-    }
-    if (mRageEffectHud != nullptr) {
-        mRageEffectHud->Fight();
-    }
+    ForEachHud([](auto& hud) { hud.Fight(); });
 }
 
 void Fighter::HudsDeactive() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->Deactive();
-    }
-    if (mSkillNameHud != nullptr) {
-        mSkillNameHud->Deactive();
-    }
-    if (mRageEffectHud != nullptr) {
-        mRageEffectHud->Deactive();
-    }
+    ForEachHud([](auto& hud) { hud.Deactive(); });
 }
 
 void Fighter::HudsDispose() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->Dispose();
-    }
-    if (mSkillNameHud != nullptr) {
-        mSkillNameHud->Dispose();
-    }
-    if (mRageEffectHud != nullptr) {
-        mRageEffectHud->Dispose();
-    }
+    ForEachHud([](auto& hud) { hud.Dispose(); });
 }
 
 void Fighter::HudsDestroy() {
@@ -1005,15 +973,7 @@ void Fighter::HudsDestroy() {
 }
 
 void Fighter::HudsDead() {
-    if (mHpBarHud != nullptr) {
-        mHpBarHud->OnActorDead();
-    }
-    if (mSkillNameHud != nullptr) {
-        mSkillNameHud->OnActorDead();
-    }
-    if (mRageEffectHud != nullptr) {
-        mRageEffectHud->OnActorDead();
-    }
+    ForEachHud([](auto& hud) { hud.OnActorDead(); });
 }
 
 void Fighter::Prepare() {

@@ -497,6 +497,18 @@ private:
     void HudsDispose();
     void HudsDestroy();
     void HudsDead();
+    // The same call on each HUD piece the fighter has, in the order life bar, skill name, rage.
+    template <typename F> void ForEachHud(F&& call) {
+        if (mHpBarHud != nullptr) {
+            call(*mHpBarHud);
+        }
+        if (mSkillNameHud != nullptr) {
+            call(*mSkillNameHud);
+        }
+        if (mRageEffectHud != nullptr) {
+            call(*mRageEffectHud);
+        }
+    }
     std::unique_ptr<FighterHPBar> mHpBarHud;
     std::unique_ptr<SkillName2D> mSkillNameHud;
     std::unique_ptr<RageEffect2D> mRageEffectHud;
