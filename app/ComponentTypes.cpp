@@ -2,6 +2,7 @@
 
 #include "app/GameMgr.h"
 #include "battle/ComponentTypes.h"
+#include "fighter/ComponentTypes.h"
 #include "foundation/ComponentTypes.h"
 #include "presentation/ComponentTypes.h"
 #include "resources/ComponentTypes.h"
@@ -18,6 +19,7 @@ void RegisterComponentTypes() {
     RegisterAppComponentTypes();
     RegisterFoundationComponentTypes();
     RegisterResourcesComponentTypes();
+    RegisterFighterComponentTypes();
     RegisterPresentationComponentTypes();
     RegisterBattleComponentTypes();
 }
