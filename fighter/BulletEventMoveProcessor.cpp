@@ -15,7 +15,10 @@ bool Within(engine::Vector3 a, engine::Vector3 b, float tolerance) {
 BulletEventMoveProcessor::BulletEventMoveProcessor(engine::Transform* bullet, int /*moveType*/, float /*moveSpeed*/,
                                                    engine::Vector3 initVelocity, engine::Vector3 acceleration,
                                                    engine::Vector3 destPos, float accelerationTime)
-    : mBullet(bullet), mVelocity(initVelocity), mAcceleration(acceleration), mDestPos(destPos),
+    : mBullet(bullet),
+      mVelocity(initVelocity),
+      mAcceleration(acceleration),
+      mDestPos(destPos),
       mLeftAccelerationTime(accelerationTime) {
     if (bullet != nullptr) bullet->LookAt(destPos);
     if (accelerationTime <= 0.0f) mTraceTarget = true;

@@ -22,7 +22,8 @@ void MoveFromToWithTransform::Update() {
     engine::Transform* self = transform();
     if (goalTrans == nullptr || self == nullptr) return;
     const engine::Vector3 goal = goalTrans->TransformPoint(offset);
-    const engine::Vector3 position = engine::Vector3::MoveTowards(self->position(), goal, speed * engine::Time::deltaTime());
+    const engine::Vector3 position =
+        engine::Vector3::MoveTowards(self->position(), goal, speed * engine::Time::deltaTime());
     self->set_position(position);
     if (autoDestroy && std::fabs(position.x - goal.x) <= 0.01f && std::fabs(position.y - goal.y) <= 0.01f &&
         std::fabs(position.z - goal.z) <= 0.01f) {

@@ -106,7 +106,9 @@ void MovePath::StartMoveTarget(const std::shared_ptr<LogicTransform>& target, fl
     state->offset = offset;
     // Remembered first: the first step runs inside the start and may already end the move.
     mMoves[state->key] = RunningMove{state, {}};
+    const engine::Ref<MovePath> self(this);
     const engine::Coroutine routine = StartCoroutine(DoMoveTarget(state));
+    if (!self) return; // the first step destroyed this path
     const auto it = mMoves.find(state->key);
     if (it == mMoves.end() || it->second.state != state) return;
     if (routine.IsRunning()) {
@@ -191,7 +193,8 @@ engine::Routine MovePath::DoMoveTarget(std::shared_ptr<MoveState> state) {
             co_return;
         }
         state->distanceInCurrentSegment += engine::Time::deltaTime() * state->speed;
-        while (state->distanceInCurrentSegment > approximateLengths[static_cast<std::size_t>(state->currentSegmentIdx)]) {
+        while (state->distanceInCurrentSegment >
+               approximateLengths[static_cast<std::size_t>(state->currentSegmentIdx)]) {
             const float length = approximateLengths[static_cast<std::size_t>(state->currentSegmentIdx)];
             if (static_cast<std::size_t>(state->currentSegmentIdx) + 1 >= segments) {
                 state->distanceInCurrentSegment = length;

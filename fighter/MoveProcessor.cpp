@@ -36,7 +36,8 @@ void MoveProcessor::Start(float initSpeed, float acceleration, engine::Vector3 d
         mTime = root > 0.0f ? std::fabs(std::sqrt(root) - initSpeed) / std::fabs(acceleration)
                             : initSpeed / std::fabs(acceleration);
     }
-    engine::Debug::LogError("击退时间:" + StringFormat::DefaultText(mTime) + " dist:" + StringFormat::DefaultText(dist));
+    engine::Debug::LogError("击退时间:" + StringFormat::DefaultText(mTime) +
+                            " dist:" + StringFormat::DefaultText(dist));
 }
 
 void MoveProcessor::Update(float deltaTime) {

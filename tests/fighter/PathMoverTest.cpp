@@ -54,8 +54,8 @@ TEST_F(PathMoverTest, MovesAlongAStraightPath) {
         const char* what;
         float offset;
         bool hasStartMove;
-        Vector3 from;       // where the target stands at the start
-        Vector3 end;        // where the move leaves it
+        Vector3 from; // where the target stands at the start
+        Vector3 end;  // where the move leaves it
         int minFrames, maxFrames;
     };
     const Case cases[] = {
