@@ -29,18 +29,10 @@ void PassiveMove::Update(float) {
     }
     const int n = mFrame + 1;
     mFrame = n;
-    const FixVector3 p = SelfStartPos + SelfForward * MoveDistanceAt(fStartSpeed, fAcceleration, n);
-    FixVector3 end = mTargetPosition;
-    if (FixVector3::Dot(SelfForward, (mTargetPosition - p).GetNormalized()) > Fix64::Zero) {
-        if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
-            ctrl->MoveTo(p);
-        }
-        if (n < mTotalFrame) {
-            return;
-        }
-        end = p;
+    if (!StepStraightMove(*mFighter, SelfStartPos, SelfForward, mTargetPosition, fStartSpeed, fAcceleration, n,
+                          mTotalFrame)) {
+        return;
     }
-    mFighter->SyncPosition(end.ToVector3());
     Stop();
     if (!IsGround()) {
         DownToGround();

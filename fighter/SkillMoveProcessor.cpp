@@ -35,6 +35,23 @@ Fix64 MoveDistanceAt(Fix64 v, Fix64 a, int n) noexcept {
     return v * t + kHalf * a * t * t;
 }
 
+bool StepStraightMove(Fighter& fighter, const FixVector3& start, const FixVector3& forward, const FixVector3& target,
+                      Fix64 v, Fix64 a, int n, int totalFrames) {
+    const FixVector3 p = start + forward * MoveDistanceAt(v, a, n);
+    FixVector3 end = target;
+    if (FixVector3::Dot(forward, (target - p).GetNormalized()) > Fix64::Zero) {
+        if (FighterGoCtrl* ctrl = fighter.Ctrl()) {
+            ctrl->MoveTo(p);
+        }
+        if (n < totalFrames) {
+            return false;
+        }
+        end = p;
+    }
+    fighter.SyncPosition(end.ToVector3());
+    return true;
+}
+
 void SkillMoveProcessor::Start(Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos) {
     SelfStartPos = FixVector3(mFighter->Position());
     mTargetPosition = destPos;
@@ -52,18 +69,10 @@ void SkillMoveProcessor::Update(float) {
     }
     const int n = mFrame + 1;
     mFrame = n;
-    const FixVector3 p = SelfStartPos + SelfForward * MoveDistanceAt(fStartSpeed, fAcceleration, n);
-    FixVector3 end = mTargetPosition;
-    if (FixVector3::Dot(SelfForward, (mTargetPosition - p).GetNormalized()) > Fix64::Zero) {
-        if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
-            ctrl->MoveTo(p);
-        }
-        if (n < mTotalFrame) {
-            return;
-        }
-        end = p;
+    if (!StepStraightMove(*mFighter, SelfStartPos, SelfForward, mTargetPosition, fStartSpeed, fAcceleration, n,
+                          mTotalFrame)) {
+        return;
     }
-    mFighter->SyncPosition(end.ToVector3());
     mMoveEnd = true;
     mFrame = 0;
 }

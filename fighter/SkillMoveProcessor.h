@@ -22,6 +22,11 @@ class Fighter;
 [[nodiscard]] int MoveFramesOf(Fix64 time) noexcept;
 // The distance covered after step n (from 1): v t + ((a / 2) t) t with t = n x 0.03 s.
 [[nodiscard]] Fix64 MoveDistanceAt(Fix64 v, Fix64 a, int n) noexcept;
+// Step n (from 1) of a straight move: while the target still lies ahead, the view glides to the
+// step's point; at the last step, or once past the target, the fighter stands at the end. True
+// when the move has ended.
+[[nodiscard]] bool StepStraightMove(Fighter& fighter, const FixVector3& start, const FixVector3& forward,
+                                    const FixVector3& target, Fix64 v, Fix64 a, int n, int totalFrames);
 
 // The skill state data owns one per fighter; the fighter outlives it.
 class SkillMoveProcessor {
