@@ -51,8 +51,8 @@ protected:
         fighter.FuncMgr()->mFunEventList.push_back(event);
     }
 
-    // A point buff of the pools: the sample has the caps (10001: 3, 10002: 5, 10010: 2) but no
-    // rows, so the pooled data gets its id, icon and length here.
+    // A point buff of the pools: the sample has the caps (10001: 3, 10002: 5, 10010: 2,
+    // 10003: 1) but no rows, so the pooled data gets its id, icon and length here.
     static void PointBuff(int id, const char* icon) {
         const auto data = BattlePrepareManager::Instance().PrecacheBuff(id, 2, 0, 0, 0);
         data->buffID = id;
@@ -339,6 +339,7 @@ TEST_F(FighterSkillOpsTest, FunctionPointsGatherOncePerEngineFrame) {
     PointBuff(10001, "icon_p3");
     PointBuff(10002, "icon_p5");
     PointBuff(10010, "icon_p2");
+    PointBuff(10003, "icon_p1");
     const auto hero = Combatant(Actor(Kind::Hero, 1), 0);
     EventRecorder events;
     auto describe = [](const CoreEvent<stBuffParam>& e) {
@@ -382,9 +383,16 @@ TEST_F(FighterSkillOpsTest, FunctionPointsGatherOncePerEngineFrame) {
         (std::vector<Entry>{
             {320, "icon_p3:2"}, {320, "icon_p3:3"}, {320, "icon_p3:2"}, {320, "icon_p3:-3"}, {321, "off icon_p3:0"}}));
 
-    // A buff's stop takes its points and icon along; a cap of 2 shows the icon, a buff without a
-    // cap keeps no points and shows none.
+    // A buff's stop takes its points and icon along; a cap of 2 shows the icon, a cap of 1
+    // shows none, and a buff without a cap keeps no points and shows none.
     events.Clear();
+    RunFrames(1);
+    hero->AddFunctionPoint(10003, 1, 1);
+    EXPECT_EQ(hero->GetFunctionPoint(10003), 1);
+    EXPECT_NE(buffs->GetBuff(10003), nullptr);
+    RunFrames(1);
+    hero->DetuctFunctionPoint(10003, 1);
+    EXPECT_FALSE(hero->mFunPointBuffs.contains(10003));
     RunFrames(1);
     hero->AddFunctionPoint(10010, 1, 1);
     RunFrames(1);
@@ -393,7 +401,9 @@ TEST_F(FighterSkillOpsTest, FunctionPointsGatherOncePerEngineFrame) {
     EXPECT_EQ(hero->GetFunctionPoint(10031), 0);
     buffs->GetBuff(10010)->Stop();
     EXPECT_FALSE(hero->mFunPointBuffs.contains(10010));
-    EXPECT_EQ(events.Entries(), (std::vector<Entry>{{320, "icon_p2:1"}, {321, "off icon_p2:0"}}));
+    // (The cap-1 buff's removal is announced all the same.)
+    EXPECT_EQ(events.Entries(),
+              (std::vector<Entry>{{321, "off icon_p1:0"}, {320, "icon_p2:1"}, {321, "off icon_p2:0"}}));
 
     // Icons are for bosses and players only.
     events.Clear();
