@@ -123,6 +123,9 @@ TEST_F(FighterAiDeterminismTest, TheSameSeedFightsTheSameBattle) {
     EXPECT_LT(first.lives[0] + first.lives[1], 2000);
     EXPECT_LT(first.lives[2] + first.lives[3], 2000);
 
+    // What GCC and Clang both give: a change of it is a change of every replay of this battle.
+    EXPECT_EQ(first.hashes.back(), 0x5889a7ba8e3dc3deull);
+
     const AiRun other = Scenario(778);
     EXPECT_NE(other.hashes.back(), first.hashes.back());
 }
