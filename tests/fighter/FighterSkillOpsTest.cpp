@@ -210,6 +210,14 @@ TEST_F(FighterSkillOpsTest, ASkillStartsWithinItsReachPlusATenth) {
     EXPECT_FALSE(hero->CanDoTriggerAction(FighterStateTriggerType::Attack));
     EXPECT_FALSE(hero->CheckDoSkill(0, started)) << "casting: the attack state takes no new attack";
     EXPECT_EQ(started, slash) << "the check passed, the trigger was refused";
+
+    // Torn down, the fighter has no casting state: it cannot cast, and says so.
+    log.Silence();
+    hero->Destroy();
+    EXPECT_FALSE(hero->CanDoSkill(0, started));
+    EXPECT_EQ(started, nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "actor1 CAST SKILL"));
+    EXPECT_FALSE(hero->CheckDoSkill(0, started));
 }
 
 TEST_F(FighterSkillOpsTest, SkillBuffPointsDecideTheEnhancedCast) {
