@@ -453,6 +453,15 @@ float FighterBuffFunctionMgr::GetBuffValue(int functionType) const {
     return sum;
 }
 
+bool FighterBuffFunctionMgr::HaveIgoreDodgeFunction() const {
+    for (const auto& event : mFunEventList) {
+        if (event != nullptr && event->mData != nullptr && event->mData->canIgnoreDodge) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FighterBuffFunctionMgr::HaveBuffFunction(int type) const {
     for (const auto& event : mFunEventList) {
         if (event != nullptr && event->Type() == type) {
