@@ -32,6 +32,7 @@ BattleBuff::BattleBuff(std::shared_ptr<BuffData> buffData, Fighter& owner, std::
         skillLv = mBuffData->BuffLevel();
     }
     mTotalFrame = mBuffData != nullptr ? mBuffData->totalFrame : 0;
+    totalHurtCnt = mBuffData != nullptr ? mBuffData->multiHurtCnt : 1;
 }
 
 int BattleBuff::BuffId() const noexcept {
@@ -63,6 +64,7 @@ void BattleBuff::Stop() {
         return;
     }
     mHasBeenStop = true;
+    mDicTotalDamage.clear();
     const std::vector<int> effects = std::exchange(mTriggeredEffects, {});
     for (const int instanceId : effects) {
         EffectManager::Instance().RemoveEffectByInstanceID(instanceId, false);

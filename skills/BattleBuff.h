@@ -2,7 +2,10 @@
 // the timeline's end.
 #pragma once
 
+#include "skills/SkillHitFighterInfo.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,6 +40,26 @@ public:
     [[nodiscard]] int CastFrameCnt() const noexcept { return mCastFrameCnt; }
     [[nodiscard]] const std::shared_ptr<BuffData>& Data() const noexcept { return mBuffData; }
     [[nodiscard]] const std::shared_ptr<BaseSkill>& Skill() const noexcept { return mSkill; }
+
+    // ==== hits (BattleBuffHit.cpp) ====
+    // Stored only when no source was set yet.
+    void SetSourceFighter(const std::shared_ptr<Fighter>& fighter);
+    // The fighter credited as caster: the source, or the owner when there is none (or it is gone).
+    [[nodiscard]] std::shared_ptr<Fighter> GetSourceFighter() const;
+    // The source alone; none when none was set or it is gone.
+    [[nodiscard]] std::shared_ptr<Fighter> SourceFighter() const { return mSourceFighter.lock(); }
+    [[nodiscard]] std::shared_ptr<Fighter> OwnerFighter() const;
+    // The damage so far to the hit target of that index; the entry is made with 0 when missing.
+    int GetTotalDamageByHitFighterIndex(int index);
+    void AddTotalDamageByHitFighterIndex(int index, int damage);
+
+    std::vector<std::shared_ptr<SkillHitFighterInfo>> mHitFighterInfoList; // the last attack's
+    int totalHurtCnt = 1; // reported with each damage: the timeline's hit and bullet events
+    int hurtTimes = 0;    // attacks performed so far
+    std::vector<stDamageParam> mDamageList;
+    std::map<int, int> mDicTotalDamage;
+    std::weak_ptr<Fighter> mSourceFighter;
+    // ==== end hits ====
 
     bool mHasBeenStop = false;
     float mCurTime = 0.0f;
