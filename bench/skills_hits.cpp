@@ -1,14 +1,16 @@
-// Hits per second through the hit path (the attacker's instant coefficient placed and removed,
-// the record, the rolls and the damage formula, the target's hit processing) on 1, 5 and 20
-// targets, against as many hit processings of a fixed damage in the same run.
+// Hits per second through a buff's attack (event 113, the records, a Hurt instant on the owner and
+// a lasting function on each target, the rolls and the damage formula, the target's hit
+// processing) on 1, 5 and 20 targets, against as many hit processings of a fixed damage in the
+// same run.
 #include "battle/BattleMgr.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
+#include "skills/BattleBuff.h"
+#include "skills/BuffData.h"
 #include "skills/BuffFunctionData.h"
 #include "skills/BuffFunctionType.h"
-#include "skills/FighterBuffFunctionMgr.h"
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillHitFighterInfo.h"
 #include "tests/fixtures/ConfigContent.h"
@@ -49,22 +51,40 @@ public:
         for (int i = 0; i < targetCount; ++i) {
             targets.push_back(Add(100 + i, 1));
         }
-        coefficient = std::make_shared<rpg::BuffFunctionData>(0, 100.0f, 0.0f, 0.0f, 0.0f, std::vector<std::int32_t>{},
-                                                              0.0f, std::string{});
-        coefficient->mVal = 100.0f;
-        coefficient->functionType = static_cast<int>(rpg::Buff_Function_Type::Phyx_Damage_Change_Percent);
-        coefficient->buffType = static_cast<int>(rpg::BattleBuffType::Hurt);
+        data = std::make_shared<rpg::BuffData>(3001, 0, 0, 0, 0);
+        data->damageType = 1;
+        data->hitType = 11;
+        data->mBuffFunList.push_back(
+            Function(rpg::Buff_Function_Type::Phyx_Damage_Change_Percent, 100.0f, 0.0f, rpg::BattleBuffType::Hurt));
+        data->mBuffFunList.push_back(
+            Function(rpg::Buff_Function_Type::Crit_Change_Value, 5.0f, 10.0f, rpg::BattleBuffType::Enhance));
+        buff = std::make_shared<rpg::BattleBuff>(data, *attacker, nullptr);
+        for (const auto& target : targets) {
+            buff->mTempHitFighters.push_back(target);
+        }
         attack = std::make_shared<rpg::SkillActionAttackInfo>();
     }
 
     ~HitArena() {
         rpg::BattleMgr::Instance()->ShutDownCurrentBattle(true);
+        buff.reset();
         targets.clear();
         attacker.reset();
         battle.reset();
         rpg::ConfigMgr::DestroyInstance();
         rpg::ConfigMgr::ResetStatics();
         engine::Engine::Reset();
+    }
+
+    static std::shared_ptr<rpg::BuffFunctionData> Function(rpg::Buff_Function_Type type, float value, float duration,
+                                                           rpg::BattleBuffType buffType) {
+        auto function = std::make_shared<rpg::BuffFunctionData>(0, value, 0.0f, duration, 0.0f,
+                                                                std::vector<std::int32_t>{}, 0.0f, std::string{});
+        function->mVal = value;
+        function->mDuration = duration;
+        function->functionType = static_cast<int>(type);
+        function->buffType = static_cast<int>(buffType);
+        return function;
     }
 
     std::shared_ptr<rpg::Fighter> Add(std::int64_t id, int side) {
@@ -84,25 +104,21 @@ public:
     std::shared_ptr<rpgtest::FixtureBattle> battle;
     std::shared_ptr<rpg::Fighter> attacker;
     std::vector<std::shared_ptr<rpg::Fighter>> targets;
-    std::shared_ptr<rpg::BuffFunctionData> coefficient;
+    std::shared_ptr<rpg::BuffData> data;
+    std::shared_ptr<rpg::BattleBuff> buff;
     std::shared_ptr<rpg::SkillActionAttackInfo> attack;
 };
 
-void BM_HitPath(benchmark::State& state) {
+void BM_PerformAttackInfo(benchmark::State& state) {
     HitArena arena(static_cast<int>(state.range(0)));
-    rpg::FighterBuffFunctionMgr& functions = *arena.attacker->FuncMgr();
     for (auto _ : state) {
-        for (const auto& target : arena.targets) {
-            auto hit = std::make_shared<rpg::SkillHitFighterInfo>(arena.attacker, target, kBuffId, arena.attack);
-            functions.AddFunctionEvent(kBuffId, arena.coefficient, arena.attacker, hit);
-            benchmark::DoNotOptimize(hit->CalculateDamage(1, 11));
-            target->ProcessBeHit(*hit, 1, 0);
-            functions.RemoveFunctionByBuffType(static_cast<int>(rpg::BattleBuffType::Hurt));
-        }
+        arena.buff->PerformAttackInfo(arena.attack);
+        // The damage records would grow without end over the run.
+        arena.buff->mDamageList.clear();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_HitPath)->Arg(1)->Arg(5)->Arg(20);
+BENCHMARK(BM_PerformAttackInfo)->Arg(1)->Arg(5)->Arg(20);
 
 // The baseline: the target's hit processing of a record with a fixed damage.
 void BM_ProcessBeHitFixedDamage(benchmark::State& state) {

@@ -2,10 +2,12 @@
 // generator output hashes the same; another seed gives another hash.
 #include "tests/skills/HitTest.h"
 
-#include "foundation/NumericUtil.h"
+#include "skills/BattleBuff.h"
+#include "skills/BuffData.h"
 #include "tests/fixtures/StateHash.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,8 @@ protected:
         LoadHits();
     }
 
-    // Three heroes against three monsters whose attacks roll; each step every living fighter
-    // hits the first living enemy once, as a buff's hit does: its coefficients on itself for the
+    // Three heroes against three monsters whose attacks roll; each step every living fighter's
+    // melee buff attacks the first living enemy once: its coefficients on itself for the
     // calculation, the target's processing, real damage, reflection and life steal.
     std::uint64_t Run(int runSeed) {
         NewBattle(runSeed);
@@ -44,6 +46,22 @@ protected:
         Held(*teams[1][1], BFT::Hurt_Attack_SuckDamage, 30.0f)->mData->extendParam = "5";
         Held(*teams[0][2], BFT::MagicDamageReflectPercent_Change_Value, 0.1f);
 
+        // One melee buff per fighter: its coefficients as Hurt instants, all three rolls.
+        std::map<const Fighter*, std::shared_ptr<BattleBuff>> buffs;
+        for (int side = 0; side < 2; ++side) {
+            for (const std::shared_ptr<Fighter>& fighter : teams[side]) {
+                auto data = std::make_shared<BuffData>(3001 + side, 0, 0, 0, 0);
+                data->hitType = 11;
+                data->multiHurtCnt = 2;
+                data->mBuffFunList.push_back(
+                    Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 100.0f, 0.0f, BattleBuffType::Hurt));
+                data->mBuffFunList.push_back(Function(static_cast<int>(BFT::Magic_Damage_Change_Percent),
+                                                      side == 1 ? 40.0f : 0.0f, 0.0f, BattleBuffType::Hurt));
+                buffs[fighter.get()] = std::make_shared<BattleBuff>(data, *fighter, nullptr);
+            }
+        }
+        auto attack = std::make_shared<SkillActionAttackInfo>();
+
         rpgtest::StateHash hash;
         for (int step = 0; step < 90; ++step) {
             for (int side = 0; side < 2; ++side) {
@@ -58,24 +76,16 @@ protected:
                     if (!attacker->IsAlive() || victim == nullptr) {
                         continue;
                     }
-                    Instant(*attacker, BFT::Phyx_Damage_Change_Percent, 100.0f);
-                    Instant(*attacker, BFT::Magic_Damage_Change_Percent, side == 1 ? 40.0f : 0.0f);
-                    const auto hit = NewHit(attacker, victim);
-                    const int damageType = step % 3 == 2 ? 2 : 1;
-                    const int damage = hit->CalculateDamage(damageType, 11);
-                    victim->ProcessBeHit(*hit, step, 0);
-                    hit->SetRealDamage(TruncateToInt32(hit->Damage));
-                    attacker->FuncMgr()->RemoveFunctionByBuffType(static_cast<int>(BattleBuffType::Hurt));
-                    if (hit->ReflectDamage > 0.0f) {
-                        attacker->ProcessReflectDamage(hit->ReflectDamage, std::string(), victim);
+                    const std::shared_ptr<BattleBuff>& buff = buffs[attacker.get()];
+                    buff->mBuffData->damageType = step % 3 == 2 ? 2 : 1;
+                    buff->mTempHitFighters = {victim};
+                    buff->PerformAttackInfo(attack);
+                    for (const std::shared_ptr<SkillHitFighterInfo>& hit : buff->mHitFighterInfoList) {
+                        const stDamageParam record = hit->HitParam();
+                        hash.Add(record.damage).Add(record.realDamage).Add(record.IsPerfectDodge);
+                        hash.Add(record.IsDodge).Add(record.IsCrit).Add(hit->Attack).Add(hit->BaseDamge);
+                        hash.Add(hit->ReflectDamage).Add(hit->SuckDamge).Add(hit->IsKillEnemyHit);
                     }
-                    if (hit->SuckDamge > 0.0f) {
-                        victim->ProcessSuckDamage(hit->SuckDamge, std::string(), attacker);
-                    }
-                    const stDamageParam record = hit->HitParam();
-                    hash.Add(damage).Add(record.damage).Add(record.realDamage).Add(record.IsPerfectDodge);
-                    hash.Add(record.IsDodge).Add(record.IsCrit).Add(hit->Attack).Add(hit->BaseDamge);
-                    hash.Add(hit->ReflectDamage).Add(hit->SuckDamge).Add(hit->IsKillEnemyHit);
                     hash.Add(victim->Life()).Add(attacker->Life());
                 }
             }
@@ -96,6 +106,7 @@ TEST_F(HitDeterminismTest, TheSameSeedGivesTheSameHitsTwice) {
     const std::uint64_t second = Run(20261228);
     EXPECT_EQ(first, second);
     EXPECT_NE(Run(77), first);
+    EXPECT_EQ(first, 15807295102303296706ull) << "the hash GCC and Clang both give";
 }
 
 } // namespace
