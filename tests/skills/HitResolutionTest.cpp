@@ -76,6 +76,11 @@ TEST_F(HitResolutionTest, RollsDrawInOrderOnlyWhenAsked) {
         caster->mActorBattleAttr.hit = 1000.0f;
         if (c.ignoreDodge) {
             Held(*target, BFT::Hit_Change_Value, 0.0f)->mData->canIgnoreDodge = true;
+        } else {
+            // Every other case carries an instant one: instant functions do not count.
+            auto instant = Function(static_cast<int>(BFT::Hit_Change_Value), 0.0f, 0.0f);
+            instant->canIgnoreDodge = true;
+            target->FuncMgr()->AddFunctionEvent(kBuffId, instant, nullptr, NewHit());
         }
         target->StateData().IsInvincible = c.invincible;
         if (c.critBonus > 0.0f) {
@@ -266,8 +271,7 @@ TEST_F(HitResolutionTest, TheAttackAndItsInstantAdditions) {
     const Case cases[] = {
         {"the coefficient alone", [](HitResolutionTest&) {}, 200.0f},
         {"74: 100 % of the caster's defence 50",
-         [&](HitResolutionTest& t) { t.Instant(*t.caster, BFT::Add_Hurt_From_Caster_Attr, 100.0f, defense); },
-         250.0f},
+         [&](HitResolutionTest& t) { t.Instant(*t.caster, BFT::Add_Hurt_From_Caster_Attr, 100.0f, defense); }, 250.0f},
         {"75: 50 % of the target's defence 80",
          [&](HitResolutionTest& t) {
              t.target->mActorBattleAttr.defense = 80.0f;
