@@ -1,5 +1,5 @@
-// Scripted melee hits between two teams, run twice with the same seed: every hit record, life and
-// generator output hashes the same; another seed gives another hash.
+// Scripted melee and bullet hits between two teams, run twice with the same seed: every hit
+// record, life and generator output hashes the same; another seed gives another hash.
 #include "tests/skills/HitTest.h"
 
 #include "skills/BattleBuff.h"
@@ -78,8 +78,13 @@ protected:
                     }
                     const std::shared_ptr<BattleBuff>& buff = buffs[attacker.get()];
                     buff->mBuffData->damageType = step % 3 == 2 ? 2 : 1;
-                    buff->mTempHitFighters = {victim};
-                    buff->PerformAttackInfo(attack);
+                    // The last of each team shoots: its arriving bullet hits the victim alone.
+                    if (attacker == teams[side].back()) {
+                        buff->PerformBullteAttackInfo(attack, victim);
+                    } else {
+                        buff->mTempHitFighters = {victim};
+                        buff->PerformAttackInfo(attack);
+                    }
                     for (const std::shared_ptr<SkillHitFighterInfo>& hit : buff->mHitFighterInfoList) {
                         const stDamageParam record = hit->HitParam();
                         hash.Add(record.damage).Add(record.realDamage).Add(record.IsPerfectDodge);
