@@ -11,6 +11,8 @@ namespace rpg {
 class BaseSkill;
 class BuffData;
 class Fighter;
+class SkillActionAttackInfo;
+class SkillHitFighterInfo;
 
 // Held by its fighter's buff manager; the owner outlives it. Main thread only.
 class BattleBuff {
@@ -50,6 +52,16 @@ public:
     int mTotalFrame = 0;
     int mCastFrameCnt = 0;
     bool bCheckMark = false;
+
+    // ==== hits (BattleBuffHit.cpp) ====
+    // An arriving bullet's attack: as a hit event's, with one hit record for the bullet's target
+    // (none without one).
+    void PerformBullteAttackInfo(const std::shared_ptr<SkillActionAttackInfo>& attackInfo,
+                                 const std::shared_ptr<Fighter>& bulletTarget);
+    // The hit records of the last attack.
+    std::vector<std::shared_ptr<SkillHitFighterInfo>> mHitFighterInfoList;
+    int hurtTimes = 0;
+    // ==== end hits ====
 };
 
 } // namespace rpg
