@@ -4,14 +4,20 @@
 
 #include "foundation/Singleton.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace rpg {
 
 class BuffData;
+class BulletData;
 
 // Main thread only. Keyed by id alone: the first precache of a buff fixes the gender and job of
 // its timeline for every later user.
@@ -28,16 +34,34 @@ public:
                                            std::int32_t jobStage, std::int32_t jobBranch);
     // The cached row; none for an id never precached. The flag changes nothing.
     [[nodiscard]] std::shared_ptr<BuffData> PopBuffData(std::int32_t id, bool flag = false) const;
-    // Empties the caches.
+    // The missing bullet rows cached; with cacheAssets the non-empty effect names of all the ids
+    // queued in the effects folder.
+    void PrecacheBullets(const std::vector<std::int32_t>& ids, bool cacheAssets);
+    // The cached row; when missing, with autoPrecache the id is precached (its effect queued) and
+    // its row returned, else a fresh row that is not cached. Never none.
+    std::shared_ptr<BulletData> PopBulletData(std::int32_t id, bool autoPrecache);
+    // Each name queued once in the folder's list, unless the resource cache already holds it.
+    void PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames);
+    // A pooled instance of the asset, or none.
+    engine::Ref<engine::GameObject> PopAssetGo(const std::string& path, const std::string& assetName);
+    // Empties the caches and the queued assets.
     void Clear();
 
     [[nodiscard]] std::size_t CacheBuffCnt() const noexcept { return mBuffDataCache.size(); }
+    [[nodiscard]] std::size_t CacheBulletCnt() const noexcept { return mBulletDataCache.size(); }
+    // The queued names by folder, folders in order of first use.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::vector<std::string>>>&
+    PrecacheAssetList() const noexcept {
+        return mPrecacheAssets;
+    }
 
 private:
     // The ids of the buffs the timeline's buff events cast, once each, in order.
     static std::vector<std::int32_t> TimelineBuffIds(const BuffData& data);
 
+    std::map<std::int32_t, std::shared_ptr<BulletData>> mBulletDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
+    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
 };
 
 } // namespace rpg

@@ -482,11 +482,6 @@ public:
     void DecMark(std::int32_t markId, int layer);
     [[nodiscard]] bool HasMarkNLayer(std::int32_t markId, int layer) const;
 
-    // Only for a boss or a player fighter: event 320 with the side, actor id, boss flag, icon and
-    // number; event 321 with the number 0 (FighterBuffIcon.cpp).
-    void ShowBuffIcon(const std::string& icon, int num);
-    void RemoveBuffIcon(const std::string& icon);
-
     PlayerActorBattleAttr mActorBattleAttr;
     // The record's JSON taken at the last synchronisation, for the recorder; none outside a field.
     std::shared_ptr<const nlohmann::ordered_json> mRecordJson;

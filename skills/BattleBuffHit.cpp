@@ -5,12 +5,14 @@
 #include "skills/BattleBuff.h"
 
 #include "battle/BaseBattle.h"
+#include "battle/FighterStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "foundation/NumericUtil.h"
+#include "presentation/FighterGoCtrl.h"
 #include "resources/MusicMgr.h"
 #include "skills/BaseSkill.h"
 #include "skills/BuffData.h"
@@ -26,13 +28,17 @@ namespace {
 
 constexpr int kBuffTypeHurt = 1;
 
-// The battle statistics count the owner's hit (FighterStatistics.StatHitInfo); that count lands
-// with the statistics' hit analysis.
-void CountHit(Fighter& /*owner*/, const SkillHitFighterInfo& /*hitInfo*/) {}
+void CountHit(Fighter& owner, const SkillHitFighterInfo& hitInfo) {
+    if (const std::shared_ptr<FighterStatistics> statistics = owner.Statistics()) {
+        statistics->StatHitInfo(hitInfo);
+    }
+}
 
-// The target's view plays the attack's hit effect with the caster (FighterGoCtrl.DoBeHitEffect);
-// that play lands with the view's hit effects.
-void PlayHitEffect(Fighter& /*target*/, const std::shared_ptr<Fighter>& /*caster*/, int /*effectId*/) {}
+void PlayHitEffect(Fighter& target, const std::shared_ptr<Fighter>& caster, int effectId) {
+    if (FighterGoCtrl* view = target.Ctrl()) {
+        view->DoBeHitEffect(effectId, caster);
+    }
+}
 
 std::string SkillNameOf(const SkillHitFighterInfo& hitInfo) {
     return hitInfo.Skill != nullptr ? hitInfo.Skill->SkillName() : std::string();

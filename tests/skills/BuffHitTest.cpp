@@ -4,7 +4,10 @@
 // down on the way.
 #include "tests/skills/HitTest.h"
 
+#include "battle/FighterStatistics.h"
 #include "fighter/FighterEvents.h"
+#include "fighter/FighterStateData.h"
+#include "skills/FighterSkillStateData.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "skills/BattleBuff.h"
@@ -51,8 +54,8 @@ public:
         data->multiHurtCnt = 3;
         data->multiHurtIntervalTime = 0.2f;
         // The attack's coefficient (instant, Hurt) and a lasting function for the target.
-        data->mBuffFunList.push_back(Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 100.0f, 0.0f,
-                                              BattleBuffType::Hurt));
+        data->mBuffFunList.push_back(
+            Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 100.0f, 0.0f, BattleBuffType::Hurt));
         data->mBuffFunList.push_back(Function(static_cast<int>(BFT::Crit_Change_Value), 5.0f, 10.0f));
         buff = std::make_shared<BattleBuff>(data, *caster, nullptr);
         attack = std::make_shared<SkillActionAttackInfo>();
@@ -97,8 +100,8 @@ TEST_F(BuffHitTest, EachTargetTakesTheFunctionsAndTheDamageWithTheDamageSoFar) {
     events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack);
     buff->PerformAttackInfo(attack);
     buff->PerformAttackInfo(attack);
-    EXPECT_EQ(Notes(events), (std::vector<std::string>{"", "2 75 1 0 3", "3 75 1 0 3", "", "2 75 2 75 3",
-                                                        "3 75 2 75 3"}))
+    EXPECT_EQ(Notes(events),
+              (std::vector<std::string>{"", "2 75 1 0 3", "3 75 1 0 3", "", "2 75 2 75 3", "3 75 2 75 3"}))
         << "event 113 before each attack; the hit count and the damage so far per target index";
     EXPECT_EQ(buff->hurtTimes, 2);
     EXPECT_EQ(target->Life(), 850);
@@ -110,6 +113,16 @@ TEST_F(BuffHitTest, EachTargetTakesTheFunctionsAndTheDamageWithTheDamageSoFar) {
     EXPECT_EQ(buff->mDamageList[3].realDamage, 75);
     EXPECT_EQ(buff->mDamageList[3].targetId, 3);
     EXPECT_EQ(attack->multiHitIntervalTime, 0.2f);
+}
+
+// The owner's statistics count each damaging hit it deals, once the target has taken it.
+TEST_F(BuffHitTest, TheOwnersStatisticsCountItsHits) {
+    Targets({target, second});
+    const auto stats = std::make_shared<FighterStatistics>(*caster, 0);
+    caster->StateData().SkillStateData()->mStatistics = stats;
+    buff->PerformAttackInfo(attack);
+    EXPECT_EQ(stats->damage, 150);
+    EXPECT_TRUE(stats->Dirty());
 }
 
 TEST_F(BuffHitTest, WhatAHitLeavesOutAndTakesAlong) {
@@ -124,16 +137,13 @@ TEST_F(BuffHitTest, WhatAHitLeavesOutAndTakesAlong) {
         {"without a Hurt instant the attack does no damage",
          [](BuffHitTest& t) { t.data->mBuffFunList.erase(t.data->mBuffFunList.begin()); }, 1000, 1000, 0},
         {"reflection onto the caster",
-         [](BuffHitTest& t) { t.Held(*t.target, BFT::PhysicDamageReflectPercent_Change_Value, 0.2f); }, 925, 985,
-         75},
+         [](BuffHitTest& t) { t.Held(*t.target, BFT::PhysicDamageReflectPercent_Change_Value, 0.2f); }, 925, 985, 75},
         // 20 x 0.01 in single precision is just below 0.2: 14.99... of 75, truncated to 14.
         {"life steal back to the target",
-         [](BuffHitTest& t) {
-             t.Held(*t.target, BFT::Hurt_Attack_SuckDamage, 20.0f)->mData->extendParam = "100";
-         },
-         939, 1000, 75},
-        {"an ignored multi-hurt passes hit count 0", [](BuffHitTest& t) { t.data->ignoreMultiHurt = true; }, 925,
+         [](BuffHitTest& t) { t.Held(*t.target, BFT::Hurt_Attack_SuckDamage, 20.0f)->mData->extendParam = "100"; }, 939,
          1000, 75},
+        {"an ignored multi-hurt passes hit count 0", [](BuffHitTest& t) { t.data->ignoreMultiHurt = true; }, 925, 1000,
+         75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
