@@ -5,6 +5,7 @@
 #include "tests/skills/HitTest.h"
 
 #include "fighter/FighterEvents.h"
+#include "foundation/Constants.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "skills/BattleBuff.h"
@@ -47,12 +48,13 @@ public:
         Pair();
         second = Sync(Actor(Kind::Hero, 3), 1);
         data = std::make_shared<BuffData>(3001, 0, 0, 0, 0);
+        data->buffID = 3001; // no row: the test writes the data
         data->damageType = 1;
         data->multiHurtCnt = 3;
         data->multiHurtIntervalTime = 0.2f;
         // The attack's coefficient (instant, Hurt) and a lasting function for the target.
-        data->mBuffFunList.push_back(Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 100.0f, 0.0f,
-                                              BattleBuffType::Hurt));
+        data->mBuffFunList.push_back(
+            Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 100.0f, 0.0f, BattleBuffType::Hurt));
         data->mBuffFunList.push_back(Function(static_cast<int>(BFT::Crit_Change_Value), 5.0f, 10.0f));
         buff = std::make_shared<BattleBuff>(data, *caster, nullptr);
         attack = std::make_shared<SkillActionAttackInfo>();
@@ -97,8 +99,8 @@ TEST_F(BuffHitTest, EachTargetTakesTheFunctionsAndTheDamageWithTheDamageSoFar) {
     events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack);
     buff->PerformAttackInfo(attack);
     buff->PerformAttackInfo(attack);
-    EXPECT_EQ(Notes(events), (std::vector<std::string>{"", "2 75 1 0 3", "3 75 1 0 3", "", "2 75 2 75 3",
-                                                        "3 75 2 75 3"}))
+    EXPECT_EQ(Notes(events),
+              (std::vector<std::string>{"", "2 75 1 0 3", "3 75 1 0 3", "", "2 75 2 75 3", "3 75 2 75 3"}))
         << "event 113 before each attack; the hit count and the damage so far per target index";
     EXPECT_EQ(buff->hurtTimes, 2);
     EXPECT_EQ(target->Life(), 850);
@@ -124,16 +126,13 @@ TEST_F(BuffHitTest, WhatAHitLeavesOutAndTakesAlong) {
         {"without a Hurt instant the attack does no damage",
          [](BuffHitTest& t) { t.data->mBuffFunList.erase(t.data->mBuffFunList.begin()); }, 1000, 1000, 0},
         {"reflection onto the caster",
-         [](BuffHitTest& t) { t.Held(*t.target, BFT::PhysicDamageReflectPercent_Change_Value, 0.2f); }, 925, 985,
-         75},
+         [](BuffHitTest& t) { t.Held(*t.target, BFT::PhysicDamageReflectPercent_Change_Value, 0.2f); }, 925, 985, 75},
         // 20 x 0.01 in single precision is just below 0.2: 14.99... of 75, truncated to 14.
         {"life steal back to the target",
-         [](BuffHitTest& t) {
-             t.Held(*t.target, BFT::Hurt_Attack_SuckDamage, 20.0f)->mData->extendParam = "100";
-         },
-         939, 1000, 75},
-        {"an ignored multi-hurt passes hit count 0", [](BuffHitTest& t) { t.data->ignoreMultiHurt = true; }, 925,
+         [](BuffHitTest& t) { t.Held(*t.target, BFT::Hurt_Attack_SuckDamage, 20.0f)->mData->extendParam = "100"; }, 939,
          1000, 75},
+        {"an ignored multi-hurt passes hit count 0", [](BuffHitTest& t) { t.data->ignoreMultiHurt = true; }, 925, 1000,
+         75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +264,23 @@ TEST_F(BuffHitTest, HitsThatStopTheBuffOrTearFightersDown) {
     buff->PerformAttackInfo(attack);
     EXPECT_EQ(buff->mDamageList.size(), 2u);
     EXPECT_EQ(second->Life(), 1000) << "the roster's teardown disposed the second target: no damage";
+}
+
+// With the debug switch on in a replay, the calculation and the hit each log their line.
+TEST_F(BuffHitTest, DebugLinesWhenTheBattlePrintsItsLog) {
+    Targets({target});
+    log.Clear();
+    buff->PerformAttackInfo(attack);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "------fighter:")) << "the switch is off";
+
+    Constants::printBattleLog = true;
+    battle->IsPlayRecord = true;
+    buff->PerformAttackInfo(attack);
+    Constants::printBattleLog = false;
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "------fighter:1 skillName:  perfectDodge:0,dodge:0,critRate:0"
+                                                "IsPerfectDodge:False,IsDodge:False,IsCrit:False,attack:200,"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "3001-------------Fighter=actor1 target:actor2 damage=75 "
+                                                "IsPerfactDodge:False IsDodge:False IsCrit:False 无敌:False"));
 }
 
 } // namespace
