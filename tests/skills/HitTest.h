@@ -56,9 +56,7 @@ public:
         target = Sync(targetActor, 1);
     }
 
-    std::shared_ptr<rpg::SkillHitFighterInfo> NewHit() {
-        return NewHit(caster, target);
-    }
+    std::shared_ptr<rpg::SkillHitFighterInfo> NewHit() { return NewHit(caster, target); }
     std::shared_ptr<rpg::SkillHitFighterInfo> NewHit(const std::shared_ptr<rpg::Fighter>& from,
                                                      const std::shared_ptr<rpg::Fighter>& to) {
         auto attack = std::make_shared<rpg::SkillActionAttackInfo>();

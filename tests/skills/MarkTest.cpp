@@ -41,9 +41,8 @@ protected:
         events.ListenData<stBuffParam>(ECoreEventType::EID_SHOW_BUFF_ICON, [](const CoreEvent<stBuffParam>& e) {
             return "show " + e.Data().buffIcon + " " + std::to_string(e.Data().pointNum);
         });
-        events.ListenData<stBuffParam>(ECoreEventType::EID_REMOVE_BUFF_ICON, [](const CoreEvent<stBuffParam>& e) {
-            return "remove " + e.Data().buffIcon;
-        });
+        events.ListenData<stBuffParam>(ECoreEventType::EID_REMOVE_BUFF_ICON,
+                                       [](const CoreEvent<stBuffParam>& e) { return "remove " + e.Data().buffIcon; });
     }
 
     static std::vector<std::string> Notes(const EventRecorder& events) {
