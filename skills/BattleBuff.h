@@ -66,6 +66,9 @@ public:
     // The same on the bullet's target alone (no record without one).
     void PerformBullteAttackInfo(const std::shared_ptr<SkillActionAttackInfo>& attackInfo,
                                  const std::shared_ptr<Fighter>& bulletTarget);
+    // The delayed effect of an attack: every current target's view plays its effect, with the
+    // owner as caster.
+    void PerformAttackEffect(const std::shared_ptr<SkillActionAttackInfo>& attackInfo);
     // The buff's functions to their bearers (instant Hurt ones to the owner, for this hit only);
     // with one of those and a living target, the damage and what follows from it.
     void ExecuteFunction(const std::shared_ptr<SkillHitFighterInfo>& hitInfo, int index);

@@ -152,6 +152,20 @@ void BattleBuff::PerformBullteAttackInfo(const std::shared_ptr<SkillActionAttack
     RunHits(*this, attack, owner);
 }
 
+void BattleBuff::PerformAttackEffect(const std::shared_ptr<SkillActionAttackInfo>& attackInfo) {
+    if (attackInfo == nullptr) {
+        return;
+    }
+    const int effectId = attackInfo->effect;
+    const std::shared_ptr<Fighter> owner = OwnerFighter();
+    const std::vector<std::weak_ptr<Fighter>> targets = mTempHitFighters;
+    for (const std::weak_ptr<Fighter>& weak : targets) {
+        if (const std::shared_ptr<Fighter> target = weak.lock()) {
+            PlayHitEffect(*target, owner, effectId);
+        }
+    }
+}
+
 void BattleBuff::ExecuteFunction(const std::shared_ptr<SkillHitFighterInfo>& hitInfo, int index) {
     if (hitInfo == nullptr || mBuffData == nullptr) {
         return;

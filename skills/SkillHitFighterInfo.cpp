@@ -2,6 +2,7 @@
 
 #include "actors/ActorData.h"
 #include "battle/BaseBattle.h"
+#include "battle/StrategyMgr.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/BattleFormulaParamMgr.h"
@@ -62,10 +63,12 @@ float ClosedDraw(const Fighter& fighter) {
     return battle != nullptr ? battle->RandomValue(true) : 0.0f;
 }
 
-// The nature counter bonus of the caster against the target, in [0, 1]. The nature counter table
-// comes with the battle preparation; until it is read here, hits carry no nature bonus.
-float NatureBonus(const Fighter& /*caster*/, const Fighter& /*target*/) {
-    return 0.0f;
+// The nature counter bonus of the caster against the target, in [0, 1]; the counter table is read
+// on the first hit.
+float NatureBonus(const Fighter& caster, const Fighter& target) {
+    float bonus = 0.0f;
+    StrategyMgr::Instance().GetAllAntiVals(caster, target, bonus);
+    return bonus;
 }
 
 // The double constant 0.01 as the formula writes it: the single-precision literal, widened.

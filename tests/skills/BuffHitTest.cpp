@@ -8,6 +8,7 @@
 #include "fighter/FighterEvents.h"
 #include "fighter/FighterStateData.h"
 #include "skills/FighterSkillStateData.h"
+#include "foundation/Constants.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "skills/BattleBuff.h"
@@ -50,6 +51,7 @@ public:
         Pair();
         second = Sync(Actor(Kind::Hero, 3), 1);
         data = std::make_shared<BuffData>(3001, 0, 0, 0, 0);
+        data->buffID = 3001; // no row: the test writes the data
         data->damageType = 1;
         data->multiHurtCnt = 3;
         data->multiHurtIntervalTime = 0.2f;
@@ -275,6 +277,23 @@ TEST_F(BuffHitTest, HitsThatStopTheBuffOrTearFightersDown) {
     buff->PerformAttackInfo(attack);
     EXPECT_EQ(buff->mDamageList.size(), 2u);
     EXPECT_EQ(second->Life(), 1000) << "the roster's teardown disposed the second target: no damage";
+}
+
+// With the debug switch on in a replay, the calculation and the hit each log their line.
+TEST_F(BuffHitTest, DebugLinesWhenTheBattlePrintsItsLog) {
+    Targets({target});
+    log.Clear();
+    buff->PerformAttackInfo(attack);
+    EXPECT_FALSE(log.Has(engine::LogType::Error, "------fighter:")) << "the switch is off";
+
+    Constants::printBattleLog = true;
+    battle->IsPlayRecord = true;
+    buff->PerformAttackInfo(attack);
+    Constants::printBattleLog = false;
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "------fighter:1 skillName:  perfectDodge:0,dodge:0,critRate:0"
+                                                "IsPerfectDodge:False,IsDodge:False,IsCrit:False,attack:200,"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "3001-------------Fighter=actor1 target:actor2 damage=75 "
+                                                "IsPerfactDodge:False IsDodge:False IsCrit:False 无敌:False"));
 }
 
 } // namespace

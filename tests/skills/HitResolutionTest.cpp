@@ -4,7 +4,9 @@
 #include "tests/skills/HitTest.h"
 
 #include "actors/ActorData.h"
+#include "battle/StrategyMgr.h"
 #include "fighter/FighterEvents.h"
+#include "foundation/ConfigTable.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "skills/BaseSkill.h"
@@ -470,6 +472,22 @@ TEST_F(HitResolutionTest, DebugTextListsTheInputsInOrder) {
     EXPECT_EQ(record.damage, 0);
     EXPECT_FALSE(record.IsCrit);
     EXPECT_EQ(record.attack, 0.0f);
+}
+
+// Fire damage 0.5 against no resistance, doubled by the target nature's counter, is capped at 0.3
+// and added on top of the physical damage, truncated.
+TEST_F(HitResolutionTest, TheNatureCounterAddsItsShareOfThePhysicalDamage) {
+    PhysicalCoefficient();
+    casterActor->natureId = 1;
+    targetActor->natureId = 2;
+    const auto natures =
+        ConfigTable::Parse("NatureCfg", "natures\nid,AntiNature,NatureAttribute\n1,,74:5000\n2,4:20000,\n", {});
+    ASSERT_TRUE(StrategyMgr::Instance().ReadAntiNatureCfg(natures.get()));
+    const auto hit = NewHit();
+    EXPECT_EQ(hit->CalculateDamage(1, 0), 75 + 22);
+    EXPECT_EQ(hit->BaseDamge, 75.0f);
+    EXPECT_EQ(hit->NatureDamge, 22.0f);
+    StrategyMgr::DestroyInstance();
 }
 
 TEST_F(HitResolutionTest, ARecordWithoutCasterOrTargetResolvesToNothing) {
