@@ -10,6 +10,8 @@
 #include "resources/ResourceMgr.h"
 #include "skills/BuffData.h"
 #include "skills/BuffFunctionData.h"
+#include "skills/Bullet.h"
+#include "skills/BulletData.h"
 #include "skills/MarkData.h"
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillActionFrameEvent.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace rpg {
 
@@ -138,10 +141,43 @@ std::vector<std::int32_t> BattlePrepareManager::PrecacheBuffAssets(std::int32_t 
     const std::shared_ptr<BuffData> data = found->second;
     BuffAssets assets = CollectBuffAssets(*data);
     PrecacheEffects(assets.effects);
+    PrecacheBullets(assets.bullets, true);
     if (!assets.sounds.empty()) {
         (void)MusicMgr::Instance()->PreloadFightSound(assets.sounds);
     }
     return std::move(assets.buffIds);
+}
+
+// --- bullet rows ---
+
+void BattlePrepareManager::PrecacheBullets(const std::vector<std::int32_t>& ids, bool cacheAssets) {
+    for (const std::int32_t id : ids) {
+        if (mBulletDataCache.find(id) == mBulletDataCache.end()) {
+            mBulletDataCache.emplace(id, std::make_shared<BulletData>(id));
+        }
+    }
+    if (!cacheAssets) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const std::int32_t id : ids) {
+        const std::string& effect = mBulletDataCache.at(id)->effect;
+        if (!effect.empty()) {
+            names.push_back(effect);
+        }
+    }
+    PrecacheAssets(Bullet::kEffectPath, names);
+}
+
+std::shared_ptr<BulletData> BattlePrepareManager::PopBulletData(std::int32_t id, bool autoPrecache) {
+    if (const auto found = mBulletDataCache.find(id); found != mBulletDataCache.end()) {
+        return found->second;
+    }
+    if (!autoPrecache) {
+        return std::make_shared<BulletData>(id);
+    }
+    PrecacheBullets({id}, true);
+    return mBulletDataCache.at(id);
 }
 
 BattlePrepareManager::BuffAssets BattlePrepareManager::CollectBuffAssets(BuffData& data) {
@@ -194,7 +230,7 @@ BattlePrepareManager::BuffAssets BattlePrepareManager::CollectBuffAssets(BuffDat
 // --- asset queues ---
 
 void BattlePrepareManager::QueueOnce(std::vector<std::string>& list, const std::string& path, const std::string& name) {
-    if (name.empty() || ResourceMgr::Instance().HasAsset(path, name)) {
+    if (name.empty() || (ResourceMgr::HasInstance() && ResourceMgr::Instance().HasAsset(path, name))) {
         return;
     }
     AddOnce(list, name);
@@ -228,7 +264,7 @@ void BattlePrepareManager::PrecacheAssets(const std::string& packageName, const 
     auto folder = std::find_if(mPrecacheAssets.begin(), mPrecacheAssets.end(),
                                [&packageName](const auto& entry) { return entry.first == packageName; });
     for (const std::string& name : assetNames) {
-        if (ResourceMgr::Instance().HasAsset(packageName, name)) {
+        if (ResourceMgr::HasInstance() && ResourceMgr::Instance().HasAsset(packageName, name)) {
             continue;
         }
         if (folder == mPrecacheAssets.end()) {
@@ -332,6 +368,11 @@ void BattlePrepareManager::CheckLoadStatus() {
 
 // --- pooled objects ---
 
+engine::Ref<engine::GameObject> BattlePrepareManager::PopAssetGo(const std::string& path,
+                                                                 const std::string& assetName) {
+    return ResourceMgr::Instance().GetGoFromPool(path, assetName);
+}
+
 engine::Ref<engine::GameObject> BattlePrepareManager::GetMonsterPrefabGo(const std::string& assetName) {
     return ResourceMgr::Instance().GetGoFromPool(kModelPath, assetName);
 }
@@ -351,6 +392,7 @@ std::int64_t BattlePrepareManager::PrecacheAnimPrefabGo(const std::string& asset
 
 void BattlePrepareManager::Clear() {
     mEffectDataCache.clear();
+    mBulletDataCache.clear();
     mBuffDataCache.clear();
     mPrecacheAssets.clear();
     mPrecacheHeroModels.clear();

@@ -9,6 +9,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@ namespace rpg {
 
 enum class ActorType : int;
 class BuffData;
+class BulletData;
 class EffectData;
 
 // Main thread only. Keyed by id alone: the first precache of a buff fixes the gender and job of
@@ -78,6 +82,16 @@ public:
     // What the buff refers to; a clone event's NPC id becomes the row's cloneBossId.
     static BuffAssets CollectBuffAssets(BuffData& data);
 
+    // --- bullet rows ---
+
+    // The missing bullet rows cached; with cacheAssets the non-empty effect names of all the ids
+    // queued in the effects folder.
+    void PrecacheBullets(const std::vector<std::int32_t>& ids, bool cacheAssets);
+    // The cached row; when missing, with autoPrecache the id is precached (its effect queued) and
+    // its row returned, else a fresh row that is not cached. Never none.
+    std::shared_ptr<BulletData> PopBulletData(std::int32_t id, bool autoPrecache);
+    [[nodiscard]] std::size_t CacheBulletCnt() const noexcept { return mBulletDataCache.size(); }
+
     // --- asset queues ---
 
     // Queued in the list of its actor type (hero, fellow, monster, pet) once, unless cached.
@@ -100,6 +114,9 @@ public:
 
     // --- pooled objects ---
 
+    // A pooled instance of the asset, or none.
+    engine::Ref<engine::GameObject> PopAssetGo(const std::string& path, const std::string& assetName);
+
     // A pooled instance (or a new one of a cached or loadable model), null when none.
     engine::Ref<engine::GameObject> GetMonsterPrefabGo(const std::string& assetName);
     engine::Ref<engine::GameObject> GetAnimPrefabGo(const std::string& assetName);
@@ -113,7 +130,7 @@ public:
     // and UI lists wait for the next StartLoad.
     void Clear();
 
-    [[nodiscard]] const AssetQueue& PrecacheAssetQueue() const noexcept { return mPrecacheAssets; }
+    [[nodiscard]] const AssetQueue& PrecacheAssetList() const noexcept { return mPrecacheAssets; }
     [[nodiscard]] const std::vector<std::string>& PrecacheHeroModels() const noexcept { return mPrecacheHeroModels; }
     [[nodiscard]] const std::vector<std::string>& PrecacheMonsterModels() const noexcept {
         return mPrecacheMonsterModels;
@@ -133,6 +150,7 @@ private:
     static void QueueOnce(std::vector<std::string>& list, const std::string& path, const std::string& name);
 
     std::map<std::int32_t, std::shared_ptr<EffectData>> mEffectDataCache;
+    std::map<std::int32_t, std::shared_ptr<BulletData>> mBulletDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
     AssetQueue mPrecacheAssets;
     std::vector<std::string> mPrecacheHeroModels;

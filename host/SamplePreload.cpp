@@ -66,12 +66,12 @@ void StartSamplePreload() {
     prepare.PrecacheModel("Npc_Wolf", rpg::ActorType::Monster);
 
     std::string queue;
-    for (const auto& [folder, names] : prepare.PrecacheAssetQueue()) {
+    for (const auto& [folder, names] : prepare.PrecacheAssetList()) {
         queue += "; " + folder + ": " + Listed(names);
     }
     queue += "; monster models: " + Listed(prepare.PrecacheMonsterModels());
-    Print("preload: " + std::to_string(prepare.CacheBuffCnt()) + " buffs, " +
-          std::to_string(prepare.CacheEffectCnt()) + " effect rows cached" + queue);
+    Print("preload: " + std::to_string(prepare.CacheBuffCnt()) + " buffs, " + std::to_string(prepare.CacheEffectCnt()) +
+          " effect rows cached" + queue);
 
     rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_LOAD_PROGRESS, ProgressListener());
     rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_PREPARE_LOAD_OK, DoneListener());

@@ -63,28 +63,32 @@ protected:
 
     static std::vector<Case> Cases() {
         return {
-            {"sounds, once each, empty ones skipped", 4001,
+            {"sounds, once each, empty ones skipped",
+             4001,
              Event(2, Param("sound", "hit")) + Event(2, Param("sound", "")) + Event(2, Param("sound", "hit")) +
                  Event(2, Param("sound", "slash")),
              {},
              {},
              {"hit", "slash"},
              {}},
-            {"the three effect kinds, ids above 0 once each", 4002,
+            {"the three effect kinds, ids above 0 once each",
+             4002,
              Event(4, Param("effect", 501)) + Event(33, Param("effect", 502)) + Event(36, Param("effect", 501)) +
                  Event(4, Param("effect", 0)) + Event(36, Param("effect", -3)),
              {501, 502},
              {},
              {},
              {}},
-            {"buff events give the linked ids", 4003,
+            {"buff events give the linked ids",
+             4003,
              Event(7, Param("buffid", 4002)) + Event(7, Param("buffid", 0)) + Event(7, Param("buffid", 4002)) +
                  Event(7, Param("buffid", 4001)),
              {},
              {},
              {},
              {4002, 4001}},
-            {"hit-like events: bullet, hit effect, effect and sound", 4004,
+            {"hit-like events: bullet, hit effect, effect and sound",
+             4004,
              Event(44, Param("hiteffect", 511)) + Event(46, Param("hiteffect", 512) + Param("effect", 513)) +
                  Event(47, Param("bulletid", 201) + Param("sound", "slash") + Param("buffid", 4003)) +
                  Event(48, Param("bulletid", 201) + Param("effect", 511)) + Event(45, Param("bulletid", 202)) +
@@ -93,11 +97,21 @@ protected:
              {201, 202},
              {"slash"},
              {}},
-            {"a clone: its effect, and its NPC becomes the clone boss", 4005,
-             Event(51, Param("effect", 521) + Param("npcId", 2012)) + Event(15, Param("effect", 598)), {521}, {}, {},
-             {}, 2012},
-            {"then the functions' effects, then the mark's even when listed", 4006,
-             Event(4, Param("effect", 531)), {531, 532, 533, 531}, {}, {}, {}},
+            {"a clone: its effect, and its NPC becomes the clone boss",
+             4005,
+             Event(51, Param("effect", 521) + Param("npcId", 2012)) + Event(15, Param("effect", 598)),
+             {521},
+             {},
+             {},
+             {},
+             2012},
+            {"then the functions' effects, then the mark's even when listed",
+             4006,
+             Event(4, Param("effect", 531)),
+             {531, 532, 533, 531},
+             {},
+             {},
+             {}},
             {"a mark that consumes layers adds no effect", 4007, Event(4, Param("effect", 541)), {541}, {}, {}, {}},
             {"no timeline: nothing, not even the functions' effects", 4008, "", {}, {}, {}, {}},
         };
@@ -115,16 +129,17 @@ protected:
         Table("FunctionCfg", "id,Type,Effect,EndEffect\n9001,1,532,0\n9002,1,533,532\n");
         Table("MarkCfg", "id,Icon,MaxLayer,EffectId\n7,,5,531\n");
         Table("EffectCfg", "id,Effect,Link,LifeTime\n501,FxA,,1\n502,FxB,,1\n503,,,1\n");
+        Table("BulletCfg", "id,Prefab,FlyDuration\n201,BoltFx,0.5\n202,,0.5\n");
         std::string timelines = "<FrameEvent>";
         for (const Case& c : Cases()) {
             if (!c.events.empty()) {
-                timelines += R"(<timeline id=")" + std::to_string(c.buffId) + R"(" endFrame="30">)" + c.events +
-                             "</timeline>";
+                timelines +=
+                    R"(<timeline id=")" + std::to_string(c.buffId) + R"(" endFrame="30">)" + c.events + "</timeline>";
             }
         }
         timelines += R"(<timeline id="4101" endFrame="30">)" + Event(7, Param("buffid", 4102)) + "</timeline>";
-        timelines += R"(<timeline id="4102" endFrame="30" gender="1">)" + Event(4, Param("effect", 551)) +
-                     "</timeline>";
+        timelines +=
+            R"(<timeline id="4102" endFrame="30" gender="1">)" + Event(4, Param("effect", 551)) + "</timeline>";
         timelines += R"(<timeline id="4102" endFrame="40" gender="2">)" + Event(4, Param("effect", 552)) +
                      Event(4, Param("effect", 553)) + "</timeline>";
         content.Xml("buff_prepare", timelines + "</FrameEvent>");
@@ -159,7 +174,7 @@ TEST_F(BattlePrepareRowsTest, APrecachedBuffQueuesItsEffectsAndFollowsItsLinksWi
     EXPECT_EQ(prepare.CacheBuffCnt(), 2u);
     // Effect rows 552 and 553 have no row: cached, invalid, their empty names not queued.
     EXPECT_EQ(prepare.CacheEffectCnt(), 2u);
-    EXPECT_TRUE(prepare.PrecacheAssetQueue().empty());
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
 
     const auto fighter = Sync(Actor(Kind::Hero), 0);
     log.Clear();
@@ -171,8 +186,13 @@ TEST_F(BattlePrepareRowsTest, APrecachedBuffQueuesItsEffectsAndFollowsItsLinksWi
     (void)prepare.PrecacheBuff(4002, 2, 0, 0, 0);
     (void)prepare.PrecacheBuff(4006, 2, 0, 0, 0);
     const Prepare::AssetQueue expected = {{Prepare::kEffectPath, {"FxA", "FxB"}}};
-    EXPECT_EQ(prepare.PrecacheAssetQueue(), expected);
+    EXPECT_EQ(prepare.PrecacheAssetList(), expected);
     EXPECT_EQ(prepare.CacheEffectCnt(), 5u) << "501, 502, 531, 532, 533";
+    // The bullets' rows are cached and their effects queued in the same folder.
+    (void)prepare.PrecacheBuff(4004, 2, 0, 0, 0);
+    const Prepare::AssetQueue withBullet = {{Prepare::kEffectPath, {"FxA", "FxB", "BoltFx"}}};
+    EXPECT_EQ(prepare.PrecacheAssetList(), withBullet);
+    EXPECT_EQ(prepare.CacheBulletCnt(), 2u);
     EXPECT_EQ(prepare.PrecacheBuffAssets(4003), Ids{}) << "not cached: nothing";
 }
 
@@ -181,7 +201,7 @@ TEST_F(BattlePrepareRowsTest, EffectRowsAreCachedByIdAndOnlyPrecacheEffectQueues
     EXPECT_EQ(prepare.PopEffectData(501, false)->effect, "FxA");
     EXPECT_EQ(prepare.CacheEffectCnt(), 0u) << "without autoPrecache the row is not cached";
     EXPECT_NE(prepare.PopEffectData(501, false), prepare.PopEffectData(501, false));
-    EXPECT_TRUE(prepare.PrecacheAssetQueue().empty());
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
 
     const std::shared_ptr<EffectData> cached = prepare.PopEffectData(501, true);
     EXPECT_EQ(cached->effect, "FxA");
@@ -191,14 +211,14 @@ TEST_F(BattlePrepareRowsTest, EffectRowsAreCachedByIdAndOnlyPrecacheEffectQueues
     // 503 has a row without an object: PrecacheEffects leaves its name out.
     prepare.PrecacheEffects({503, 502, 501});
     Prepare::AssetQueue expected = {{Prepare::kEffectPath, {"FxA", "FxB"}}};
-    EXPECT_EQ(prepare.PrecacheAssetQueue(), expected);
+    EXPECT_EQ(prepare.PrecacheAssetList(), expected);
     // PrecacheEffect queues whatever name the row has, the empty one too (kept as the game has
     // it), but only for an id it has not cached yet.
     prepare.PrecacheEffect(503);
     prepare.PrecacheEffect(504);
     prepare.PrecacheEffect(501);
     expected = {{Prepare::kEffectPath, {"FxA", "FxB", ""}}};
-    EXPECT_EQ(prepare.PrecacheAssetQueue(), expected);
+    EXPECT_EQ(prepare.PrecacheAssetList(), expected);
     EXPECT_EQ(prepare.CacheEffectCnt(), 4u);
     EXPECT_FALSE(prepare.PopEffectData(504, true)->Valid());
 }
@@ -230,8 +250,8 @@ protected:
         prefab(kOtherPath, "Crate");
         package.Source(Prepare::kAnimatorPath + "/Wolf.controller", R"({"states": [{"name": "f_idle"}]})");
         nlohmann::json bundles = nlohmann::json::array();
-        for (const std::string& dir : {Prepare::kEffectPath, Prepare::kModelPath, Prepare::kUIPath,
-                                       Prepare::kAnimPath, Prepare::kAnimatorPath, std::string(kOtherPath)}) {
+        for (const std::string& dir : {Prepare::kEffectPath, Prepare::kModelPath, Prepare::kUIPath, Prepare::kAnimPath,
+                                       Prepare::kAnimatorPath, std::string(kOtherPath)}) {
             bundles.push_back({{"directory", dir}});
         }
         ASSERT_TRUE(package.Pack({{"bundles", bundles}}).ok);
@@ -263,7 +283,7 @@ protected:
     // The sequence id the next request will get: one spent on a load of a missing name.
     static std::int64_t NextSeqId() {
         const std::int64_t probe = Cache().LoadAsset<Objects>([](const Objects&, const std::string&, const Names&) {},
-                                                               kOtherPath, {"Missing"});
+                                                              kOtherPath, {"Missing"});
         return probe + 1;
     }
 
@@ -315,9 +335,8 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
     EXPECT_TRUE(prepare.IsLoading());
     ASSERT_EQ(prepare.LoadTaskCnt(), 8);
     const std::vector<std::pair<std::string, Names>> expected = {
-        {kOtherPath, {"Crate", "Missing2"}}, {Prepare::kEffectPath, {"FxB", "FxA"}},
-        {Prepare::kAnimatorPath, {"Wolf"}},  {Prepare::kUIPath, {"Hud"}},
-        {Prepare::kModelPath, {"Hero"}},     {Prepare::kModelPath, {"Wolf"}},
+        {kOtherPath, {"Crate", "Missing2"}}, {Prepare::kEffectPath, {"FxB", "FxA"}}, {Prepare::kAnimatorPath, {"Wolf"}},
+        {Prepare::kUIPath, {"Hud"}},         {Prepare::kModelPath, {"Hero"}},        {Prepare::kModelPath, {"Wolf"}},
         {Prepare::kModelPath, {"Fairy"}},    {Prepare::kModelPath, {"Cat"}},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -325,7 +344,7 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
         ASSERT_NE(task, nullptr) << i;
         EXPECT_EQ(std::make_pair(task->assetPath, task->assetNames), expected[i]) << i;
     }
-    EXPECT_TRUE(prepare.PrecacheAssetQueue().empty());
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
     EXPECT_TRUE(prepare.PrecacheCtrls().empty());
     EXPECT_TRUE(prepare.PrecacheUIPrefabList().empty());
     EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
@@ -343,9 +362,10 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
     EXPECT_FLOAT_EQ(prepare.LoadingProgress(), 0.9f);
 
     // Each loaded template waits in its pool as one instance; controllers are not pooled.
-    for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{
-             {kOtherPath, "Crate"}, {Prepare::kEffectPath, "FxA"}, {Prepare::kUIPath, "Hud"},
-             {Prepare::kModelPath, "Cat"}}) {
+    for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{{kOtherPath, "Crate"},
+                                                                                     {Prepare::kEffectPath, "FxA"},
+                                                                                     {Prepare::kUIPath, "Hud"},
+                                                                                     {Prepare::kModelPath, "Cat"}}) {
         EXPECT_EQ(Pooled(path, name), 1) << name;
     }
     // Cached now, so queued no more.
@@ -353,7 +373,7 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
     prepare.PrecacheModel("Wolf", ActorType::Monster);
     prepare.PrecacheAnimatorCtrl("Wolf");
     prepare.PrecacheUIPrefab("Hud");
-    EXPECT_TRUE(prepare.PrecacheAssetQueue().empty());
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
     EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
     EXPECT_TRUE(prepare.PrecacheCtrls().empty());
     EXPECT_TRUE(prepare.PrecacheUIPrefabList().empty());
@@ -437,7 +457,7 @@ TEST_F(BattlePrepareLoadTest, ClearKeepsTheControllerAndUIListsForTheNextLoad) {
     prepare.PrecacheAnimatorCtrl("Wolf");
     prepare.PrecacheUIPrefab("Hud");
     prepare.Clear();
-    EXPECT_TRUE(prepare.PrecacheAssetQueue().empty());
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
     EXPECT_TRUE(prepare.PrecacheHeroModels().empty());
     EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
     EXPECT_TRUE(prepare.PrecacheParterModels().empty());
@@ -458,12 +478,12 @@ TEST_F(BattlePrepareLoadTest, PooledGettersAndSingleLoads) {
 
     engine::Ref<engine::GameObject> loaded;
     std::string loadedPath;
-    EXPECT_NE(prepare.LoadMonsterPrefabGo(Prepare::kModelPath, "Wolf",
-                                          [&](const engine::Ref<engine::GameObject>& go, const std::string& path,
-                                              const Names&) {
-                                              loaded = go;
-                                              loadedPath = path;
-                                          }),
+    EXPECT_NE(prepare.LoadMonsterPrefabGo(
+                  Prepare::kModelPath, "Wolf",
+                  [&](const engine::Ref<engine::GameObject>& go, const std::string& path, const Names&) {
+                      loaded = go;
+                      loadedPath = path;
+                  }),
               0);
     ASSERT_TRUE(PumpUntil([&] { return loaded != nullptr; }));
     EXPECT_EQ(loadedPath, Prepare::kModelPath);
