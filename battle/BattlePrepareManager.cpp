@@ -360,8 +360,11 @@ void BattlePrepareManager::CheckLoadStatus() {
     loadtaskCnt -= 1;
     mIsLoading = loadtaskCnt >= 1;
     loadingProgress += loadingDelta;
+    const bool last = loadtaskCnt == 0;
+    // A listener of the progress may clear the preparation (its battle gone) or destroy it.
+    const std::weak_ptr<int> batch = mLoadBatch;
     EventMgr::DispatchEvent(CoreEvent<float>(ECoreEventType::EID_LOAD_PROGRESS, loadingProgress));
-    if (loadtaskCnt == 0) {
+    if (last && !batch.expired()) {
         EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_PREPARE_LOAD_OK, true));
     }
 }

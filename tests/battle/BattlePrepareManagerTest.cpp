@@ -471,6 +471,59 @@ TEST_F(BattlePrepareLoadTest, ClearKeepsTheControllerAndUIListsForTheNextLoad) {
     EXPECT_TRUE(Cache().HasAsset(Prepare::kAnimatorPath, "Wolf"));
 }
 
+// Listeners of the load's events may clear the preparation, destroy it or start the next load.
+TEST_F(BattlePrepareLoadTest, ListenersMayClearDestroyOrReloadThePreparation) {
+    struct Case {
+        const char* what;
+        int listenTo;
+        std::function<void()> action;
+        int progressEvents;
+        int doneEvents;
+    };
+    const std::vector<Case> cases = {
+        {"cleared at the first progress", ECoreEventType::EID_LOAD_PROGRESS, [] { Manager().Clear(); }, 1, 0},
+        {"destroyed at the first progress", ECoreEventType::EID_LOAD_PROGRESS, [] { Prepare::DestroyInstance(); }, 1,
+         0},
+        {"the next load started at the end", ECoreEventType::EID_PREPARE_LOAD_OK,
+         [] {
+             Manager().PrecacheEffects({503});
+             Manager().StartLoad();
+         },
+         3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare::DestroyInstance();
+        events.Clear();
+        Cache().ClearAllResource();
+        Manager().PrecacheEffects({501});
+        Manager().PrecacheModel("Wolf", ActorType::Monster);
+        bool acted = false;
+        const auto once = [&acted, &c](const auto&) {
+            if (!acted) {
+                acted = true;
+                c.action();
+            }
+        };
+        EventDelegate<CoreEvent<float>> onProgress(once);
+        EventDelegate<CoreEvent<bool>> onDone(once);
+        if (c.listenTo == ECoreEventType::EID_LOAD_PROGRESS) {
+            EventMgr::AddEventListener(c.listenTo, onProgress);
+        } else {
+            EventMgr::AddEventListener(c.listenTo, onDone);
+        }
+        Manager().StartLoad();
+        ASSERT_TRUE(PumpUntil([] { return Loaded() && !Manager().IsLoading(); }));
+        RunFrames(2);
+        EventMgr::RemoveEventListener(ECoreEventType::EID_LOAD_PROGRESS, onProgress);
+        EventMgr::RemoveEventListener(ECoreEventType::EID_PREPARE_LOAD_OK, onDone);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(events.Count(ECoreEventType::EID_LOAD_PROGRESS), c.progressEvents);
+        EXPECT_EQ(events.Count(ECoreEventType::EID_PREPARE_LOAD_OK), c.doneEvents);
+        EXPECT_EQ(Manager().LoadTaskCnt(), 0);
+    }
+}
+
 TEST_F(BattlePrepareLoadTest, PooledGettersAndSingleLoads) {
     Prepare& prepare = Manager();
     EXPECT_EQ(prepare.GetMonsterPrefabGo("NoSuchModel"), nullptr);
