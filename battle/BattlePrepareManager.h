@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace rpg {
 
 class BuffData;
+class EffectData;
 
 // Main thread only. Keyed by id alone: the first precache of a buff fixes the gender and job of
 // its timeline for every later user.
@@ -28,15 +31,35 @@ public:
                                            std::int32_t jobStage, std::int32_t jobBranch);
     // The cached row; none for an id never precached. The flag changes nothing.
     [[nodiscard]] std::shared_ptr<BuffData> PopBuffData(std::int32_t id, bool flag = false) const;
-    // Empties the caches.
+    // The effect row, read and cached once; its object name is queued in the effects folder
+    // (an empty name too).
+    void PrecacheEffect(std::int32_t id);
+    // The name joins the list of its actor type (hero 1, fellow 2, monster 3, pet 4; others are
+    // ignored) once, unless the models folder already holds it.
+    void PrecacheModel(const std::string& name, std::int32_t actorType);
+    // A name that is not empty joins the controllers once, unless the animator folder holds it.
+    void PrecacheAnimatorCtrl(const std::string& ctrlName);
+    // Each name joins the folder's queue unless it is queued there or already cached.
+    void PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames);
+    // Empties the caches, the queued assets and the model lists.
     void Clear();
 
     [[nodiscard]] std::size_t CacheBuffCnt() const noexcept { return mBuffDataCache.size(); }
+    [[nodiscard]] std::size_t CacheEffectCnt() const noexcept { return mEffectDataCache.size(); }
+
+    // Folders in order of first use, each with its queued names.
+    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
+    std::vector<std::string> mPrecacheHeroModels;
+    std::vector<std::string> mPrecacheMonsterModels;
+    std::vector<std::string> mPrecacheParterModels;
+    std::vector<std::string> mPrecachePetModels;
+    std::vector<std::string> mPrecacheCtrls;
 
 private:
     // The ids of the buffs the timeline's buff events cast, once each, in order.
     static std::vector<std::int32_t> TimelineBuffIds(const BuffData& data);
 
+    std::map<std::int32_t, std::shared_ptr<EffectData>> mEffectDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
 };
 

@@ -16,6 +16,9 @@ public:
     [[nodiscard]] bool Enabled() const noexcept { return mEnabled; }
     void set_Enabled(bool value) noexcept { mEnabled = value; }
     [[nodiscard]] int NextSelectAttack() const noexcept { return mNextSelectAttack; }
+    // One decision, once per logic step while the battle fights: nothing when off; during a
+    // replay the recorder applies this fighter's recorded moves and then skills of the step.
+    void Update(float deltaTime);
     // Slot 1 next, count 0.
     void Reset() noexcept;
 
