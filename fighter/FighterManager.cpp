@@ -108,6 +108,17 @@ void FighterManager::AddSides(const ActorList* friends, const ActorList* enemies
 
 void FighterManager::CreateSummons() {
     bool capped = false;
+    const auto room = [&] {
+        if (mAllFighters.size() < kMaxSummonRoster) {
+            return true;
+        }
+        if (!capped) {
+            DebugHelper::LogError("FighterManager: no more summons beyond {0} fighters",
+                                  static_cast<std::int64_t>(kMaxSummonRoster));
+            capped = true;
+        }
+        return false;
+    };
     for (std::size_t num = 0; num < mAllFighters.size(); ++num) {
         const std::shared_ptr<Fighter> owner = mAllFighters[num];
         const std::shared_ptr<ActorData> actor = owner != nullptr ? owner->Actor() : nullptr;
@@ -118,16 +129,8 @@ void FighterManager::CreateSummons() {
         if (skills.empty()) {
             continue;
         }
-        if (mAllFighters.size() >= kMaxSummonRoster) {
-            if (!capped) {
-                DebugHelper::LogError("FighterManager: no more summons beyond {0} fighters",
-                                      static_cast<std::int64_t>(kMaxSummonRoster));
-                capped = true;
-            }
-            continue;
-        }
         const std::int64_t uid = CommonUtil::CalcSummonNpcUniqueId(kSummonUidMap, static_cast<int>(num));
-        if (owner->RageCloneBossId > 0) {
+        if (owner->RageCloneBossId > 0 && room()) {
             const std::shared_ptr<Fighter> clone =
                 CreateSummon(owner, uid, owner->RageCloneBossId, owner->PositionValue());
             owner->set_RageCloneBoss(clone);
@@ -140,6 +143,9 @@ void FighterManager::CreateSummons() {
             // Copies of the two lists: they are the skill's own.
             for (const std::vector<ValType>& entries : {skill->SummonActors(), skill->SummonBosses()}) {
                 for (const ValType& entry : entries) {
+                    if (!room()) {
+                        return;
+                    }
                     const std::shared_ptr<Fighter> summon = CreateSummon(owner, uid, entry.id, entry.val);
                     mAllFighters.push_back(summon);
                     skill->AddSummonActor(summon);

@@ -20,9 +20,9 @@ public:
     using FighterList = std::vector<std::shared_ptr<Fighter>>;
     using ActorList = std::vector<std::shared_ptr<ActorData>>;
 
-    // A summon walk stops making summons once the roster holds this many fighters: a summon
-    // whose own skills summon it again would otherwise never end.
-    static constexpr std::size_t kMaxSummonRoster = 4096;
+    // The summon walk makes no summon once the roster holds this many fighters: a summon whose
+    // own skills summon it again would otherwise never end.
+    static constexpr std::size_t kMaxSummonRoster = 1024;
 
     // The lists only.
     FighterManager() = default;

@@ -83,8 +83,8 @@ protected:
         mgr->ShutDownCurrentBattle(true);
         auto made = std::make_shared<ListBattle>(BattleMode::Time, std::nullopt);
         made->FighterMgr = std::make_shared<FighterManager>(made);
-        made->SetBattleField(std::make_shared<rpgtest::FixtureField>(made, engine::Vector3(0, 0, 0),
-                                                                     engine::Vector3(40, 10, 40), engine::Vector3(0, 0, 1)));
+        made->SetBattleField(std::make_shared<rpgtest::FixtureField>(
+            made, engine::Vector3(0, 0, 0), engine::Vector3(40, 10, 40), engine::Vector3(0, 0, 1)));
         made->Start(77, std::nullopt);
         mgr->mBattle = made;
         battle = made;
@@ -158,6 +158,22 @@ TEST_F(FighterRosterTest, BothSidesWithTheSummonsAndTheRageCloneOfEachOwner) {
     }
 }
 
+TEST_F(FighterRosterTest, TheSummonWalkEndsAtItsCap) {
+    const auto listBattle = MakeListBattle();
+    const auto shaman = Npc(50, kShaman);
+    listBattle->enemies = {shaman};
+    // A content fault, as a summon that summons itself would be: more summons than any battle has.
+    roster->AddFighter(shaman, 1);
+    const std::shared_ptr<BaseSkill> call = shaman->mSkillMgr->Skills().at(0);
+    call->mSummonNpcs.assign(FighterManager::kMaxSummonRoster + 10, ValType(kWolf, 2));
+    rpgtest::LogCapture log;
+    log.Silence();
+    roster->InitFighters();
+    EXPECT_EQ(roster->mAllFighters.size(), FighterManager::kMaxSummonRoster);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "no more summons beyond 1024 fighters"), 1);
+    EXPECT_TRUE(roster->HasInitializedFighters);
+}
+
 TEST_F(FighterRosterTest, ReadyOrdersCountWithinEachProfessionAndTheSortKeepsEquals) {
     const int professions[] = {1, 1, 4, 5, 5, 7};
     for (std::size_t i = 0; i < std::size(professions); ++i) {
@@ -204,8 +220,12 @@ TEST_F(FighterRosterTest, TheCameraFocusAndFacingOfEitherSide) {
         {"the friends' box", false, {{-2, 0, 1}, {4, 0, 5}, {1, 2, -3}}, {}, {}, {1, 2, 1}},
         {"swapped, no enemy", true, {{2, 0, 3}}, {}, {}, {0, 0, 0}},
         {"swapped, none visible", true, {{2, 0, 3}}, {{5, 0, 5}}, {false}, {0, 1, 0}},
-        {"swapped, the visible enemies", true, {{2, 0, 3}}, {{-4, 0, 2}, {6, 0, 8}, {20, 0, 20}},
-         {true, true, false}, {1, 1, 5}},
+        {"swapped, the visible enemies",
+         true,
+         {{2, 0, 3}},
+         {{-4, 0, 2}, {6, 0, 8}, {20, 0, 20}},
+         {true, true, false},
+         {1, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
