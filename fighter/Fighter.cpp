@@ -415,17 +415,22 @@ void Fighter::OnFightingEnd() {
 
 void Fighter::CheckPassiveSkill() {
     const std::shared_ptr<BaseBattle> battle = Battle();
+    // A replay takes the passive skills from its frame records, not from the record's skills.
     if ((battle != nullptr && battle->IsPlayRecord) || mActor == nullptr || mActor->mSkillMgr == nullptr) {
         return;
     }
-    // A cast may change the record's skills: walk a copy.
-    const std::vector<std::shared_ptr<BaseSkill>> passives = mActor->mSkillMgr->PassiveSkills();
-    for (const std::shared_ptr<BaseSkill>& skill : passives) {
+    // A cast may change the record's skills or drop them: walk by index, reading the list again,
+    // and stop once the skill manager is no longer the record's.
+    const std::shared_ptr<Fighter> self = weak_from_this().lock();
+    const std::shared_ptr<SkillManager> skills = mActor->mSkillMgr;
+    for (std::size_t i = 0; mActor != nullptr && mActor->mSkillMgr == skills && i < skills->mPassiveSkills.size();
+         ++i) {
+        const std::shared_ptr<BaseSkill> skill = skills->mPassiveSkills[i];
         if (skill == nullptr) {
             continue;
         }
-        const std::vector<std::shared_ptr<BuffData>> buffs = skill->BuffList();
-        for (const std::shared_ptr<BuffData>& buff : buffs) {
+        for (std::size_t b = 0; b < skill->mBuffList.size(); ++b) {
+            const std::shared_ptr<BuffData> buff = skill->mBuffList[b];
             CastBuff(skill, buff);
         }
     }
@@ -620,7 +625,7 @@ void Fighter::set_AIEnable(bool value) {
         return;
     }
     if (value && mAi == nullptr) {
-        mAi = std::make_unique<FighterAi>(*this);
+        mAi = std::make_shared<FighterAi>(*this);
     }
     if (mAi != nullptr) {
         mAi->set_Enabled(value);
@@ -630,14 +635,15 @@ void Fighter::set_AIEnable(bool value) {
 // --- skills, sing and looks ---
 
 std::shared_ptr<BaseSkill> Fighter::GetSkill(int seqId) const {
-    if (mActor == nullptr || mActor->mSkillMgr == nullptr) {
+    // A slot below 0 (a record's, say) has no skill, for pets as for the others.
+    if (seqId < 0 || mActor == nullptr || mActor->mSkillMgr == nullptr) {
         return nullptr;
     }
     return IsPet() || IsPetHero() ? mActor->mSkillMgr->GetRandomSkill(seqId) : mActor->mSkillMgr->GetSkill(seqId);
 }
 
 std::shared_ptr<BaseSkill> Fighter::GetSkill(int seqId, int skillId) const {
-    if (mActor == nullptr || mActor->mSkillMgr == nullptr) {
+    if (seqId < 0 || mActor == nullptr || mActor->mSkillMgr == nullptr) {
         return nullptr;
     }
     return IsPet() || IsPetHero() ? mActor->mSkillMgr->GetRandomSkillById(seqId, skillId)
@@ -815,16 +821,20 @@ void Fighter::RemoveTriggerBuffData(int buffId) {
 }
 
 void Fighter::ClearTriggerBuff() noexcept {
+    // The attribute snapshot holds the same list: it is emptied too.
+    if (mTriggerBuffs) {
+        mTriggerBuffs->clear();
+    }
     mTriggerBuffs.reset();
 }
 
-std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>&,
+std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& skill,
                                               const std::shared_ptr<BuffData>& buffData) {
     if (buffData == nullptr || CurrentBattleField() == nullptr) {
         return nullptr;
     }
-    // No buff manager runs buffs on fighters in this build: the cast starts nothing.
-    return nullptr;
+    const std::shared_ptr<FighterBuffManager> buffs = BuffMgr();
+    return buffs != nullptr ? buffs->AddBuff(skill, buffData) : nullptr;
 }
 
 std::shared_ptr<BattleBuff> Fighter::CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId) {

@@ -357,6 +357,56 @@ public:
     // None without a battle field; the buff data comes from the battle's preparation pools.
     std::shared_ptr<BattleBuff> CastBuff(const std::shared_ptr<BaseSkill>& skill, int buffId, int skillLv);
 
+    // ==== skill, buff and mark operations (Fighter III, FighterSkillOps.cpp) ====
+    // CanDoSkill, then the attack trigger with the slot; whether the state machine took it.
+    bool CheckDoSkill(int skillType, std::shared_ptr<BaseSkill>& skill);
+    // The slot's skill when it can start now: usable, cooled down, paid for, and a target within
+    // 0.1 of its reach (horizontally); out of reach a chase starts unless moving is forbidden.
+    // The output is none unless the result is true.
+    bool CanDoSkill(int skillType, std::shared_ptr<BaseSkill>& skill);
+    // A recorded skill: the attack trigger without the checks; false without that skill.
+    bool ForceDoSkill(int skillType, int skillId);
+    // The skill is enabled and the fighter fights, lives and is not in a hit-stop.
+    [[nodiscard]] bool PreCheckCanDoSkill(const std::shared_ptr<BaseSkill>& skill) const;
+    // The casting state's target becomes TrySelect's.
+    void ReSelectTarget(const std::shared_ptr<BaseSkill>& skill);
+    // The nearest living enemy of the field (distance less both model sizes); the first of equals;
+    // pets only when the skill's first buff may target them.
+    [[nodiscard]] std::shared_ptr<Fighter> TrySelect(const std::shared_ptr<BaseSkill>& skill) const;
+    // The skill manager's swap; false without one.
+    bool ChangeSkill(int fromSkill, int toSkill);
+    void ResetNormalSkillCd();
+    // The current state would take the trigger.
+    [[nodiscard]] bool CanDoTriggerAction(FighterStateTriggerType triggerType) const;
+    // Whether the skill is cast enhanced, from its skill buff points (spent unless previewing).
+    void CheckSkillEnhance(const std::shared_ptr<BaseSkill>& skill, bool preview);
+    // A recorded passive skill: its buffs cast; nothing for a skill the fighter lacks.
+    void DoPassiveSkill(int skillId);
+    [[nodiscard]] std::shared_ptr<BaseSkill> GetPassiveSkill(int skillId) const;
+    // A living boss's rage buff.
+    void OnEnterRage();
+    // The function manager's answers; false or nothing once disposed.
+    [[nodiscard]] bool HaveBuffFunction(int buff_function) const;
+    [[nodiscard]] bool HaveBuffType(int typeId) const;
+    void RemoveFunctionByFunType(int funType);
+
+    // Function points gather on a point buff and cast or lengthen it; one addition and one
+    // deduction per fighter and engine frame.
+    void AddFunctionPoint(int pointBuffId, int pointVal, int buffLevel);
+    void DetuctFunctionPoint(int pointBuffId, int pointVal);
+    // When the point buff stops.
+    void RemoveFunctionPoint(int pointBuffId);
+    [[nodiscard]] int GetFunctionPoint(int pointBuffId) const;
+    // Icons of point buffs whose cap is at least 2.
+    void ShowPointBuffIcon(int pointBuffId);
+    void RemovePointBuffIcon(int pointBuffId);
+    // Events 320 and 321, for bosses and players only.
+    void ShowBuffIcon(const std::string& icon, int num);
+    void RemoveBuffIcon(const std::string& icon);
+    // The record's mark, when it carries one.
+    void AddPveMark();
+    // ==== end skill, buff and mark operations ====
+
     // ===== battle attributes and marks (defined in FighterBattleAttr.cpp) =====
     // Takes the record's JSON and the attribute snapshot under the current battle's factors (the
     // enemy side in attack and life, the player's side in SP), the maxima rounded half to even,
@@ -475,7 +525,8 @@ public:
 
 private:
     std::weak_ptr<FighterManager> mFighterMgr;
-    std::unique_ptr<FighterAi> mAi;
+    // Shared: a decision holds it while its casts may tear the fighter down.
+    std::shared_ptr<FighterAi> mAi;
     std::shared_ptr<PassiveMove> mPassiveMove;
     engine::Ref<FighterGoCtrl> mCtrl;
     std::shared_ptr<ActorData> mActor;

@@ -1,5 +1,6 @@
 // One CSV text read as every table of the actor records, and every row id of it read as each
 // row record, an avatar row and, through the global values, a pet's scale.
+#include "fuzz/support/FuzzSupport.h"
 #include "actors/ActorData.h"
 #include "actors/AvatarData.h"
 #include "actors/FellowData.h"
@@ -63,22 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"FuzzXml", "<none/>"});
-            } else {
-                for (const std::string& name :
-                     {rpg::Config::JobCfgName, rpg::Config::RoleAttrCfgName, rpg::Config::RoleCfgName,
-                      rpg::Config::NpcCfgName, rpg::Config::PetCfgName, rpg::Config::PetBossCfgName,
-                      rpg::Config::PetProgressCfgName, rpg::Config::FellowCfgName, rpg::Config::FellowAttrCfgName,
-                      rpg::Config::AvatarCfgName, rpg::Config::GlobalCfgName}) {
-                    assets.push_back({name, text});
-                }
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfigText(text,
+                             {rpg::Config::JobCfgName, rpg::Config::RoleAttrCfgName, rpg::Config::RoleCfgName,
+                              rpg::Config::NpcCfgName, rpg::Config::PetCfgName, rpg::Config::PetBossCfgName,
+                              rpg::Config::PetProgressCfgName, rpg::Config::FellowCfgName,
+                              rpg::Config::FellowAttrCfgName, rpg::Config::AvatarCfgName, rpg::Config::GlobalCfgName});
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
     if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::JobCfgName)) {
         for (std::size_t i = 0; i < table->RowCount() && i < kMaxRows; ++i) {

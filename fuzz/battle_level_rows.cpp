@@ -26,17 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t gap = text.find("\n\n");
     const std::string maps = text.substr(0, gap);
     const std::string levels = gap == std::string::npos ? std::string() : text.substr(gap + 2);
-    rpg::ConfigMgr::SetContentSource(
-        [&maps, &levels](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            if (folder == rpg::Constants::XmlConfig) {
-                deliver({{"FuzzXml", "<none/>"}});
-            } else {
-                deliver({{rpg::Config::MapCfgName, maps},
-                         {rpg::Config::LevelCfgName, levels},
-                         {rpg::Config::GlobalCfgName, "globals\nid,IVal\n47,120\n"},
-                         {rpg::Config::NpcCfgName, "npcs\nid,Name,Position\n2001,npc_a,3\n2,npc_boss,1\n"}});
-            }
-        });
+    rpgfuzz::ServeConfig({{rpg::Config::MapCfgName, maps},
+                          {rpg::Config::LevelCfgName, levels},
+                          {rpg::Config::GlobalCfgName, "globals\nid,IVal\n47,120\n"},
+                          {rpg::Config::NpcCfgName, "npcs\nid,Name,Position\n2001,npc_a,3\n2,npc_boss,1\n"}});
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
     if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::MapCfgName)) {
         for (std::size_t i = 0; i < table->RowCount() && i < kMaxMaps; ++i) {

@@ -17,14 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rpgfuzz::Quiet();
     rpg::DebugHelper::set_enableLog(false);
     const std::string text(rpgfuzz::AsText(data, size));
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            if (folder == rpg::Constants::XmlConfig) {
-                deliver({{std::string(rpg::TowerBattleCfgMgr::kCfgName), text}});
-            } else {
-                deliver({{"FuzzCfg", "fuzz\nid,v\n1,1\n"}});
-            }
-        });
+    rpgfuzz::ServeConfig({{"FuzzCfg", "fuzz\nid,v\n1,1\n"}}, {{std::string(rpg::TowerBattleCfgMgr::kCfgName), text}});
     (void)rpg::ConfigMgr::Instance();
     rpg::TowerBattleCfgMgr& versus = rpg::TowerBattleCfgMgr::Instance();
     engine::Random::InitState(static_cast<int>(size));

@@ -15,14 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     rpgfuzz::Quiet();
     const std::string text(rpgfuzz::AsText(data, size));
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            if (folder == rpg::Constants::XmlConfig) {
-                deliver({{"Fuzz", "<root/>"}});
-            } else {
-                deliver({{rpg::Config::GlobalCfgName, text}, {rpg::ConfigMgr::LanguageTableName(), text}});
-            }
-        });
+    rpgfuzz::ServeConfig({{rpg::Config::GlobalCfgName, text}, {rpg::ConfigMgr::LanguageTableName(), text}},
+                         {{"Fuzz", "<root/>"}});
     // Made on first use, the manager asks for the content at once.
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
 

@@ -1,4 +1,5 @@
 // One CSV text read as the effect table, and every row id of it read as an effect's data.
+#include "fuzz/support/FuzzSupport.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ConfigTable.h"
 #include "foundation/Constants.h"
@@ -28,16 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"FuzzXml", "<none/>"});
-            } else {
-                assets.push_back({rpg::Config::EffectCfgName, text});
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfigText(text, {rpg::Config::EffectCfgName});
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
     if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::EffectCfgName)) {
         for (std::size_t i = 0; i < table->RowCount() && i < kMaxRows; ++i) {

@@ -1,5 +1,6 @@
 // One CSV text read as the skill, level, buff, function and mark tables, and every row id of
 // it read as a skill (with its buffs), a buff and a mark.
+#include "fuzz/support/FuzzSupport.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ConfigTable.h"
 #include "foundation/Constants.h"
@@ -32,20 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"FuzzXml", "<none/>"});
-            } else {
-                for (const std::string& name :
-                     {rpg::Config::SkillCfgName, rpg::Config::SkillLvCfgName, rpg::Config::BuffCfgName,
-                      rpg::Config::FunctionCfgName, rpg::Config::MarkCfgName}) {
-                    assets.push_back({name, text});
-                }
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfigText(text, {rpg::Config::SkillCfgName, rpg::Config::SkillLvCfgName, rpg::Config::BuffCfgName,
+                                    rpg::Config::FunctionCfgName, rpg::Config::MarkCfgName});
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
     if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::BuffCfgName)) {
         for (std::size_t i = 0; i < table->RowCount() && i < kMaxRows; ++i) {

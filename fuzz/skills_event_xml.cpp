@@ -1,4 +1,5 @@
 // The timeline reader over one "buff_" XML text, with a lookup of every timeline it keeps.
+#include "fuzz/support/FuzzSupport.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
@@ -20,14 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"buff_fuzz", text});
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfig({}, {{"buff_fuzz", text}});
     rpg::ConfigMgr::CreateInstance();
     rpg::SkillActionEventCfgMgr& reader = rpg::SkillActionEventCfgMgr::Instance();
     const auto timelines = reader.BuffEvents();

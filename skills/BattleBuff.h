@@ -15,17 +15,22 @@ class Fighter;
 // Held by its fighter's buff manager; the owner outlives it. Main thread only.
 class BattleBuff {
 public:
-    // Level 1 without a skill's; the engine frame of the cast noted.
+    // At the skill's level (written into the data), else at the data's; the engine frame and
+    // real time of the cast noted; the timeline's frames scaled by the owner's two attack speeds
+    // in fixed point, each factor at least 0.3.
     BattleBuff(std::shared_ptr<BuffData> buffData, Fighter& owner, std::shared_ptr<BaseSkill> skill);
     BattleBuff(const BattleBuff&) = delete;
     BattleBuff& operator=(const BattleBuff&) = delete;
 
     // From frame 0.
     void Start();
-    // One logic step: nothing once stopped; past its total frames (or broken after the first
-    // steps) it stops, else one frame more.
+    // One logic step: nothing once stopped; past its total frames, broken, or (an auto skill's,
+    // before its delayed hurt) under a forbid-skill function after the first steps, it stops;
+    // else one frame more.
     void Update(float deltaTime);
-    // Once: its effects removed; it leaves the manager's list at the next update.
+    // Once: its functions taken along when its data says so, the owner's function points of it
+    // removed, the animation speed restored, its effects removed; it leaves the manager's list at
+    // the next update.
     void Stop();
     void AddTotalFrame(int frame) noexcept { mTotalFrame += frame; }
 
@@ -50,6 +55,11 @@ public:
     int mTotalFrame = 0;
     int mCastFrameCnt = 0;
     bool bCheckMark = false;
+    // ---- casting (Fighter III) ----
+    bool mExecuteDelayHurt = false; // a delayed-hurt event has started
+    bool changeSpeed = false;       // an animation event changed the owner's speed
+    float mCastingTime = 0.0f;      // engine real time at construction, seconds
+    int mSingTotalFrame = 0;        // sing frames of the casting skill
 };
 
 } // namespace rpg

@@ -453,6 +453,31 @@ float FighterBuffFunctionMgr::GetBuffValue(int functionType) const {
     return sum;
 }
 
+namespace {
+
+template <typename Flag> bool AnyDurationRecord(const FighterBuffFunctionMgr::DurationEventList& events, Flag flag) {
+    for (const auto& event : events) {
+        if (event != nullptr && event->Data() != nullptr && flag(*event->Data())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool FighterBuffFunctionMgr::HaveForbidMoveFunc() const {
+    return AnyDurationRecord(mFunEventList, [](const BuffFunctionData& data) { return data.forbidMove; });
+}
+
+bool FighterBuffFunctionMgr::HaveForbidSkillFunc() const {
+    return AnyDurationRecord(mFunEventList, [](const BuffFunctionData& data) { return data.forbidSkill; });
+}
+
+bool FighterBuffFunctionMgr::HaveForbidNormalAttackFunc() const {
+    return AnyDurationRecord(mFunEventList, [](const BuffFunctionData& data) { return data.forbidNormalAttack; });
+}
+
 bool FighterBuffFunctionMgr::HaveBuffFunction(int type) const {
     for (const auto& event : mFunEventList) {
         if (event != nullptr && event->Type() == type) {

@@ -88,6 +88,11 @@ public:
     // The values of the duration and then the instant functions of that function type, each
     // list from its last to its first; 0 for none.
     [[nodiscard]] float GetBuffValue(int functionType) const;
+    // An active duration function whose record forbids moving, skills or normal attacks;
+    // instant functions do not count.
+    [[nodiscard]] bool HaveForbidMoveFunc() const;
+    [[nodiscard]] bool HaveForbidSkillFunc() const;
+    [[nodiscard]] bool HaveForbidNormalAttackFunc() const;
     // A duration or instant function of that function type.
     [[nodiscard]] bool HaveBuffFunction(int type) const;
     // A duration or instant function of that buff type.

@@ -1,6 +1,9 @@
 #include "skills/FighterBuffManager.h"
 
 #include "skills/BattleBuff.h"
+#include "skills/BuffData.h"
+
+#include "platform/engine/Time.h"
 
 namespace rpg {
 
@@ -35,6 +38,22 @@ void FighterBuffManager::Clear() {
 void FighterBuffManager::Dispose() {
     Clear();
     mFighter = nullptr;
+}
+
+std::shared_ptr<BattleBuff> FighterBuffManager::AddBuff(const std::shared_ptr<BaseSkill>& skill,
+                                                        const std::shared_ptr<BuffData>& buffData) {
+    if (buffData == nullptr || mFighter == nullptr) {
+        return nullptr;
+    }
+    // Casts are refused by engine frame: the battle runs at most one logic step per frame.
+    if (const std::shared_ptr<BattleBuff> same = GetBuff(buffData->buffID);
+        same != nullptr && same->CastFrameCnt() == engine::Time::frameCount()) {
+        return nullptr;
+    }
+    auto buff = std::make_shared<BattleBuff>(buffData, *mFighter, skill);
+    buff->Start();
+    mBuffList.push_back(buff);
+    return buff;
 }
 
 std::shared_ptr<BattleBuff> FighterBuffManager::GetBuff(int buffId) const {

@@ -6,7 +6,9 @@
 
 namespace rpg {
 
+class BaseSkill;
 class BattleBuff;
+class BuffData;
 class Fighter;
 
 // Owned by the fighter's state data; the fighter outlives it. Main thread only.
@@ -27,6 +29,10 @@ public:
     // Clear, and the fighter is forgotten.
     void Dispose();
 
+    // A new buff of the data, started and appended; none without data, without a fighter, or
+    // when the first buff of that id was cast in this engine frame.
+    std::shared_ptr<BattleBuff> AddBuff(const std::shared_ptr<BaseSkill>& skill,
+                                        const std::shared_ptr<BuffData>& buffData);
     // The first buff of that id in list order, stopped or not; none without one.
     [[nodiscard]] std::shared_ptr<BattleBuff> GetBuff(int buffId) const;
     [[nodiscard]] const BuffList& GetBuffList() const noexcept { return mBuffList; }

@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Singleton.h"
@@ -67,6 +68,21 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
         std::fprintf(stderr, "rpg-fuzz: cannot write %s\n", file.c_str());
         std::abort();
     }
+}
+
+void ServeConfig(std::vector<rpg::ConfigText> tables, std::vector<rpg::ConfigText> xml) {
+    if (xml.empty()) xml.push_back({"FuzzXml", "<none/>"});
+    rpg::ConfigMgr::SetContentSource(
+        [tables = std::move(tables), xml = std::move(xml)](const std::string& folder, const std::string&,
+                                                           rpg::ConfigMgr::Delivery deliver) {
+            deliver(folder == rpg::Constants::XmlConfig ? xml : tables);
+        });
+}
+
+void ServeConfigText(std::string_view text, std::initializer_list<std::string> names) {
+    std::vector<rpg::ConfigText> tables;
+    for (const std::string& name : names) tables.push_back({name, std::string(text)});
+    ServeConfig(std::move(tables));
 }
 
 void ResetAll() {

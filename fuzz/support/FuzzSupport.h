@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/ConfigMgr.h"
 
 namespace rpgfuzz {
 
@@ -17,6 +21,13 @@ void Quiet();
 
 // Replaces the file with the bytes, making its folder first.
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The config manager reads these tables, and from the XML folder these texts (a placeholder
+// document when none is given, so that the manager completes its load).
+void ServeConfig(std::vector<rpg::ConfigText> tables, std::vector<rpg::ConfigText> xml = {});
+
+// The same text served as every one of the named tables.
+void ServeConfigText(std::string_view text, std::initializer_list<std::string> names);
 
 // The engine, every singleton and the system's static state back to those of a fresh process.
 void ResetAll();

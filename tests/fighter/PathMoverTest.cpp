@@ -142,6 +142,32 @@ TEST_F(PathMoverTest, ShortPaths) {
     ExpectNear(target->Position(), {4, 0, 5});
 }
 
+// Lengths edited away under a running move (the move keeps its own copy of the points) leave its
+// segment out of range: the move ends where it stands instead of reading past the list.
+TEST_F(PathMoverTest, APathEditedShortMidMoveEndsTheMove) {
+    struct Case {
+        const char* what;
+        std::function<void(MovePath&)> edit;
+    };
+    const Case cases[] = {
+        {"lengths dropped", [](MovePath& p) { p.approximateLengths.clear(); }},
+        {"the current segment's length dropped", [](MovePath& p) { p.approximateLengths.resize(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MovePath* path = MakePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}});
+        auto target = std::make_shared<LogicTransform>();
+        path->StartMoveTarget(target, 5.0f, false, false, {});
+        RunFrames(40); // 6.7 units along: on the second segment
+        ASSERT_TRUE(path->IsTargetMove(target.get()));
+        c.edit(*path);
+        const Vector3 at = target->Position();
+        EXPECT_EQ(FramesUntilEnd(*path, target.get(), 3), 1);
+        ExpectNear(target->Position(), at);
+        engine::Object::DestroyImmediate(path->gameObject());
+    }
+}
+
 TEST_F(PathMoverTest, EndAndOffsetPointsOfAPath) {
     MovePath* path = MakePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}});
     ExpectNear(path->GetEndPositionWithOffset({1, 0, 0}), {-1, 0, 10});
