@@ -42,8 +42,8 @@ constexpr float kReadyZ = 2.5f;
 
 const char* StateName(int state) {
     static constexpr std::array<const char*, 18> kNames = {
-        "None", "Idle",  "Coming", "Attack", "BeHit", "Die",    "Down", "DownIdle", "BeHitDown",
-        "Revive", "Vertigo", "Stark", "NavRun", "Run", "Jump", "Victory", "Break", "Sleep"};
+        "None",   "Idle",    "Coming", "Attack", "BeHit", "Die",  "Down",    "DownIdle", "BeHitDown",
+        "Revive", "Vertigo", "Stark",  "NavRun", "Run",   "Jump", "Victory", "Break",    "Sleep"};
     return state >= 0 && static_cast<std::size_t>(state) < kNames.size() ? kNames[static_cast<std::size_t>(state)]
                                                                          : "?";
 }
@@ -130,13 +130,14 @@ bool SampleSkirmish::Begin(int seed) {
     // The sample heroes (sword and magic) at level 5 with their jobs' skills, and the wolf, the
     // goblin and the shaman who calls another wolf.
     for (const auto& [uid, baseId, jobId] : {std::array{1001, 1, 101}, std::array{1002, 2, 401}}) {
-        const std::shared_ptr<rpg::HeroActorData> hero = rpg::ActorData::CreatePlayerActor(uid, baseId, 5, std::nullopt);
+        const std::shared_ptr<rpg::HeroActorData> hero =
+            rpg::ActorData::CreatePlayerActor(uid, baseId, 5, std::nullopt);
         hero->SetProfessionId(jobId, false);
         battle->team.push_back(hero);
     }
-    battle->enemies = {rpg::ActorData::CreateNpcPlayerActor(9101, 9001, 3),
-                       rpg::ActorData::CreateNpcPlayerActor(9102, 9002, 3),
-                       rpg::ActorData::CreateNpcPlayerActor(9103, 9004, 3)};
+    battle->enemies = {rpg::ActorData::CreateNpcPlayerActor(9101, 9001, 1),
+                       rpg::ActorData::CreateNpcPlayerActor(9102, 9002, 1),
+                       rpg::ActorData::CreateNpcPlayerActor(9103, 9004, 1)};
     for (const auto* side : {&battle->team, &battle->enemies}) {
         for (const auto& actor : *side) {
             if (actor == nullptr || actor->AvatarData() == nullptr) {

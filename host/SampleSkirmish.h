@@ -29,11 +29,11 @@ public:
     static constexpr int kReadySeconds = 10;
 
     struct Summary {
-        int steps = 0;           // logic steps from the spawn to the end
-        int fightingSteps = 0;   // of which fighting
-        int deaths = 0;          // fighters dead at the end
-        int winner = -1;         // the side whose opponents are all down; -1 for none
-        std::uint64_t hash = 0;  // over every step's fixed-point positions and lives
+        int steps = 0;          // logic steps from the spawn to the end
+        int fightingSteps = 0;  // of which fighting
+        int deaths = 0;         // fighters dead at the end
+        int winner = -1;        // the side whose opponents are all down; -1 for none
+        std::uint64_t hash = 0; // over every step's fixed-point positions and lives
         bool finished = false;
     };
 

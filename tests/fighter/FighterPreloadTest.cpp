@@ -4,8 +4,11 @@
 #include "tests/fighter/FighterTest.h"
 
 #include "actors/HeroActorData.h"
+#include "actors/NpcActorData.h"
 #include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
+#include "skills/BattleBuff.h"
+#include "skills/FighterBuffManager.h"
 
 #include <gtest/gtest.h>
 
@@ -96,22 +99,32 @@ TEST_F(FighterPreloadTest, EachKindQueuesItsModelsControllerAndBornEffectOnce) {
     EXPECT_EQ(prepare.CacheEffectCnt(), 1u);
 }
 
-TEST_F(FighterPreloadTest, APassiveSkillIsRecordedWithTheFieldsStateFrameAndNothingIsReplayedYet) {
-    const auto fighter = Spawn(Actor(Kind::Npc, 7), 1);
-    battle->Recorder = std::make_shared<BattleRecorder>();
+TEST_F(FighterPreloadTest, PassiveSkillsAreRecordedWhenCastAndLeftToTheRecordsInAReplay) {
+    // The sample goblin carries the passive skill 1005.
+    const auto goblin = Spawn(ActorData::CreateNpcPlayerActor(70, 9002, 1), 1);
+    const auto recorder = std::make_shared<BattleRecorder>();
+    battle->Recorder = recorder;
     field->mCurrentStateFrame = 42;
-    battle->Recorder->RecordFighterPassiveSkill(*fighter, 1005);
-    ASSERT_EQ(battle->Recorder->Records().size(), 1u);
-    const BattleRecorder::Record& rec = battle->Recorder->Records()[0];
+    goblin->CheckPassiveSkill();
+    ASSERT_EQ(recorder->Records().size(), 1u);
+    const BattleRecorder::Record& rec = recorder->Records()[0];
     EXPECT_EQ(rec.mRecordType, static_cast<int>(BattleRecorder::RecordType::FighterPassiveSkill));
     EXPECT_EQ(rec.mStateFrame, 42);
     const auto* params = std::get_if<RecordParamFighterPassiveSkill>(&rec.mParams);
     ASSERT_NE(params, nullptr);
-    EXPECT_EQ(params->mFighterId, 7);
+    EXPECT_EQ(params->mFighterId, 70);
     EXPECT_EQ(params->mTeamSide, 1);
     EXPECT_EQ(params->mSkillId, 1005);
-    EXPECT_EQ(battle->Recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterPassiveSkill, fighter.get()), 0);
-    EXPECT_EQ(battle->Recorder->Records().size(), 1u);
+    ASSERT_NE(goblin->BuffMgr()->GetBuff(10061), nullptr) << "cast before it is recorded";
+
+    // A replay casts nothing itself and records nothing; its records apply nothing yet.
+    const auto replayed = Spawn(ActorData::CreateNpcPlayerActor(71, 9002, 1), 1);
+    battle->IsPlayRecord = true;
+    replayed->CheckPassiveSkill();
+    EXPECT_EQ(recorder->Records().size(), 1u);
+    EXPECT_EQ(replayed->BuffMgr()->GetBuff(10061), nullptr);
+    EXPECT_EQ(recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterPassiveSkill, replayed.get()), 0);
+    battle->IsPlayRecord = false;
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "actors/NpcActorData.h"
 #include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
+#include "fighter/FighterAi.h"
 #include "fighter/FighterState.h"
 #include "foundation/CommonUtil.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/ECoreEventType.h"
 #include "skills/BaseSkill.h"
+#include "skills/FighterSkillStateData.h"
 #include "skills/SkillManager.h"
+#include "tests/fixtures/EventRecorder.h"
 #include "tests/fixtures/LogCapture.h"
 
 #include "platform/engine/Object.h"
@@ -330,6 +334,60 @@ TEST_F(FighterRosterTest, ASummonGoneInItsOwnStepMakesTheNextOneMissThatStep) {
     EXPECT_EQ(owner->StateData().StateFrame(), before[2] + 1);
     Step();
     EXPECT_EQ(next->StateData().StateFrame(), before[0] + 1);
+}
+
+TEST_F(FighterRosterTest, EveryFighterStepsBeforeAnyAiAndNoAiRunsOutsideFighting) {
+    // Two fighters in reach of each other with the slash and the brand (reach 3); the first
+    // casts its brand at once.
+    const auto skilled = [](Kind kind, std::int64_t id) {
+        auto actor = Actor(kind, id);
+        actor->mSkillMgr = std::make_shared<SkillManager>(actor);
+        actor->mSkillMgr->InitializeSkill(std::vector<std::string>{"1001"}, std::vector<SkillParam>{{1003, 1, 100}});
+        return actor;
+    };
+    const auto caster = Spawn(skilled(Kind::Hero, 1), 0, {0, 0, 0});
+    const auto other = Spawn(skilled(Kind::Npc, 2), 1, {0, 0, 2});
+    for (const auto& fighter : {caster, other}) {
+        fighter->MaxSp = 100;
+        fighter->set_Sp(100.0f);
+        fighter->set_AIEnable(true);
+    }
+    caster->AI()->maxCnt = 0;
+    other->AI()->maxCnt = 99;
+    int otherFrameAtCast = -1;
+    rpgtest::EventRecorder events;
+    events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_FIGHTER_DO_SKILL, [&] {
+        otherFrameAtCast = other->StateData().StateFrame();
+        return std::string();
+    });
+
+    // Outside fighting every fighter steps, no AI decides.
+    int before = other->StateData().StateFrame();
+    Step(3);
+    EXPECT_EQ(other->StateData().StateFrame(), before + 3);
+    EXPECT_TRUE(caster->IsIdle() && other->IsIdle());
+    EXPECT_TRUE(events.Entries().empty());
+    EXPECT_TRUE(caster->AIEnable()) << "on, only not run";
+
+    // The first fighting step starts the fighting, which starts the skill's cooldown; then the
+    // caster is ready and the other one stands.
+    field->fighting = true;
+    Step();
+    ASSERT_TRUE(caster->IsFighting && other->IsFighting);
+    other->set_AIEnable(false);
+    for (const auto& fighter : {caster, other}) {
+        fighter->ForceIdle();
+        fighter->StateData().SkillStateData()->mNormalAttackCd = 0.0f;
+        fighter->StateData().SkillStateData()->mSkillCd = 0.0f;
+    }
+    events.Clear();
+    before = other->StateData().StateFrame();
+    Step();
+    ASSERT_EQ(events.Entries().size(), 1u);
+    EXPECT_EQ(caster->CurrentStateId(), static_cast<int>(FighterStateType::Attack));
+    // The caster is first in the field list, yet the one after it had its step before the cast.
+    EXPECT_EQ(otherFrameAtCast, before + 1);
+    EXPECT_EQ(roster->mBattleFieldFighters.front(), caster);
 }
 
 TEST_F(FighterRosterTest, TheTeardownGoesOnPastAFailureAndAViewDestroyedFromOutside) {
