@@ -340,6 +340,16 @@ void FighterManager::SortTeamFighters() {
     tempList.clear();
 }
 
+void FighterManager::SetPveMark() {
+    // A mark's layers may reach back into the roster: walk a copy.
+    const FighterList fighters = mAllFighters;
+    for (const std::shared_ptr<Fighter>& fighter : fighters) {
+        if (fighter != nullptr && fighter->IsTeamMember()) {
+            fighter->AddPveMark();
+        }
+    }
+}
+
 // --- camera support ---
 
 engine::Vector3 FighterManager::TeamFighterFocus() const {

@@ -85,6 +85,8 @@ public:
     void FindFightersByProfessionType(int proType, FighterList& list) const;
     // Ready orders 1, 2, 3 ... within each profession 0 to 5 in turn.
     void SortTeamFighters();
+    // Every friendly fighter takes its record's PvE mark.
+    void SetPveMark();
 
     // --- camera support ---
     // The centre of the box around the friendly fighters, one unit up; zero without any. A

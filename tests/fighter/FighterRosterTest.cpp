@@ -3,6 +3,7 @@
 // step's walk over a list that changes under it, and a teardown that meets failures.
 #include "tests/fighter/FighterTest.h"
 
+#include "actors/GvGMark.h"
 #include "actors/NpcActorData.h"
 #include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
@@ -207,6 +208,22 @@ TEST_F(FighterRosterTest, ReadyOrdersCountWithinEachProfessionAndTheSortKeepsEqu
         ids.push_back(fighter->Id());
     }
     EXPECT_EQ(ids, (std::vector<std::int64_t>{41, 40, 42, 43})) << "5, 3, 3, 1 with the 3s in roster order";
+}
+
+TEST_F(FighterRosterTest, TheFriendlyFightersTakeTheirPveMarks) {
+    // Mark 1 of the sample's "MarkCfg".
+    const auto marked = Actor(Kind::Hero, 1);
+    marked->SetPveMark(std::make_shared<GvGMark>(1, 2));
+    const auto enemy = Actor(Kind::Npc, 2);
+    enemy->SetPveMark(std::make_shared<GvGMark>(1, 2));
+    const auto hero = Spawn(marked, 0);
+    const auto plain = Spawn(Actor(Kind::Hero, 3), 0);
+    const auto foe = Spawn(enemy, 1);
+    roster->SetPveMark();
+    EXPECT_TRUE(hero->HasMarkNLayer(1, 2));
+    EXPECT_FALSE(hero->HasMarkNLayer(1, 3));
+    EXPECT_FALSE(plain->HasMarkNLayer(1, 1));
+    EXPECT_FALSE(foe->HasMarkNLayer(1, 1)) << "enemies take none";
 }
 
 TEST_F(FighterRosterTest, TheCameraFocusAndFacingOfEitherSide) {
