@@ -1,6 +1,8 @@
 #include "battle/BattlePrepareManager.h"
 
+#include "actors/ActorData.h"
 #include "foundation/Constants.h"
+#include "presentation/EffectData.h"
 #include "resources/ResourceMgr.h"
 #include "skills/Bullet.h"
 #include "skills/BuffData.h"
@@ -16,6 +18,18 @@ namespace {
 
 // Buffs cast by another buff are read with this gender, whatever the first caller's.
 constexpr std::int32_t kLinkedBuffGender = 2;
+
+const std::string kEffectPath = "Assets/Content/Prefabs/Effects";
+const std::string kModelPath = "Assets/Content/Prefabs/Models";
+const std::string kAnimatorPath = "Assets/Content/Prefabs/Animator";
+
+bool Has(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool Cached(const std::string& path, const std::string& name) {
+    return ResourceMgr::HasInstance() && ResourceMgr::Instance().HasAsset(path, name);
+}
 
 } // namespace
 
@@ -86,6 +100,35 @@ std::shared_ptr<BulletData> BattlePrepareManager::PopBulletData(std::int32_t id,
     return mBulletDataCache.at(id);
 }
 
+void BattlePrepareManager::PrecacheEffect(std::int32_t id) {
+    if (mEffectDataCache.find(id) != mEffectDataCache.end()) {
+        return;
+    }
+    const auto data = std::make_shared<EffectData>(id);
+    mEffectDataCache.emplace(id, data);
+    PrecacheAssets(kEffectPath, {data->effect});
+}
+
+void BattlePrepareManager::PrecacheModel(const std::string& name, std::int32_t actorType) {
+    std::vector<std::string>* list = nullptr;
+    switch (static_cast<ActorType>(actorType)) {
+    case ActorType::Hero: list = &mPrecacheHeroModels; break;
+    case ActorType::Fellow: list = &mPrecacheParterModels; break;
+    case ActorType::Monster: list = &mPrecacheMonsterModels; break;
+    case ActorType::Pet: list = &mPrecachePetModels; break;
+    default: return;
+    }
+    if (!Cached(kModelPath, name) && !Has(*list, name)) {
+        list->push_back(name);
+    }
+}
+
+void BattlePrepareManager::PrecacheAnimatorCtrl(const std::string& ctrlName) {
+    if (!ctrlName.empty() && !Cached(kAnimatorPath, ctrlName) && !Has(mPrecacheCtrls, ctrlName)) {
+        mPrecacheCtrls.push_back(ctrlName);
+    }
+}
+
 void BattlePrepareManager::PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames) {
     auto folder = std::find_if(mPrecacheAssets.begin(), mPrecacheAssets.end(),
                                [&](const auto& entry) { return entry.first == packageName; });
@@ -94,7 +137,7 @@ void BattlePrepareManager::PrecacheAssets(const std::string& packageName, const 
             std::find(folder->second.begin(), folder->second.end(), name) != folder->second.end()) {
             continue;
         }
-        if (ResourceMgr::HasInstance() && ResourceMgr::Instance().HasAsset(packageName, name)) {
+        if (Cached(packageName, name)) {
             continue;
         }
         if (folder == mPrecacheAssets.end()) {
@@ -112,8 +155,13 @@ engine::Ref<engine::GameObject> BattlePrepareManager::PopAssetGo(const std::stri
 
 void BattlePrepareManager::Clear() {
     mBulletDataCache.clear();
+    mEffectDataCache.clear();
     mBuffDataCache.clear();
     mPrecacheAssets.clear();
+    mPrecacheHeroModels.clear();
+    mPrecacheMonsterModels.clear();
+    mPrecacheParterModels.clear();
+    mPrecachePetModels.clear();
 }
 
 std::vector<std::int32_t> BattlePrepareManager::TimelineBuffIds(const BuffData& data) {

@@ -18,6 +18,7 @@ namespace rpg {
 
 class BuffData;
 class BulletData;
+class EffectData;
 
 // Main thread only. Keyed by id alone: the first precache of a buff fixes the gender and job of
 // its timeline for every later user.
@@ -44,8 +45,6 @@ public:
     void PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames);
     // A pooled instance of the asset, or none.
     engine::Ref<engine::GameObject> PopAssetGo(const std::string& path, const std::string& assetName);
-    // Empties the caches and the queued assets.
-    void Clear();
 
     [[nodiscard]] std::size_t CacheBuffCnt() const noexcept { return mBuffDataCache.size(); }
     [[nodiscard]] std::size_t CacheBulletCnt() const noexcept { return mBulletDataCache.size(); }
@@ -54,14 +53,34 @@ public:
     PrecacheAssetList() const noexcept {
         return mPrecacheAssets;
     }
+    // The effect row, read and cached once; its object name is queued in the effects folder
+    // (an empty name too).
+    void PrecacheEffect(std::int32_t id);
+    // The name joins the list of its actor type (hero 1, fellow 2, monster 3, pet 4; others are
+    // ignored) once, unless the models folder already holds it.
+    void PrecacheModel(const std::string& name, std::int32_t actorType);
+    // A name that is not empty joins the controllers once, unless the animator folder holds it.
+    void PrecacheAnimatorCtrl(const std::string& ctrlName);
+    // Empties the caches, the queued assets and the model lists.
+    void Clear();
+
+    [[nodiscard]] std::size_t CacheEffectCnt() const noexcept { return mEffectDataCache.size(); }
+
+    // Folders in order of first use, each with its queued names.
+    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
+    std::vector<std::string> mPrecacheHeroModels;
+    std::vector<std::string> mPrecacheMonsterModels;
+    std::vector<std::string> mPrecacheParterModels;
+    std::vector<std::string> mPrecachePetModels;
+    std::vector<std::string> mPrecacheCtrls;
 
 private:
     // The ids of the buffs the timeline's buff events cast, once each, in order.
     static std::vector<std::int32_t> TimelineBuffIds(const BuffData& data);
 
     std::map<std::int32_t, std::shared_ptr<BulletData>> mBulletDataCache;
+    std::map<std::int32_t, std::shared_ptr<EffectData>> mEffectDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
-    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
 };
 
 } // namespace rpg
