@@ -6,6 +6,7 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
 #include "fighter/Fighter.h"
+#include "fighter/FighterManager.h"
 #include "fighter/FighterState.h"
 #include "app/StepDownloadHelper.h"
 #include "foundation/CommonTool.h"
@@ -63,6 +64,7 @@ void ResetAllStatics() {
     // fighter
     Fighter::ResetInstanceID();
     FighterState::ResetStatics();
+    FightTeamMgr::ResetStatics();
     // battle
     BattleMgr::ResetStatics();
     BattleRandom::ResetStatics();

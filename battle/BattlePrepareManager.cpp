@@ -236,8 +236,8 @@ void BattlePrepareManager::QueueOnce(std::vector<std::string>& list, const std::
     AddOnce(list, name);
 }
 
-void BattlePrepareManager::PrecacheModel(const std::string& name, ActorType actorType) {
-    switch (actorType) {
+void BattlePrepareManager::PrecacheModel(const std::string& name, std::int32_t actorType) {
+    switch (static_cast<ActorType>(actorType)) {
     case ActorType::Hero: QueueOnce(mPrecacheHeroModels, kModelPath, name); break;
     case ActorType::Fellow: QueueOnce(mPrecacheParterModels, kModelPath, name); break;
     case ActorType::Monster: QueueOnce(mPrecacheMonsterModels, kModelPath, name); break;

@@ -21,7 +21,6 @@
 
 namespace rpg {
 
-enum class ActorType : int;
 class BuffData;
 class BulletData;
 class EffectData;
@@ -94,8 +93,9 @@ public:
 
     // --- asset queues ---
 
-    // Queued in the list of its actor type (hero, fellow, monster, pet) once, unless cached.
-    void PrecacheModel(const std::string& name, ActorType actorType);
+    // Queued in the list of its actor type (hero 1, fellow 2, monster 3, pet 4; others are
+    // ignored) once, unless empty or the models folder already holds it.
+    void PrecacheModel(const std::string& name, std::int32_t actorType);
     void PrecacheAnimatorCtrl(const std::string& ctrlName);
     void PrecacheUIPrefabs(const std::vector<std::string>& names);
     void PrecacheUIPrefab(const std::string& name);
@@ -131,16 +131,15 @@ public:
     void Clear();
 
     [[nodiscard]] const AssetQueue& PrecacheAssetList() const noexcept { return mPrecacheAssets; }
-    [[nodiscard]] const std::vector<std::string>& PrecacheHeroModels() const noexcept { return mPrecacheHeroModels; }
-    [[nodiscard]] const std::vector<std::string>& PrecacheMonsterModels() const noexcept {
-        return mPrecacheMonsterModels;
-    }
-    [[nodiscard]] const std::vector<std::string>& PrecacheParterModels() const noexcept {
-        return mPrecacheParterModels;
-    }
-    [[nodiscard]] const std::vector<std::string>& PrecachePetModels() const noexcept { return mPrecachePetModels; }
-    [[nodiscard]] const std::vector<std::string>& PrecacheCtrls() const noexcept { return mPrecacheCtrls; }
-    [[nodiscard]] const std::vector<std::string>& PrecacheUIPrefabList() const noexcept { return mPrecacheUIPrefabs; }
+
+    // The queues, read by the loads and by the views that fill them.
+    AssetQueue mPrecacheAssets;
+    std::vector<std::string> mPrecacheHeroModels;
+    std::vector<std::string> mPrecacheMonsterModels;
+    std::vector<std::string> mPrecacheParterModels;
+    std::vector<std::string> mPrecachePetModels;
+    std::vector<std::string> mPrecacheCtrls;
+    std::vector<std::string> mPrecacheUIPrefabs;
 
 private:
     // Takes one instance of each loaded name and hands it straight back, so the pool holds one.
@@ -152,13 +151,6 @@ private:
     std::map<std::int32_t, std::shared_ptr<EffectData>> mEffectDataCache;
     std::map<std::int32_t, std::shared_ptr<BulletData>> mBulletDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
-    AssetQueue mPrecacheAssets;
-    std::vector<std::string> mPrecacheHeroModels;
-    std::vector<std::string> mPrecacheMonsterModels;
-    std::vector<std::string> mPrecacheParterModels;
-    std::vector<std::string> mPrecachePetModels;
-    std::vector<std::string> mPrecacheCtrls;
-    std::vector<std::string> mPrecacheUIPrefabs;
     bool mIsLoading = false;
     int loadtaskCnt = 0;
     float loadingProgress = 0.4f;

@@ -134,4 +134,13 @@ void BattleRecorder::RecordFighterMove(const Fighter& fighter, const Fighter* ta
               RecordParamFighterMove{fighter.Id(), fighter.TeamSide(), target->Id(), target->TeamSide(), stopDist});
 }
 
+void BattleRecorder::RecordFighterPassiveSkill(const Fighter& fighter, std::int32_t skillId) {
+    AddRecord(fighter, RecordType::FighterPassiveSkill,
+              RecordParamFighterPassiveSkill{fighter.Id(), fighter.TeamSide(), skillId});
+}
+
+int BattleRecorder::ProcessFrameRecord(RecordType, const Fighter*) {
+    return 0;
+}
+
 } // namespace rpg

@@ -34,6 +34,12 @@ struct RecordParamFighterStartFighting {
     std::int32_t mTeamSide = 0;
 };
 
+struct RecordParamFighterPassiveSkill {
+    std::int64_t mFighterId = 0;
+    std::int32_t mTeamSide = 0;
+    std::int32_t mSkillId = 0;
+};
+
 struct RecordParamFighterMove {
     std::int64_t mFighterId = 0;
     std::int32_t mTeamSide = 0;
@@ -54,7 +60,8 @@ public:
         FighterPassiveSkill = 5,
     };
 
-    using RecordParams = std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove>;
+    using RecordParams = std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove,
+                                      RecordParamFighterPassiveSkill>;
 
     struct Record {
         // The current field's state value, 0 without a field.
@@ -71,6 +78,13 @@ public:
     void RecordFighterStartFighting(const Fighter& fighter);
     // Nothing without a target.
     void RecordFighterMove(const Fighter& fighter, const Fighter* target, float stopDist);
+    // A passive skill's buffs were cast.
+    void RecordFighterPassiveSkill(const Fighter& fighter, std::int32_t skillId);
+
+    // Applies the records of that type due at the current field state and frame, for that
+    // fighter when one is given, and returns how many it applied. No record is applied yet: a
+    // replay has no records to apply until records are read back.
+    int ProcessFrameRecord(RecordType expectedRecType, const Fighter* expectFighter);
 
     [[nodiscard]] const std::vector<Record>& Records() const noexcept { return mRecords; }
     [[nodiscard]] const std::vector<std::shared_ptr<ActorData>>& LeftActors() const noexcept { return mLeftActors; }
@@ -92,6 +106,8 @@ public:
     std::vector<Record> mRecords;
     std::vector<std::shared_ptr<ActorData>> mLeftActors;
     std::vector<std::shared_ptr<ActorData>> mRightActors;
+    // The replay shows the recorded sides swapped; nothing sets it.
+    bool SwapReplay = false;
 
 private:
     void AddRecord(const Fighter& fighter, RecordType type, RecordParams params);

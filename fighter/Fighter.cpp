@@ -416,7 +416,13 @@ void Fighter::OnFightingEnd() {
 void Fighter::CheckPassiveSkill() {
     const std::shared_ptr<BaseBattle> battle = Battle();
     // A replay takes the passive skills from its frame records, not from the record's skills.
-    if ((battle != nullptr && battle->IsPlayRecord) || mActor == nullptr || mActor->mSkillMgr == nullptr) {
+    if (battle != nullptr && battle->IsPlayRecord) {
+        if (const std::shared_ptr<BattleRecorder> recorder = battle->Recorder) {
+            recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterPassiveSkill, this);
+        }
+        return;
+    }
+    if (mActor == nullptr || mActor->mSkillMgr == nullptr) {
         return;
     }
     // A cast may change the record's skills or drop them: walk by index, reading the list again,
@@ -432,6 +438,9 @@ void Fighter::CheckPassiveSkill() {
         for (std::size_t b = 0; b < skill->mBuffList.size(); ++b) {
             const std::shared_ptr<BuffData> buff = skill->mBuffList[b];
             CastBuff(skill, buff);
+        }
+        if (BattleRecorder* recorder = RecordingRecorder(Battle())) {
+            recorder->RecordFighterPassiveSkill(*this, skill->Id());
         }
     }
 }

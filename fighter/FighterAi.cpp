@@ -2,6 +2,7 @@
 
 #include "actors/ActorData.h"
 #include "battle/BaseBattle.h"
+#include "battle/BattleRecorder.h"
 #include "fighter/Fighter.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/GlobalConfig.h"
@@ -34,6 +35,10 @@ void FighterAi::Update(float) {
     const std::shared_ptr<BaseBattle> battle = owner.Battle();
     if (battle != nullptr && battle->IsPlayRecord) {
         // The recorder applies the fighter's recorded moves and skills of this frame.
+        if (const std::shared_ptr<BattleRecorder> recorder = battle->Recorder) {
+            recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterMove, &owner);
+            recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterSkill, &owner);
+        }
         return;
     }
     std::shared_ptr<BaseSkill> skill;

@@ -20,7 +20,7 @@ public:
     [[nodiscard]] int NextSelectAttack() const noexcept { return mNextSelectAttack; }
     // One decision while enabled: after maxCnt normal attacks the next slot's skill when it can
     // start (paid for, the slot advanced, event 109), else a normal attack. A replayed battle
-    // decides nothing: its records drive the fighter.
+    // decides nothing: the recorder applies the fighter's recorded moves, then skills, of the step.
     void Update(float deltaTime);
     // Slot 1 next, count 0.
     void Reset() noexcept;

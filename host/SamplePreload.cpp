@@ -63,13 +63,13 @@ void StartSamplePreload() {
     }
     prepare.PrecacheEffects(effects);
     // A monster queues its model only; fellows and pets queue their controllers too.
-    prepare.PrecacheModel("Npc_Wolf", rpg::ActorType::Monster);
+    prepare.PrecacheModel("Npc_Wolf", static_cast<std::int32_t>(rpg::ActorType::Monster));
 
     std::string queue;
     for (const auto& [folder, names] : prepare.PrecacheAssetList()) {
         queue += "; " + folder + ": " + Listed(names);
     }
-    queue += "; monster models: " + Listed(prepare.PrecacheMonsterModels());
+    queue += "; monster models: " + Listed(prepare.mPrecacheMonsterModels);
     Print("preload: " + std::to_string(prepare.CacheBuffCnt()) + " buffs, " + std::to_string(prepare.CacheEffectCnt()) +
           " effect rows cached" + queue);
 

@@ -1,5 +1,6 @@
 #include "host/SampleStartup.h"
 
+#include "host/SampleSkirmish.h"
 #include "host/SampleTeam.h"
 
 #include "actors/ActorData.h"
@@ -225,6 +226,11 @@ GameServerTarget& GameServer() {
     return target;
 }
 
+int& BattleSeed() {
+    static int seed = 0;
+    return seed;
+}
+
 // A fresh connection key for this run: 16 printable characters from the system's random source.
 std::string MakeAesKey() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -284,6 +290,10 @@ void SampleStartup::FailStep(const std::string& what) {
 
 void SampleStartup::SetGameServer(GameServerTarget target) {
     GameServer() = std::move(target);
+}
+
+void SampleStartup::SetBattleSeed(int seed) {
+    BattleSeed() = seed;
 }
 
 void SampleStartup::Start() {
@@ -398,6 +408,10 @@ engine::Routine SampleStartup::ReportScene() {
         std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*m_battleScene).c_str());
     }
     std::fflush(stdout);
+    m_skirmish = std::make_unique<SampleSkirmish>(true);
+    if (!m_skirmish->Begin(BattleSeed())) {
+        m_skirmish.reset();
+    }
 }
 
 void SampleStartup::StartMusic() {
@@ -472,6 +486,7 @@ void SampleStartup::Update() {
         FailStep("the scene " + sceneName + " could not be loaded");
     }
     WaitForGameServer();
+    if (m_skirmish) m_skirmish->Frame();
     if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const double now = engine::Time::timeAsDouble();
@@ -504,6 +519,7 @@ void SampleStartup::StopListening() {
 }
 
 void SampleStartup::OnDestroy() {
+    m_skirmish.reset();
     if (m_battleScene) {
         m_battleScene->Dispose();
         m_battleScene.reset();
@@ -516,6 +532,10 @@ void SampleStartup::OnDestroy() {
 
 // As the root object will: the settings are saved when the application quits.
 void SampleStartup::OnApplicationQuit() {
+    if (m_skirmish && !m_skirmish->Result().finished) {
+        std::printf("rpg-host: %s\n", m_skirmish->SummaryLine().c_str());
+        std::fflush(stdout);
+    }
     if (m_lua) {
         const auto report = m_lua->DoString<std::string>("return GameServerSample and GameServerSample.Report()");
         if (report.ok()) std::printf("rpg-host: %s\n", report.value().c_str());

@@ -9,6 +9,8 @@
 // errors logged during that step, is kept for the host (LaunchFailure), which ends the run.
 #pragma once
 
+#include "host/SampleSkirmish.h"
+
 #include "foundation/EventMgr.h"
 
 #include "platform/lua/State.h"
@@ -58,6 +60,9 @@ public:
 
     // Set by the host before the first scene; an empty host leaves the game server out.
     static void SetGameServer(GameServerTarget target);
+    // The seed of the sample skirmish's battle, set by the host before the first scene (0 lets
+    // the battle draw one).
+    static void SetBattleSeed(int seed);
 
     void Start() override;
     void Update() override;
@@ -88,6 +93,8 @@ private:
 
     std::unique_ptr<luabind::State> m_lua;
     bool m_sessionRunning = false;
+    // Once the battle scene is in.
+    std::unique_ptr<SampleSkirmish> m_skirmish;
 
     std::vector<std::string> m_sounds;
     // Loads the scene as a battle does, and keeps what it found for the report.

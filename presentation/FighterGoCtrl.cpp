@@ -2,6 +2,8 @@
 
 #include "actors/ActorData.h"
 #include "actors/AvatarData.h"
+#include "actors/HeroActorData.h"
+#include "battle/BattlePrepareManager.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ConfigMgr.h"
@@ -49,6 +51,33 @@ void Dispatch(int id, const std::shared_ptr<Fighter>& fighter) {
 } // namespace
 
 // --- loading ---
+
+void FighterGoCtrl::ParseLoad() {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    if (mIsLoaded || fighter == nullptr || fighter->Actor() == nullptr) {
+        return;
+    }
+    const ActorData& actor = *fighter->Actor();
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    const auto* hero = dynamic_cast<const HeroActorData*>(&actor);
+    if (fighter->IsHero() && hero != nullptr && hero->PartResList() && !hero->PartResList()->empty()) {
+        for (const auto& [part, name] : *hero->PartResList()) {
+            prepare.PrecacheModel(name, actor.IActorType());
+        }
+        prepare.PrecacheAnimatorCtrl(actor.AnimCtrlName());
+    } else {
+        const std::shared_ptr<AvatarData> avatar = actor.AvatarData();
+        if (avatar != nullptr && !avatar->templateName.empty()) {
+            prepare.PrecacheModel(avatar->templateName, actor.IActorType());
+        }
+        if (!fighter->IsHero() && (fighter->IsFellow() || fighter->IsPet())) {
+            prepare.PrecacheAnimatorCtrl(actor.AnimCtrlName());
+        }
+    }
+    if (fighter->mBornEffectId > 0) {
+        prepare.PrecacheEffect(fighter->mBornEffectId);
+    }
+}
 
 void FighterGoCtrl::Load() {
     const std::shared_ptr<rpg::Fighter> fighter = Fighter();

@@ -36,6 +36,10 @@ public:
     void set_Fighter(const std::shared_ptr<rpg::Fighter>& value) { mFighter = value; }
 
     // --- loading ---
+    // Nothing once loaded or without a fighter: the battle preparation queues the fighter's
+    // models (a hero's parts when it has them, else the avatar model), the controller of a hero
+    // with parts, a fellow or a pet, and the born effect.
+    void ParseLoad();
     // Nothing once loaded or without a fighter; the avatar model from the pool, attached, and the
     // controller of a fellow or a pet applied.
     void Load();

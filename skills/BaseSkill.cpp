@@ -170,6 +170,11 @@ void BaseSkill::Dispose() {
         buffData->Dispose();
     }
     mBuffList.clear();
+    mSummonActorInsts.clear();
+}
+
+void BaseSkill::AddSummonActor(const std::shared_ptr<Fighter>& summon) {
+    mSummonActorInsts.push_back(summon);
 }
 
 std::string BaseSkill::SkillName() const {
@@ -205,6 +210,9 @@ void BaseSkill::Prepare(const Fighter& owner) {
     if (mSkillData == nullptr) {
         return;
     }
+    // The summons the roster makes before the battle come from here.
+    ClearAssetLists();
+    ParseSkillData();
     BattlePrepareManager::Instance().PrecacheBuffs(&mSkillData->buffIds, owner.Gender(), owner.ProfType(),
                                                    owner.JobStage(), owner.JobBranch());
 }

@@ -84,6 +84,11 @@ public:
     [[nodiscard]] float Duration() const noexcept;
     [[nodiscard]] const std::vector<ValType>& SummonActors() const noexcept { return mSummonNpcs; }
     [[nodiscard]] const std::vector<ValType>& SummonBosses() const noexcept { return mSummonBosses; }
+    // The fighters made for this skill's summons, held weakly: the record outlives the battle.
+    void AddSummonActor(const std::shared_ptr<Fighter>& summon);
+    [[nodiscard]] const std::vector<std::weak_ptr<Fighter>>& SummonActorInsts() const noexcept {
+        return mSummonActorInsts;
+    }
 
     std::shared_ptr<SkillData> mSkillData;
     std::int32_t mSkillLv = 0;
@@ -96,6 +101,7 @@ public:
     bool IsSingSkill = false;           // timelines are not scaled by attack speed
     std::vector<ValType> mSummonNpcs;   // id: NPC id, val: position value
     std::vector<ValType> mSummonBosses; // likewise, for a boss owner
+    std::vector<std::weak_ptr<Fighter>> mSummonActorInsts;
     bool mbDisposed = false;
     std::string mEventFileName;
     bool mIsEnhance = false;

@@ -29,6 +29,10 @@ using Ids = std::vector<std::int32_t>;
 using Names = std::vector<std::string>;
 using Prepare = BattlePrepareManager;
 
+std::int32_t Type(ActorType type) {
+    return static_cast<std::int32_t>(type);
+}
+
 // A float's bits, so that progress values compare exactly.
 std::string Bits(float value) {
     return std::to_string(std::bit_cast<std::uint32_t>(value));
@@ -319,12 +323,12 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
     prepare.PrecacheAssets(kOtherPath, {"Crate"});
     prepare.PrecacheEffects({502, 501});
     prepare.PrecacheAssets(kOtherPath, {"Crate", "Missing2"});
-    prepare.PrecacheModel("Cat", ActorType::Pet);
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
-    prepare.PrecacheModel("Fairy", ActorType::Fellow);
-    prepare.PrecacheModel("Hero", ActorType::Hero);
-    prepare.PrecacheModel("Hero", ActorType::None);
+    prepare.PrecacheModel("Cat", Type(ActorType::Pet));
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
+    prepare.PrecacheModel("Fairy", Type(ActorType::Fellow));
+    prepare.PrecacheModel("Hero", Type(ActorType::Hero));
+    prepare.PrecacheModel("Hero", Type(ActorType::None));
     prepare.PrecacheUIPrefabs({"Hud", "", "Hud"});
     prepare.PrecacheAnimatorCtrl("Wolf");
     prepare.PrecacheAnimatorCtrl("");
@@ -345,9 +349,9 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
         EXPECT_EQ(std::make_pair(task->assetPath, task->assetNames), expected[i]) << i;
     }
     EXPECT_TRUE(prepare.PrecacheAssetList().empty());
-    EXPECT_TRUE(prepare.PrecacheCtrls().empty());
-    EXPECT_TRUE(prepare.PrecacheUIPrefabList().empty());
-    EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
+    EXPECT_TRUE(prepare.mPrecacheCtrls.empty());
+    EXPECT_TRUE(prepare.mPrecacheUIPrefabs.empty());
+    EXPECT_TRUE(prepare.mPrecacheMonsterModels.empty());
 
     ASSERT_TRUE(PumpUntil([this] { return events.Count(ECoreEventType::EID_PREPARE_LOAD_OK) > 0 && Loaded(); }));
     ASSERT_EQ(events.Entries().size(), 9u);
@@ -370,20 +374,20 @@ TEST_F(BattlePrepareLoadTest, TasksGoOutInOrderAndReportProgressInEqualSingleSte
     }
     // Cached now, so queued no more.
     prepare.PrecacheEffects({501});
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
     prepare.PrecacheAnimatorCtrl("Wolf");
     prepare.PrecacheUIPrefab("Hud");
     EXPECT_TRUE(prepare.PrecacheAssetList().empty());
-    EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
-    EXPECT_TRUE(prepare.PrecacheCtrls().empty());
-    EXPECT_TRUE(prepare.PrecacheUIPrefabList().empty());
+    EXPECT_TRUE(prepare.mPrecacheMonsterModels.empty());
+    EXPECT_TRUE(prepare.mPrecacheCtrls.empty());
+    EXPECT_TRUE(prepare.mPrecacheUIPrefabs.empty());
 }
 
 TEST_F(BattlePrepareLoadTest, ThreeTasksStepFromPointFourToPointNine) {
     Prepare& prepare = Manager();
     prepare.PrecacheEffects({501});
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
-    prepare.PrecacheModel("Cat", ActorType::Pet);
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
+    prepare.PrecacheModel("Cat", Type(ActorType::Pet));
     prepare.StartLoad();
     ASSERT_TRUE(PumpUntil([this] { return events.Count(ECoreEventType::EID_PREPARE_LOAD_OK) > 0; }));
     const float step = 0.5f / 3.0f;
@@ -404,13 +408,13 @@ TEST_F(BattlePrepareLoadTest, ThreeTasksStepFromPointFourToPointNine) {
 TEST_F(BattlePrepareLoadTest, ACompletionAfterClearOnlyPoolsItsObject) {
     Prepare& prepare = Manager();
     prepare.PrecacheEffects({501, 502});
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
     prepare.StartLoad();
     ASSERT_EQ(prepare.LoadTaskCnt(), 2);
     // The battle is disposed before its loads answer; the next one queues its own.
     prepare.Clear();
     EXPECT_FALSE(prepare.IsLoading());
-    prepare.PrecacheModel("Hero", ActorType::Hero);
+    prepare.PrecacheModel("Hero", Type(ActorType::Hero));
     // Were a stale answer counted, 326 would come with the first of them, before the hero.
     rpgtest::EventRecorder heroAtDone;
     heroAtDone.Listen<bool>(ECoreEventType::EID_PREPARE_LOAD_OK, [] {
@@ -450,21 +454,21 @@ TEST_F(BattlePrepareLoadTest, ACompletionAfterClearOnlyPoolsItsObject) {
 TEST_F(BattlePrepareLoadTest, ClearKeepsTheControllerAndUIListsForTheNextLoad) {
     Prepare& prepare = Manager();
     prepare.PrecacheEffects({501});
-    prepare.PrecacheModel("Wolf", ActorType::Monster);
-    prepare.PrecacheModel("Hero", ActorType::Hero);
-    prepare.PrecacheModel("Fairy", ActorType::Fellow);
-    prepare.PrecacheModel("Cat", ActorType::Pet);
+    prepare.PrecacheModel("Wolf", Type(ActorType::Monster));
+    prepare.PrecacheModel("Hero", Type(ActorType::Hero));
+    prepare.PrecacheModel("Fairy", Type(ActorType::Fellow));
+    prepare.PrecacheModel("Cat", Type(ActorType::Pet));
     prepare.PrecacheAnimatorCtrl("Wolf");
     prepare.PrecacheUIPrefab("Hud");
     prepare.Clear();
     EXPECT_TRUE(prepare.PrecacheAssetList().empty());
-    EXPECT_TRUE(prepare.PrecacheHeroModels().empty());
-    EXPECT_TRUE(prepare.PrecacheMonsterModels().empty());
-    EXPECT_TRUE(prepare.PrecacheParterModels().empty());
-    EXPECT_TRUE(prepare.PrecachePetModels().empty());
+    EXPECT_TRUE(prepare.mPrecacheHeroModels.empty());
+    EXPECT_TRUE(prepare.mPrecacheMonsterModels.empty());
+    EXPECT_TRUE(prepare.mPrecacheParterModels.empty());
+    EXPECT_TRUE(prepare.mPrecachePetModels.empty());
     EXPECT_EQ(prepare.CacheEffectCnt(), 0u);
-    EXPECT_EQ(prepare.PrecacheCtrls(), Names{"Wolf"});
-    EXPECT_EQ(prepare.PrecacheUIPrefabList(), Names{"Hud"});
+    EXPECT_EQ(prepare.mPrecacheCtrls, Names{"Wolf"});
+    EXPECT_EQ(prepare.mPrecacheUIPrefabs, Names{"Hud"});
     prepare.StartLoad();
     EXPECT_EQ(prepare.LoadTaskCnt(), 2);
     ASSERT_TRUE(PumpUntil([this] { return events.Count(ECoreEventType::EID_PREPARE_LOAD_OK) == 1; }));
@@ -497,7 +501,7 @@ TEST_F(BattlePrepareLoadTest, ListenersMayClearDestroyOrReloadThePreparation) {
         events.Clear();
         Cache().ClearAllResource();
         Manager().PrecacheEffects({501});
-        Manager().PrecacheModel("Wolf", ActorType::Monster);
+        Manager().PrecacheModel("Wolf", Type(ActorType::Monster));
         bool acted = false;
         const auto once = [&acted, &c](const auto&) {
             if (!acted) {

@@ -108,6 +108,8 @@ TEST_F(PeerSessionTest, AStalledPeerLosesTheHeartbeatAndThePolicyReconnects) {
     ASSERT_TRUE(FramesUntil([&] { return results.size() >= 2; }, 0.5f));
     EXPECT_FALSE(results[0].connected);
     EXPECT_TRUE(results[1].connected);
+    // The peer's thread counts the accept on its own time: the client may see the connect first.
+    EXPECT_TRUE(FramesUntil([&] { return peer->ledger().Get().connections == 2; }));
     EXPECT_EQ(peer->ledger().Get().connections, 2);
 }
 
