@@ -89,8 +89,7 @@ std::shared_ptr<FighterStatistics> BattleStatistics::GetFighterStatistics(const 
         return FindOrAdd(pet ? mEnemyPetStatistics : mEnemyStatistics, *fighter, mBeginFrame);
     case static_cast<int>(eTeamType::Friend):
         return FindOrAdd(pet ? mFriendPetStatistics : mFriendStatistics, *fighter, mBeginFrame);
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

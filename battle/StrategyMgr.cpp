@@ -94,7 +94,7 @@ bool StrategyMgr::ReadAntiNatureCfg(const ConfigTable* table) {
         std::optional<std::map<int, int>> anti;
         std::optional<std::map<int, int>> add;
         const std::pair<std::string_view, std::optional<std::map<int, int>>*> cells[] = {{kAntiNature, &anti},
-                                                                                       {kNatureAttribute, &add}};
+                                                                                         {kNatureAttribute, &add}};
         for (const auto& [column, values] : cells) {
             const std::optional<std::string_view> cell = row.TryGetValue(column);
             if (!cell) {
@@ -153,14 +153,14 @@ void StrategyMgr::GetAllAntiVals(const Fighter& caster, const Fighter& target, f
         float configured = 0.0f;
         GetAddAntiAttr(casterNature, kNatureDamagePercent + k, configured);
         const float damage =
-            configured + ((casterActor != nullptr ? casterActor->GetAdditionalAttrPercent(kNatureDamagePercent + k)
-                                                  : 0.0f) +
-                          caster.GetBuffFunctionValue(kNatureChangeValue + k));
+            configured +
+            ((casterActor != nullptr ? casterActor->GetAdditionalAttrPercent(kNatureDamagePercent + k) : 0.0f) +
+             caster.GetBuffFunctionValue(kNatureChangeValue + k));
         GetAddAntiAttr(targetNature, kNatureAntiDamagePercent + k, configured);
         float resistance =
-            configured + ((targetActor != nullptr ? targetActor->GetAdditionalAttrPercent(kNatureAntiDamagePercent + k)
-                                                  : 0.0f) +
-                          target.GetBuffFunctionValue(kAntiNatureChangeValue + k));
+            configured +
+            ((targetActor != nullptr ? targetActor->GetAdditionalAttrPercent(kNatureAntiDamagePercent + k) : 0.0f) +
+             target.GetBuffFunctionValue(kAntiNatureChangeValue + k));
         resistance = engine::Mathf::Max(resistance, 0.0f);
         float counter = 0.0f;
         GetAntiVals(targetNature, k + 1, counter);

@@ -45,7 +45,8 @@ public:
             if (fighter == nullptr) {
                 return false;
             }
-            fighter->SyncPosition({-10.0f + 0.7f * static_cast<float>(i % 10), 0.0f, 2.0f + 0.9f * static_cast<float>(i / 10)});
+            fighter->SyncPosition(
+                {-10.0f + 0.7f * static_cast<float>(i % 10), 0.0f, 2.0f + 0.9f * static_cast<float>(i / 10)});
             fighters.push_back(fighter);
             lives.push_back(fighter->Life());
         }
@@ -106,4 +107,3 @@ void BM_SelectTargetsByRules(benchmark::State& state) {
 BENCHMARK(BM_SelectTargetsByRules)->Arg(3)->Arg(0);
 
 } // namespace
-

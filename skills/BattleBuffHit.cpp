@@ -25,8 +25,7 @@ void BattleBuff::PerformBullteAttackInfo(const std::shared_ptr<SkillActionAttack
     EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_Fighter_Attack, owner));
     hurtTimes = WrapAdd(hurtTimes, 1);
     if (bulletTarget != nullptr) {
-        mHitFighterInfoList.push_back(
-            std::make_shared<SkillHitFighterInfo>(owner, bulletTarget, BuffId(), attackInfo));
+        mHitFighterInfoList.push_back(std::make_shared<SkillHitFighterInfo>(owner, bulletTarget, BuffId(), attackInfo));
     }
     // The records' marks, functions and damage join here with the hit step; a buff stopped
     // before its first record ends the walk without the sound.

@@ -42,7 +42,8 @@ public:
 
     // "distance:frames" pieces separated by ";", one slot per piece, empty pieces included; a
     // piece that does not split into exactly two parts gives distance 0 and 0 frames.
-    static void ParseHurtFrames(std::string_view text, std::vector<float>& hurtDist, std::vector<std::int32_t>& hurtFrames);
+    static void ParseHurtFrames(std::string_view text, std::vector<float>& hurtDist,
+                                std::vector<std::int32_t>& hurtFrames);
 
     std::int32_t id = 0;
     EffectFollowType followType = EffectFollowType::Effect_Follow_None;

@@ -45,12 +45,12 @@ void SkillHitRange::Set(const Fighter& caster, const Fighter& target, const Skil
     case SkillRangeType::RangeType_Position: {
         const std::shared_ptr<BaseSkill> skill = attackInfo.skill.lock();
         const float reach = skill != nullptr ? skill->GetSkillDist(caster.ProfType()) : 0.0f;
-        mCenter = caster.TransformPoint(engine::Vector3(0.0f, attackInfo.rangeOffsetY, attackInfo.rangeOffsetX + reach));
+        mCenter =
+            caster.TransformPoint(engine::Vector3(0.0f, attackInfo.rangeOffsetY, attackInfo.rangeOffsetX + reach));
         mForward = caster.Forward();
         break;
     }
-    default:
-        return;
+    default: return;
     }
     if (attackInfo.normalizeRangeDir) {
         if (const std::shared_ptr<BattleField> field = caster.CurrentBattleField()) {

@@ -54,8 +54,7 @@ bool SkillSelectHelper::CheckFighter(const std::shared_ptr<Fighter>& selfFighter
     return selectRule != static_cast<int>(Target_Select_Rule::Target_Select_Self) || fighter == selfFighter;
 }
 
-int SkillSelectHelper::CompareByDistance(const Fighter* selfFighter, const Fighter& fighter1,
-                                         const Fighter& fighter2) {
+int SkillSelectHelper::CompareByDistance(const Fighter* selfFighter, const Fighter& fighter1, const Fighter& fighter2) {
     // Without an asking fighter both count as equally near.
     float d1 = 0.0f;
     float d2 = 0.0f;
@@ -105,8 +104,7 @@ int SkillSelectHelper::CompareFighterByRule(const std::shared_ptr<Fighter>& self
             key = -PreferLower(fighter1->MaxLife, fighter2->MaxLife);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return key != 0 ? key : CompareByDistance(selfFighter.get(), *fighter1, *fighter2);
 }

@@ -45,13 +45,13 @@ class NatureAndStatisticsTest : public rpgtest::FighterTest {};
 
 TEST_F(NatureAndStatisticsTest, NatureBonusPerElementAndInAll) {
     StrategyMgr& natures = StrategyMgr::Instance();
-    const auto table = NatureTable("1,,74:5000\n"                                  // fire damage 0.5
-                                   "2,4:20000,84:1000\n"                           // fire resistance 0.1
-                                   "3,4:20000,84:-3000\n"                          // a negative resistance
-                                   "5,4:20000,84:6000\n"                           // resistance above damage
-                                   "6,4:1000;2:1000,84:1000\n"                     // countered weakly
-                                   "8,,71:10000;72:10000;73:10000;74:10000\n"      // four elements
-                                   "9,1:10000;2:10000;3:10000;4:10000,\n");        // countered by all four
+    const auto table = NatureTable("1,,74:5000\n"                             // fire damage 0.5
+                                   "2,4:20000,84:1000\n"                      // fire resistance 0.1
+                                   "3,4:20000,84:-3000\n"                     // a negative resistance
+                                   "5,4:20000,84:6000\n"                      // resistance above damage
+                                   "6,4:1000;2:1000,84:1000\n"                // countered weakly
+                                   "8,,71:10000;72:10000;73:10000;74:10000\n" // four elements
+                                   "9,1:10000;2:10000;3:10000;4:10000,\n");   // countered by all four
     ASSERT_TRUE(natures.ReadAntiNatureCfg(table.get()));
     struct Row {
         int caster, target;
@@ -155,6 +155,23 @@ TEST_F(NatureAndStatisticsTest, StatisticsEntriesBySideAndPets) {
     EXPECT_TRUE(statistics->mFriendStatistics->empty()) << "a new start empties the lists";
 }
 
+TEST_F(NatureAndStatisticsTest, FightingStartBindsPlayersPetsAndBossesToTheirEntries) {
+    const auto hero = Spawn(Actor(Kind::Hero, 1), 0);
+    const auto pet = Spawn(Actor(Kind::Pet, 2), 0);
+    const auto monster = Spawn(Actor(Kind::Npc, 3), 1);
+    const auto clone = Spawn(Actor(Kind::Fellow, 4), 0);
+    clone->bIsCloned = true;
+    battle->StartStatistics();
+    field->fighting = true;
+    Step();
+    const std::shared_ptr<BattleStatistics>& statistics = battle->BattleStatistics;
+    EXPECT_EQ(hero->Statistics(), statistics->GetFighterStatistics(hero));
+    EXPECT_EQ(pet->Statistics(), statistics->GetPetStatistics(2, 0));
+    EXPECT_NE(pet->Statistics(), nullptr);
+    EXPECT_EQ(monster->Statistics(), nullptr);
+    EXPECT_EQ(clone->Statistics(), nullptr);
+}
+
 TEST_F(NatureAndStatisticsTest, StatHitInfoCountsBySkillTypeAndRoundsHalfToEven) {
     const auto caster = Spawn(Actor(Kind::Hero, 1), 0);
     const auto target = Spawn(Actor(Kind::Npc, 2), 1);
@@ -254,7 +271,8 @@ TEST_F(NatureAndStatisticsTest, LinkPointsAreDirectChildrenOfTheModel) {
                         {"none", {2.0f, 0.0f, 3.0f}}};
     for (const Row& row : rows) {
         const engine::Vector3 got = ctrl->GetPosByLink(row.name);
-        EXPECT_TRUE(LogicTransform::Near(got, row.expected, 1e-5f)) << row.name << " " << got.x << "," << got.y << "," << got.z;
+        EXPECT_TRUE(LogicTransform::Near(got, row.expected, 1e-5f))
+            << row.name << " " << got.x << "," << got.y << "," << got.z;
     }
     ctrl->DoBeHitEffect(0, fighter); // nothing for id 0
 }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -77,6 +78,9 @@ TEST_F(BulletTest, HurtFramesFollowTheDistanceAndTheFlightDurationEndsTheBullet)
     CustomRow(901, "3:6;6:9;", 0.5f); // a trailing ";": a last slot of distance 0
     CustomRow(902, "3:6;6:9", 0.2f);  // 6 frames of life, 9 hurt frames
     CustomRow(903, "3:6;6:9", 0.3f);  // 9 frames of life, 9 hurt frames
+    // Lives that truncate through the checked helper: NaN gives 0 frames, a huge one saturates.
+    CustomRow(905, "3:6;6:9", std::numeric_limits<float>::quiet_NaN());
+    CustomRow(906, "3:6;6:9", 1e30f);
     struct Row {
         const char* what;
         std::int32_t bullet;
@@ -95,10 +99,12 @@ TEST_F(BulletTest, HurtFramesFollowTheDistanceAndTheFlightDurationEndsTheBullet)
         {"life below the hurt frames", 902, 7.0f, true, 0, 6},
         {"life equal to the hurt frames", 903, 7.0f, true, 9, 9},
         {"missing row", 999, 5.0f, true, 1, 1},
+        {"NaN life: gone in the first step", 905, 7.0f, true, 0, 1},
+        {"huge life: saturated", 906, 7.0f, true, 9, 9},
     };
-    float lane = -15.0f;
+    float lane = -16.5f;
     for (const Row& row : rows) {
-        lane += 3.0f;
+        lane += 2.5f;
         const auto caster = Unit(0, {lane, 0.0f, -8.0f});
         const auto target = Unit(1, {lane, 0.0f, -8.0f + row.distance});
         if (!row.view) {

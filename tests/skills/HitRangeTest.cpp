@@ -52,12 +52,12 @@ struct Candidate {
 class HitRangeTest : public rpgtest::FighterTest {
 protected:
     std::shared_ptr<Fighter> Make(const Candidate& c) {
-        const auto fighter = Spawn(std::make_shared<RankActor>(++nextId, c.profession, c.positionValue, c.modelSize),
-                                   1, {c.x, 0.0f, 0.0f}, c.maxLife);
+        const auto fighter = Spawn(std::make_shared<RankActor>(++nextId, c.profession, c.positionValue, c.modelSize), 1,
+                                   {c.x, 0.0f, 0.0f}, c.maxLife);
         fighter->set_Life(c.life);
         for (int i = 0; i < c.negatives; ++i) {
-            auto data = std::make_shared<BuffFunctionData>(0, 1.0f, 0.0f, 5.0f, 0.0f, std::vector<std::int32_t>{},
-                                                           0.0f, "");
+            auto data =
+                std::make_shared<BuffFunctionData>(0, 1.0f, 0.0f, 5.0f, 0.0f, std::vector<std::int32_t>{}, 0.0f, "");
             data->buffType = static_cast<int>(BattleBuffType::Negative);
             auto event = std::make_shared<DurationFunctionEvent>(data);
             event->mTotalFrame = 100;
@@ -90,16 +90,24 @@ TEST_F(HitRangeTest, RulesRankByKeyThenByDistanceTermsProfessionAndPosition) {
         // 4 - 0 against 4.84 - 1: the squared distance less the sizes, not a distance.
         {"distance less sizes", 0, {{.x = 2.0f}, {.x = 2.2f, .modelSize = 1.0f}}, 1},
         {"rule 3 least life", 3, {{.x = 1.0f, .life = 500}, {.x = 5.0f, .life = 300}}, 1},
-        {"rule 3 equal life, lower maximum", 3,
-         {{.x = 1.0f, .life = 500, .maxLife = 1000}, {.x = 5.0f, .life = 500, .maxLife = 800}}, 1},
+        {"rule 3 equal life, lower maximum",
+         3,
+         {{.x = 1.0f, .life = 500, .maxLife = 1000}, {.x = 5.0f, .life = 500, .maxLife = 800}},
+         1},
         {"rule 13 most life", 13, {{.x = 1.0f, .life = 300}, {.x = 5.0f, .life = 500}}, 1},
-        {"rule 13 equal life, higher maximum", 13,
-         {{.x = 1.0f, .life = 500, .maxLife = 800}, {.x = 5.0f, .life = 500, .maxLife = 1000}}, 1},
+        {"rule 13 equal life, higher maximum",
+         13,
+         {{.x = 1.0f, .life = 500, .maxLife = 800}, {.x = 5.0f, .life = 500, .maxLife = 1000}},
+         1},
         // Ratios 0.3 and 0.95 are both 0 in integer division: life alone decides.
-        {"rule 12 below full life: life", 12,
-         {{.x = 1.0f, .life = 300, .maxLife = 1000}, {.x = 5.0f, .life = 200, .maxLife = 210}}, 1},
-        {"rule 12 full life ranks last", 12,
-         {{.x = 1.0f, .life = 1000, .maxLife = 1000}, {.x = 5.0f, .life = 999, .maxLife = 1000}}, 1},
+        {"rule 12 below full life: life",
+         12,
+         {{.x = 1.0f, .life = 300, .maxLife = 1000}, {.x = 5.0f, .life = 200, .maxLife = 210}},
+         1},
+        {"rule 12 full life ranks last",
+         12,
+         {{.x = 1.0f, .life = 1000, .maxLife = 1000}, {.x = 5.0f, .life = 999, .maxLife = 1000}},
+         1},
         {"rule 11 most negatives", 11, {{.x = 1.0f, .negatives = 1}, {.x = 5.0f, .negatives = 2}}, 1},
         {"no eligible fighter", 3, {{.x = 1.0f, .dead = true}, {.x = 2.0f, .dead = true}}, -1},
         {"one eligible fighter", 13, {{.x = 1.0f, .dead = true}, {.x = 9.0f, .life = 10}}, 1},
