@@ -271,6 +271,26 @@ TEST_F(BulletTest, ABulletWhoseBuffIsGoneDiesUnhit) {
     EXPECT_TRUE(events.Entries().empty());
 }
 
+TEST_F(BulletTest, AGoneTargetReadsAsNone) {
+    const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
+    auto target = std::make_shared<Fighter>(); // held by nothing else
+    target->SetPosition({0.0f, 0.0f, 5.0f});
+    const auto buff = Buff(*caster);
+    const auto bullet = Fire(caster, target, kSampleBullet, buff);
+    const engine::Vector3 aimedAt = bullet->TargetPosition();
+    target.reset();
+    EXPECT_EQ(bullet->Target(), nullptr);
+    EXPECT_TRUE(LogicTransform::Near(bullet->TargetPosition(), aimedAt, 0.0f)) << "the start-time target point";
+    EXPECT_FALSE(bullet->CheckHitTarget());
+    bullet->FrameUpdate(kStep);
+    for (int step = 0; step < 6; ++step) {
+        Cast(*caster)->Update(kStep);
+    }
+    EXPECT_TRUE(bullet->IsDisposed());
+    EXPECT_EQ(buff->hurtTimes, 1) << "the buff still performs the attack";
+    EXPECT_TRUE(buff->mHitFighterInfoList.empty()) << "with no hit record";
+}
+
 TEST_F(BulletTest, AHitThatClearsOrDestroysItsCasterEndsTheWalk) {
     struct Row {
         const char* what;
