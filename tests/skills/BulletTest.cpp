@@ -430,6 +430,8 @@ TEST_F(BulletDeterminismTest, SameSeedSameSelectionsAndHits) {
     ASSERT_EQ(first.size(), 40u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, Run(78)) << "the hash sees the draws";
+    // What GCC and Clang both give: a change of it is a change of what replays see.
+    EXPECT_EQ(first.back(), 0x109126aa2fab40bull);
 }
 
 } // namespace
