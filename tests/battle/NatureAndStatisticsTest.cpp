@@ -248,6 +248,11 @@ TEST_F(NatureAndStatisticsTest, BulletRowsAreCachedOnceWithTheirEffectQueued) {
     prepare.Clear();
     EXPECT_EQ(prepare.CacheBulletCnt(), 0u);
     EXPECT_TRUE(prepare.PrecacheAssetList().empty());
+    // Disposing a battle clears the caches.
+    (void)prepare.PopBulletData(201, true);
+    rpgtest::FixtureBattle::Create()->Dispose();
+    EXPECT_EQ(prepare.CacheBulletCnt(), 0u);
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
 }
 
 TEST_F(NatureAndStatisticsTest, LinkPointsAreDirectChildrenOfTheModel) {
