@@ -4,6 +4,7 @@
 #include "battle/BattleField.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRecorder.h"
+#include "battle/BattleStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "foundation/Constants.h"
@@ -30,7 +31,10 @@ constexpr int Type(BuffTriggerType type) noexcept {
 } // namespace
 
 BaseBattle::BaseBattle(BattleMode mode, EndConditions endConditions)
-    : mBattleMode(mode), mEndCondList(std::move(endConditions)), BattleOut(std::make_shared<BattleOutput>()) {
+    : mBattleMode(mode),
+      mEndCondList(std::move(endConditions)),
+      BattleStatistics(std::make_shared<rpg::BattleStatistics>()),
+      BattleOut(std::make_shared<BattleOutput>()) {
     ListenCombatEvents();
 }
 
@@ -278,6 +282,18 @@ void BaseBattle::CheckSkillTriggerBuff(int type, const std::shared_ptr<Fighter>&
         if (fighter != nullptr) {
             fighter->ProcessTriggerSkillBuff(caster, skill, type);
         }
+    }
+}
+
+void BaseBattle::StartStatistics() {
+    if (const std::shared_ptr<rpg::BattleStatistics> statistics = BattleStatistics) {
+        statistics->Start();
+    }
+}
+
+void BaseBattle::EndStatistics() {
+    if (const std::shared_ptr<rpg::BattleStatistics> statistics = BattleStatistics) {
+        statistics->End();
     }
 }
 

@@ -25,6 +25,7 @@ class ActorData;
 class BaseSkill;
 class BattleField;
 class BattleRecorder;
+class BattleStatistics;
 class Fighter;
 class FighterManager;
 
@@ -123,6 +124,9 @@ public:
                                const std::shared_ptr<BaseSkill>& skill);
     // The debug switch is on and the manager's battle replays a record, kills a boss or is a time battle.
     [[nodiscard]] bool CanPrintLog() const;
+    // The statistics' Start and End.
+    void StartStatistics();
+    void EndStatistics();
     // To the battle log when there is one.
     void Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
                 const std::optional<std::string>& skillName, std::optional<int> val);
@@ -181,6 +185,8 @@ public:
     std::string RecorderStr;
     EndConditions mEndCondList;
     bool m_bIsShutDown = false;
+    // The battle's statistics, made with the battle.
+    std::shared_ptr<rpg::BattleStatistics> BattleStatistics;
     // The battle log, made with the battle.
     std::shared_ptr<BattleOutput> BattleOut;
     // The decisions of the battle when it records or replays; none otherwise.

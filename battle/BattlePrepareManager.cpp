@@ -4,7 +4,9 @@
 #include "foundation/Constants.h"
 #include "presentation/EffectData.h"
 #include "resources/ResourceMgr.h"
+#include "skills/Bullet.h"
 #include "skills/BuffData.h"
+#include "skills/BulletData.h"
 #include "skills/SkillActionFrameEvent.h"
 
 #include <algorithm>
@@ -97,22 +99,63 @@ void BattlePrepareManager::PrecacheAnimatorCtrl(const std::string& ctrlName) {
     }
 }
 
+void BattlePrepareManager::PrecacheBullets(const std::vector<std::int32_t>& ids, bool cacheAssets) {
+    for (const std::int32_t id : ids) {
+        if (mBulletDataCache.find(id) == mBulletDataCache.end()) {
+            mBulletDataCache.emplace(id, std::make_shared<BulletData>(id));
+        }
+    }
+    if (!cacheAssets) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const std::int32_t id : ids) {
+        const std::string& effect = mBulletDataCache.at(id)->effect;
+        if (!effect.empty()) {
+            names.push_back(effect);
+        }
+    }
+    PrecacheAssets(Bullet::kEffectPath, names);
+}
+
+std::shared_ptr<BulletData> BattlePrepareManager::PopBulletData(std::int32_t id, bool autoPrecache) {
+    if (const auto found = mBulletDataCache.find(id); found != mBulletDataCache.end()) {
+        return found->second;
+    }
+    if (!autoPrecache) {
+        return std::make_shared<BulletData>(id);
+    }
+    PrecacheBullets({id}, true);
+    return mBulletDataCache.at(id);
+}
+
 void BattlePrepareManager::PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames) {
     auto folder = std::find_if(mPrecacheAssets.begin(), mPrecacheAssets.end(),
                                [&](const auto& entry) { return entry.first == packageName; });
-    if (folder == mPrecacheAssets.end()) {
-        mPrecacheAssets.emplace_back(packageName, std::vector<std::string>());
-        folder = std::prev(mPrecacheAssets.end());
-    }
     for (const std::string& name : assetNames) {
-        if (!Has(folder->second, name) && !Cached(packageName, name)) {
-            folder->second.push_back(name);
+        if (folder != mPrecacheAssets.end() &&
+            std::find(folder->second.begin(), folder->second.end(), name) != folder->second.end()) {
+            continue;
         }
+        if (ResourceMgr::HasInstance() && ResourceMgr::Instance().HasAsset(packageName, name)) {
+            continue;
+        }
+        if (folder == mPrecacheAssets.end()) {
+            mPrecacheAssets.emplace_back(packageName, std::vector<std::string>{});
+            folder = std::prev(mPrecacheAssets.end());
+        }
+        folder->second.push_back(name);
     }
+}
+
+engine::Ref<engine::GameObject> BattlePrepareManager::PopAssetGo(const std::string& path,
+                                                                 const std::string& assetName) {
+    return ResourceMgr::Instance().GetGoFromPool(path, assetName);
 }
 
 void BattlePrepareManager::Clear() {
     mEffectDataCache.clear();
+    mBulletDataCache.clear();
     mBuffDataCache.clear();
     mPrecacheAssets.clear();
     mPrecacheHeroModels.clear();

@@ -4,6 +4,9 @@
 
 #include "foundation/Singleton.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +17,7 @@
 namespace rpg {
 
 class BuffData;
+class BulletData;
 class EffectData;
 
 // Main thread only. Keyed by id alone: the first precache of a buff fixes the gender and job of
@@ -39,16 +43,28 @@ public:
     void PrecacheModel(const std::string& name, std::int32_t actorType);
     // A name that is not empty joins the controllers once, unless the animator folder holds it.
     void PrecacheAnimatorCtrl(const std::string& ctrlName);
-    // Each name joins the folder's queue unless it is queued there or already cached.
+    // The missing bullet rows cached; with cacheAssets the non-empty effect names of all the ids
+    // queued in the effects folder.
+    void PrecacheBullets(const std::vector<std::int32_t>& ids, bool cacheAssets);
+    // The cached row; when missing, with autoPrecache the id is precached (its effect queued) and
+    // its row returned, else a fresh row that is not cached. Never none.
+    std::shared_ptr<BulletData> PopBulletData(std::int32_t id, bool autoPrecache);
+    // Each name queued once in the folder's list, unless the resource cache already holds it.
     void PrecacheAssets(const std::string& packageName, const std::vector<std::string>& assetNames);
+    // A pooled instance of the asset, or none.
+    engine::Ref<engine::GameObject> PopAssetGo(const std::string& path, const std::string& assetName);
     // Empties the caches, the queued assets and the model lists.
     void Clear();
 
     [[nodiscard]] std::size_t CacheBuffCnt() const noexcept { return mBuffDataCache.size(); }
+    [[nodiscard]] std::size_t CacheBulletCnt() const noexcept { return mBulletDataCache.size(); }
     [[nodiscard]] std::size_t CacheEffectCnt() const noexcept { return mEffectDataCache.size(); }
+    // The queued names by folder, folders in order of first use.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::vector<std::string>>>&
+    PrecacheAssetList() const noexcept {
+        return mPrecacheAssets;
+    }
 
-    // Folders in order of first use, each with its queued names.
-    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
     std::vector<std::string> mPrecacheHeroModels;
     std::vector<std::string> mPrecacheMonsterModels;
     std::vector<std::string> mPrecacheParterModels;
@@ -60,7 +76,9 @@ private:
     static std::vector<std::int32_t> TimelineBuffIds(const BuffData& data);
 
     std::map<std::int32_t, std::shared_ptr<EffectData>> mEffectDataCache;
+    std::map<std::int32_t, std::shared_ptr<BulletData>> mBulletDataCache;
     std::map<std::int32_t, std::shared_ptr<BuffData>> mBuffDataCache;
+    std::vector<std::pair<std::string, std::vector<std::string>>> mPrecacheAssets;
 };
 
 } // namespace rpg

@@ -3,6 +3,7 @@
 #include "actors/ActorData.h"
 #include "fighter/Fighter.h"
 #include "foundation/NumericUtil.h"
+#include "skills/BaseSkill.h"
 #include "skills/SkillHitFighterInfo.h"
 
 namespace rpg {
@@ -25,6 +26,41 @@ FighterStatistics::FighterStatistics(const Fighter& fighter, int frameCnt)
 
 bool FighterStatistics::IsOwn(const Fighter* fighter) const noexcept {
     return fighter != nullptr && fighter->InstanceId == fighterInstId;
+}
+
+void FighterStatistics::StatHitInfo(const SkillHitFighterInfo& hitInfo) {
+    const std::shared_ptr<Fighter> caster = hitInfo.Caster();
+    if (!IsOwn(caster.get())) {
+        return;
+    }
+    const auto addDamage = [&] {
+        damage = WrapAdd(damage, RoundToInt32(hitInfo.Damage));
+        basedamage = WrapAdd(basedamage, RoundToInt32(hitInfo.BaseDamge));
+        naturedamage = WrapAdd(naturedamage, RoundToInt32(hitInfo.NatureDamge));
+    };
+    const int type = hitInfo.Skill != nullptr ? hitInfo.Skill->SkillTypeID() : -1;
+    if (type >= 0 && type < kSkillTypes) {
+        SkillStatistics& skill = skillStatistics[static_cast<std::size_t>(type)];
+        if (hitInfo.IsImmunity) {
+            skill.beBlockCnt = WrapAdd(skill.beBlockCnt, 1);
+        } else if (hitInfo.IsDodge) {
+            skill.beDodgeCnt = WrapAdd(skill.beDodgeCnt, 1);
+        } else if (hitInfo.IsPerfectDodge) {
+            skill.bePerfectDodgeCnt = WrapAdd(skill.bePerfectDodgeCnt, 1);
+        } else {
+            if (hitInfo.IsCrit) {
+                critCnt = WrapAdd(critCnt, 1);
+                skill.critCnt = WrapAdd(skill.critCnt, 1);
+            }
+            if (hitInfo.Damage > 0.0f) {
+                addDamage();
+                skill.damage = WrapAdd(skill.damage, RoundToInt32(hitInfo.Damage));
+            }
+        }
+    } else if (hitInfo.Damage > 0.0f) {
+        addDamage();
+    }
+    mDirty = true;
 }
 
 void FighterStatistics::StatBeHitInfo(const SkillHitFighterInfo& hitInfo) {

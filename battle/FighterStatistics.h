@@ -42,6 +42,10 @@ public:
     // The fighter's identity and the frame the statistics begin at.
     FighterStatistics(const Fighter& fighter, int frameCnt);
 
+    // A hit this fighter dealt, after the target's hit processing: an immune, dodged or perfectly
+    // dodged hit counts for its skill type (0 to 4); otherwise a critical one counts, and a
+    // damaging one adds its damage, base and nature parts, each rounded half to even.
+    void StatHitInfo(const SkillHitFighterInfo& hitInfo);
     // A hit this fighter received: an immune one counts a block, else a dodge, else a critical;
     // then the attack value before defence, truncated, adds to the hurt.
     void StatBeHitInfo(const SkillHitFighterInfo& hitInfo);

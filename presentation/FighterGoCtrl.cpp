@@ -373,6 +373,27 @@ void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>&) {}
 
+// --- link points and hit effects ---
+
+engine::Vector3 FighterGoCtrl::GetPosByLink(const std::string& linkName) const {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    const engine::Vector3 logic = fighter != nullptr ? fighter->Position() : engine::Vector3::zero();
+    engine::GameObject* model = mAvatarObject.get();
+    if (linkName.empty() || model == nullptr) {
+        return logic;
+    }
+    const engine::Transform* link = model->transform()->Find(linkName);
+    return link != nullptr ? link->position() : logic;
+}
+
+void FighterGoCtrl::DoBeHitEffect(int effectId, const std::shared_ptr<rpg::Fighter>& caster) {
+    if (effectId <= 0) {
+        return;
+    }
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    (void)EffectManager::Instance().PlayEffect(effectId, caster.get(), fighter.get());
+}
+
 // --- engine callbacks ---
 
 void FighterGoCtrl::Update() {

@@ -106,6 +106,13 @@ public:
     // Fighting started; the skill whose cooldown the UI shows first.
     void OnFightingStart(const std::shared_ptr<BaseSkill>& skill);
 
+    // --- link points and hit effects (read by hit ranges and bullets) ---
+    // The world position of the model's child at that path (not searched deeper); the fighter's
+    // logic position for an empty name, without a model or without such a child.
+    [[nodiscard]] engine::Vector3 GetPosByLink(const std::string& linkName) const;
+    // Plays the effect with the caster as owner and this fighter as target, for an id above 0.
+    void DoBeHitEffect(int effectId, const std::shared_ptr<rpg::Fighter>& caster);
+
     [[nodiscard]] engine::Animator* animator() const noexcept { return mAnimator.get(); }
     [[nodiscard]] engine::GameObject* AvatarObject() const noexcept { return mAvatarObject.get(); }
     [[nodiscard]] const FixVector3& MoveDestPos() const noexcept { return mMoveDestPos; }

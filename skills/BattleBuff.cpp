@@ -51,6 +51,7 @@ BattleBuff::BattleBuff(std::shared_ptr<BuffData> buffData, Fighter& owner, std::
     const std::int64_t frames = mBuffData != nullptr ? mBuffData->totalFrame : 0;
     const Fix64 attack = Fix64::FromRaw(WrapMul(frames, SpeedFactor(owner.AttrAttackSpeedPercent()).RawValue()));
     mTotalFrame = static_cast<std::int32_t>(attack * SpeedFactor(owner.SkillAttackSpeedPercent()));
+    totalHurtCnt = mBuffData != nullptr ? mBuffData->multiHurtCnt : 1;
 }
 
 int BattleBuff::BuffId() const noexcept {
@@ -105,6 +106,7 @@ void BattleBuff::Stop() {
     if (changeSpeed) {
         mFighter->StateData().SetAnimSpeed(1.0f);
     }
+    mDicTotalDamage.clear();
     const std::vector<int> effects = std::exchange(mTriggeredEffects, {});
     for (const int instanceId : effects) {
         EffectManager::Instance().RemoveEffectByInstanceID(instanceId, false);

@@ -2,7 +2,10 @@
 // the timeline's end.
 #pragma once
 
+#include "skills/SkillHitFighterInfo.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@ namespace rpg {
 class BaseSkill;
 class BuffData;
 class Fighter;
+class SkillActionAttackInfo;
 
 // Held by its fighter's buff manager; the owner outlives it. Main thread only.
 class BattleBuff {
@@ -42,6 +46,45 @@ public:
     [[nodiscard]] int CastFrameCnt() const noexcept { return mCastFrameCnt; }
     [[nodiscard]] const std::shared_ptr<BuffData>& Data() const noexcept { return mBuffData; }
     [[nodiscard]] const std::shared_ptr<BaseSkill>& Skill() const noexcept { return mSkill; }
+
+    // ==== hits (BattleBuffHit.cpp) ====
+    // Stored only when no source was set yet.
+    void SetSourceFighter(const std::shared_ptr<Fighter>& fighter);
+    // The fighter credited as caster: the source, or the owner when there is none (or it is gone).
+    [[nodiscard]] std::shared_ptr<Fighter> GetSourceFighter() const;
+    // The source alone; none when none was set or it is gone.
+    [[nodiscard]] std::shared_ptr<Fighter> SourceFighter() const { return mSourceFighter.lock(); }
+    [[nodiscard]] std::shared_ptr<Fighter> OwnerFighter() const;
+    // The damage so far to the hit target of that index; the entry is made with 0 when missing.
+    int GetTotalDamageByHitFighterIndex(int index);
+    void AddTotalDamageByHitFighterIndex(int index, int damage);
+
+    // One attack of the description on the current targets (a gone one is skipped): event 113,
+    // one hit record each, the mark rule, then per record while the buff runs its functions and
+    // damage, the description's follow-up buff, and the damage record; then the sound.
+    void PerformAttackInfo(const std::shared_ptr<SkillActionAttackInfo>& attackInfo);
+    // The same on the bullet's target alone (no record without one).
+    void PerformBullteAttackInfo(const std::shared_ptr<SkillActionAttackInfo>& attackInfo,
+                                 const std::shared_ptr<Fighter>& bulletTarget);
+    // The delayed effect of an attack: every current target's view plays its effect, with the
+    // owner as caster.
+    void PerformAttackEffect(const std::shared_ptr<SkillActionAttackInfo>& attackInfo);
+    // The buff's functions to their bearers (instant Hurt ones to the owner, for this hit only);
+    // with one of those and a living target, the damage and what follows from it.
+    void ExecuteFunction(const std::shared_ptr<SkillHitFighterInfo>& hitInfo, int index);
+    // The mark rule, on the first attack only; a consumed mark's buff goes on the owner and this
+    // buff stops.
+    void CheckMark();
+
+    std::vector<std::shared_ptr<SkillHitFighterInfo>> mHitFighterInfoList; // the last attack's
+    int totalHurtCnt = 1; // reported with each damage: the timeline's hit and bullet events
+    int hurtTimes = 0;    // attacks performed so far
+    std::vector<stDamageParam> mDamageList;
+    std::map<int, int> mDicTotalDamage;
+    std::weak_ptr<Fighter> mSourceFighter;
+    std::vector<std::weak_ptr<Fighter>> mTempHitFighters; // the current targets
+    std::weak_ptr<Fighter> mTarget;                       // the main target
+    // ==== end hits ====
 
     bool mHasBeenStop = false;
     float mCurTime = 0.0f;

@@ -466,6 +466,10 @@ template <typename Flag> bool AnyDurationRecord(const FighterBuffFunctionMgr::Du
 
 } // namespace
 
+bool FighterBuffFunctionMgr::HaveIgoreDodgeFunction() const {
+    return AnyDurationRecord(mFunEventList, [](const BuffFunctionData& data) { return data.canIgnoreDodge; });
+}
+
 bool FighterBuffFunctionMgr::HaveForbidMoveFunc() const {
     return AnyDurationRecord(mFunEventList, [](const BuffFunctionData& data) { return data.forbidMove; });
 }

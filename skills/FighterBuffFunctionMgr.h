@@ -85,6 +85,8 @@ public:
     void RemoveFunctionByHurtBreak();
 
     // --- queries ---
+    // Some active duration function's record lets hits ignore dodging; instant ones do not count.
+    [[nodiscard]] bool HaveIgoreDodgeFunction() const;
     // The values of the duration and then the instant functions of that function type, each
     // list from its last to its first; 0 for none.
     [[nodiscard]] float GetBuffValue(int functionType) const;

@@ -14,12 +14,19 @@
 #include "presentation/FighterGoCtrl.h"
 #include "skills/BaseSkill.h"
 #include "skills/BuffData.h"
+#include "skills/BulletManager.h"
+#include "skills/SkillHitRange.h"
 #include "skills/SkillData.h"
 
 namespace rpg {
 
 FighterSkillStateData::FighterSkillStateData(Fighter& fighter)
-    : mFighter(&fighter), mSkillMoveProcessor(std::make_unique<SkillMoveProcessor>(fighter)) {}
+    : mFighter(&fighter),
+      mSkillMoveProcessor(std::make_unique<SkillMoveProcessor>(fighter)),
+      mBulletMgr(std::make_shared<BulletManager>()),
+      mSkillHitRange(std::make_unique<SkillHitRange>()) {}
+
+FighterSkillStateData::~FighterSkillStateData() = default;
 
 void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
     if (mIsPlaying || IsDisposed || skill == nullptr) {
@@ -65,6 +72,13 @@ void FighterSkillStateData::Update(float deltaTime) {
     }
     mNormalAttackCd -= Constants::s_internaltime;
     mSkillCd -= Constants::s_internaltime;
+    // Held: a bullet's hit may end its caster's battle and clear or dispose of this.
+    if (const std::shared_ptr<BulletManager> bullets = mBulletMgr) {
+        bullets->Update(deltaTime);
+    }
+    if (IsDisposed) {
+        return;
+    }
     if (mIsPlaying) {
         mSkillMoveProcessor->Update(deltaTime);
         UpdateFrame(deltaTime);
@@ -156,6 +170,9 @@ void FighterSkillStateData::Clear() {
     if (IsDisposed) {
         return;
     }
+    if (const std::shared_ptr<BulletManager> bullets = mBulletMgr) {
+        bullets->Clear();
+    }
     mSkillMoveProcessor->Stop();
     mNextSkillIdex = 0;
     if (const std::shared_ptr<ActorData>& actor = mFighter->Actor()) {
@@ -171,6 +188,9 @@ void FighterSkillStateData::Dispose() {
     }
     mNextSkillIdex = 0;
     IsDisposed = true;
+    if (const std::shared_ptr<BulletManager> bullets = mBulletMgr) {
+        bullets->Clear();
+    }
     mSkill.reset();
     mSkillInfo.reset();
     mTriggeredEffects.clear();

@@ -11,7 +11,9 @@
 namespace rpg {
 
 class BaseSkill;
+class BulletManager;
 class Fighter;
+class SkillHitRange;
 class FighterStatistics;
 class SkillData;
 
@@ -20,6 +22,7 @@ class FighterSkillStateData {
 public:
     // No cast; the skill mover made for the fighter, ended.
     explicit FighterSkillStateData(Fighter& fighter);
+    ~FighterSkillStateData();
     FighterSkillStateData(const FighterSkillStateData&) = delete;
     FighterSkillStateData& operator=(const FighterSkillStateData&) = delete;
 
@@ -59,6 +62,9 @@ public:
     [[nodiscard]] bool IsNormalEnd() const noexcept { return mIsNormalEnd; }
     [[nodiscard]] bool IsPlaying() const noexcept { return mIsPlaying; }
     [[nodiscard]] int SkillTotalFrame() const noexcept { return mSkillTotalFrame; }
+    // The fighter's bullets and its hit box, shared by them.
+    [[nodiscard]] const std::shared_ptr<BulletManager>& BulletMgr() const noexcept { return mBulletMgr; }
+    [[nodiscard]] SkillHitRange& HitRange() noexcept { return *mSkillHitRange; }
 
     float mNormalAttackCd = 0.0f;
     float mSkillCd = 0.0f;
@@ -70,6 +76,8 @@ public:
     std::shared_ptr<BaseSkill> mSkill;
     std::shared_ptr<SkillData> mSkillInfo;
     std::unique_ptr<SkillMoveProcessor> mSkillMoveProcessor;
+    std::shared_ptr<BulletManager> mBulletMgr;
+    std::unique_ptr<SkillHitRange> mSkillHitRange;
     // Effect instances the cast triggered, removed when it is left.
     std::vector<int> mTriggeredEffects;
     std::vector<std::weak_ptr<Fighter>> mPredictHitFighters;

@@ -26,6 +26,7 @@ void Mark::AddLayer(const std::shared_ptr<Fighter>& target, int layer) {
     } else {
         Start();
     }
+    ShowIcon();
 }
 
 void Mark::DecLayer(int layer) {
@@ -33,6 +34,8 @@ void Mark::DecLayer(int layer) {
     mCurLayer = std::max(left, 0);
     if (left <= 0) {
         Stop();
+    } else {
+        ShowIcon();
     }
 }
 
@@ -89,7 +92,43 @@ float Mark::GetFunPercent(std::int32_t funType) const {
     return sum;
 }
 
+namespace {
+
+// Display kind 2 is the fighter's HUD; kind 1 is asked by no display of this system.
+constexpr std::int32_t kHudDisplay = 2;
+
+bool HudIcon(const MarkData* data) {
+    return data != nullptr && !data->markIcon.empty() && data->IsShow(kHudDisplay);
+}
+
+} // namespace
+
+void Mark::ShowIcon() {
+    if (!HudIcon(mData.get())) {
+        return;
+    }
+    if (const std::shared_ptr<Fighter> target = mTarget.lock()) {
+        target->ShowBuffIcon(mData->markIcon, mData->maxLayer == 1 ? 0 : mCurLayer);
+    }
+}
+
+void Mark::Update(float) {
+    if (!bStarted) {
+        return;
+    }
+    --mLeftFrame;
+    if (mLeftFrame <= 0) {
+        Stop();
+    }
+}
+
 void Mark::Stop() {
+    if (HudIcon(mData.get())) {
+        // Held: the icon's listeners may drop the bearer's last other holder.
+        if (const std::shared_ptr<Fighter> target = mTarget.lock()) {
+            target->RemoveBuffIcon(mData->markIcon);
+        }
+    }
     if (mEffectInstId != 0) {
         EffectManager::Instance().RemoveEffectByInstanceID(mEffectInstId, false);
         mEffectInstId = 0;

@@ -18,14 +18,19 @@ public:
     explicit Mark(std::int32_t markId);
 
     // For the bearer: the layers grow up to the maximum; a running mark's countdown restarts
-    // (no second effect), a stopped one starts.
+    // (no second effect), a stopped one starts; then its icon.
     void AddLayer(const std::shared_ptr<Fighter>& target, int layer);
-    // The layers drop, never below 0; at 0 or less the mark stops.
+    // The layers drop, never below 0; at 0 or less the mark stops, else its icon is renewed.
     void DecLayer(int layer);
     // Running, the countdown full, its effect played on the bearer.
     void Start();
-    // Stopped, no longer started; its effect removed. The layers stay.
+    // Stopped, no longer started; its icon and effect removed. The layers stay.
     void Stop();
+    // Unless hidden from the HUD (ShowTypes 2 or 3) and with an icon: the icon on the bearer,
+    // numbered by the layers (0 for a mark of at most one layer).
+    void ShowIcon();
+    // The manager's countdown step for this mark alone.
+    void Update(float deltaTime);
 
     // Values of a function type at the current layers; 0 at 0 layers. The percent forms are
     // fractions (the table's number / 100).

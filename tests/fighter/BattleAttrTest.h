@@ -48,6 +48,7 @@ public:
     [[nodiscard]] float AttackSpeed() const override { return attackSpeed; }
     [[nodiscard]] float GodPower() const override { return godPower; }
     [[nodiscard]] bool IgnoreLife() const override { return ignoreLife; }
+    [[nodiscard]] std::int32_t NatureId() const override { return natureId; }
 
     std::int32_t str = 1, agi = 2, dex = 3, luk = 4;
     double life = 1000.0;
@@ -56,6 +57,7 @@ public:
     float defense = 50.0f, magicDefense = 40.0f, crit = 10.0f, hit = 90.0f, dodge = 5.0f, ten = 3.0f;
     float attackSpeed = 20.0f, godPower = 7.0f;
     bool ignoreLife = false;
+    std::int32_t natureId = 0;
 };
 
 class BattleAttrTest : public BattleTest {

@@ -4,6 +4,7 @@
 #include "tests/fighter/FighterSkillTest.h"
 
 #include "actors/GvGMark.h"
+#include "battle/BattleRandom.h"
 #include "battle/BattleRecorder.h"
 #include "fighter/stBuffParam.h"
 #include "foundation/ECoreEventType.h"
@@ -209,6 +210,14 @@ TEST_F(FighterSkillOpsTest, ASkillStartsWithinItsReachPlusATenth) {
     EXPECT_FALSE(hero->CanDoTriggerAction(FighterStateTriggerType::Attack));
     EXPECT_FALSE(hero->CheckDoSkill(0, started)) << "casting: the attack state takes no new attack";
     EXPECT_EQ(started, slash) << "the check passed, the trigger was refused";
+
+    // Torn down, the fighter has no casting state: it cannot cast, and says so.
+    log.Silence();
+    hero->Destroy();
+    EXPECT_FALSE(hero->CanDoSkill(0, started));
+    EXPECT_EQ(started, nullptr);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "actor1 CAST SKILL"));
+    EXPECT_FALSE(hero->CheckDoSkill(0, started));
 }
 
 TEST_F(FighterSkillOpsTest, SkillBuffPointsDecideTheEnhancedCast) {
@@ -286,6 +295,10 @@ TEST_F(FighterSkillOpsTest, BuffsAreCastOnlyInAFieldAndFromThePools) {
     EXPECT_EQ(second->skillLv, 1);
     EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 3u);
     EXPECT_EQ(hero->BuffMgr()->GetBuff(10031), first);
+    // Kept as specified: only the first listed buff of the id is compared, and it is from an
+    // earlier frame, so a third cast in this frame runs too.
+    EXPECT_NE(hero->CastBuff(nullptr, 10031, 1), nullptr);
+    EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 4u);
 }
 
 TEST_F(FighterSkillOpsTest, PassiveSkillsRageAndTheRecordsMark) {
@@ -461,12 +474,20 @@ TEST_F(FighterSkillOpsTest, TriggerWalksEndWhenTheirListIsDropped) {
     }
     EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 3u);
     EXPECT_TRUE(other->BuffMgr()->mBuffList.empty()) << "only the caster itself";
-    meteor->mSkillData->triggerBuffs.front().ratio = 0.0f;
+    // A ratio of 0 or a buff id below 1 takes no draw of the battle's generator at all.
+    const BattleRandom before = *battle->_rand;
+    auto& entry = meteor->mSkillData->triggerBuffs.front();
+    entry.ratio = 0.0f;
     for (int i = 0; i < 3; ++i) {
         RunFrames(1);
         hero->ProcessTriggerSkillBuff(hero, meteor, 18);
     }
+    entry.ratio = 1.0f;
+    entry.buffId = 0;
+    hero->ProcessTriggerSkillBuff(hero, meteor, 18);
     EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 3u);
+    BattleRandom untouched = before;
+    EXPECT_EQ(battle->_rand->NextOutput(), untouched.NextOutput());
 }
 
 TEST_F(FighterSkillOpsTest, FunctionQueriesEndWithTheFighter) {
@@ -490,6 +511,9 @@ TEST_F(FighterSkillOpsTest, FunctionQueriesEndWithTheFighter) {
 
     // The forbid queries read active duration functions only.
     const auto& functions = hero->FuncMgr();
+    auto instant = std::make_shared<BuffFunctionData>(0, 1.0f, 0.0f, 0.0f, 0.0f, std::vector<std::int32_t>{}, 0.0f, "");
+    instant->forbidMove = instant->forbidSkill = instant->forbidNormalAttack = true;
+    functions->mInstanceEventList.push_back(std::make_shared<TickFunctionEvent>(instant));
     for (int flag = 0; flag < 3; ++flag) {
         functions->mFunEventList.clear();
         Forbid(*hero, flag == 0, flag == 1, flag == 2);

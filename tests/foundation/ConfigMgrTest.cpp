@@ -260,8 +260,9 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     (void)Config();
     ASSERT_EQ(events.results, std::vector<int>{1});
     // GlobalCfg, ResidentResCfg, the Chinese texts, the skill, skill level, buff, function and
-    // mark tables, the ten tables of the actor records, the map and level tables, and the effects
-    EXPECT_EQ(Config().TableCount(), 21u);
+    // mark tables, the ten tables of the actor records, the map and level tables, the effects,
+    // the bullets and the natures
+    EXPECT_EQ(Config().TableCount(), 23u);
     EXPECT_EQ(GlobalConfig::Instance().GetConfigIntValue(12), 5);
     EXPECT_EQ(GlobalConfig::Instance().GetConfigStrValue(181), std::optional<std::string>("1;0.8;0.6"));
     EXPECT_EQ(Constants::gravity, 19.6f);

@@ -116,7 +116,7 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     const char* steps[] = {
         "bundle dependencies ready: mapping file and manifest read",
         "resident bundles ready",
-        "configuration ready: event 3 with 1, 21 tables",
+        "configuration ready: event 3 with 1, 23 tables",
         "resident resource list read: 1 directory, 1 asset",
         "camera manager ready: event 17 with 1, UI camera 'UICamera'",
         "scene ready: event 30 with Battle_Forest",
