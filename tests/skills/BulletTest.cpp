@@ -231,6 +231,30 @@ TEST_F(BulletTest, ReAimWithoutSpeedAlongZKeepsTheVelocityAndHomes) {
     EXPECT_GT(v.z, 0.0f);
 }
 
+// Level with the target along z when the acceleration ends: no flight time, so the velocity is
+// kept instead of growing without bound, and homing starts.
+TEST_F(BulletTest, ReAimLevelWithTheTargetKeepsTheVelocityAndHomes) {
+    const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
+    const std::shared_ptr<BulletData> data = BattlePrepareManager::Instance().PopBulletData(904, true);
+    data->lifeTime = 1.0f;
+    data->initSpeedVec = {0.0f, 0.0f, 3.0f}; // 0.1 along z per rendered frame
+    data->accelationDuration = 0.1f;         // 3 rendered frames
+    const auto buff = Buff(*caster);
+    const auto target = Unit(1, {2.0f, 0.0f, 0.0f});
+    const std::shared_ptr<Bullet> bullet = Fire(caster, target, 904, buff);
+    for (int frame = 0; frame < 2; ++frame) {
+        bullet->FrameUpdate(kStep);
+    }
+    // One frame before the re-aim, the target stands where the bullet will be along z after it.
+    target->SetPosition({2.0f, 0.0f, bullet->Position().z + 0.1f});
+    bullet->FrameUpdate(kStep);
+    const engine::Vector3 v = bullet->MoveProcessor()->Velocity();
+    EXPECT_TRUE(bullet->MoveProcessor()->TraceTarget());
+    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_NEAR(v.magnitude(), 0.1f, 1e-5f);
+    EXPECT_GT(v.x, 0.0f) << "now toward the target";
+}
+
 TEST_F(BulletTest, ClearingTheCastingStateEndsItsBulletsUnhit) {
     const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
     const auto target = Unit(1, {0.0f, 0.0f, 5.0f});
