@@ -3,6 +3,7 @@
 #include "app/GameMgr.h"
 #include "battle/BattleField.h"
 #include "battle/BattleMgr.h"
+#include "battle/BattlePrepareManager.h"
 #include "battle/BattleRecorder.h"
 #include "battle/BattleStatistics.h"
 #include "fighter/Fighter.h"
@@ -122,6 +123,10 @@ void BaseBattle::Dispose() {
     mEndCondList.reset();
     if (const std::shared_ptr<BattleOutput> log = std::exchange(BattleOut, nullptr)) {
         log->Dispose();
+    }
+    // The rows and queued assets of this battle; the next one precaches its own.
+    if (BattlePrepareManager::HasInstance()) {
+        BattlePrepareManager::Instance().Clear();
     }
     if (ResourceMgr::HasInstance()) {
         ResourceMgr::Instance().ClearAllResource();

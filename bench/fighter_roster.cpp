@@ -11,6 +11,7 @@
 #include "foundation/GlobalConfig.h"
 #include "presentation/FighterGoCtrl.h"
 #include "resources/AssetsMgr.h"
+#include "tests/fixtures/BenchArena.h"
 #include "tests/fixtures/EngineTest.h"
 #include "tests/fixtures/FixtureBattle.h"
 
@@ -31,36 +32,14 @@ namespace {
 constexpr std::int32_t kWolfAvatar = 31;
 constexpr float kFrame = 1.0f / 30.0f;
 
-template <typename Done> bool FramesUntil(Done&& done) {
-    for (int frame = 0; frame < 200 && !done(); ++frame) {
-        engine::Engine::RunFrame(kFrame);
-    }
-    return done();
-}
-
 // The sample package and its tables as the host loads them, and a fighting field of wolves.
 class Arena {
 public:
     bool Open(int count) {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        engine::Engine::Reset();
-        rpgtest::UseSampleLayers();
-        engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
-        rpg::FileSystem::ResetCache();
-        bool ready = false;
-        rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
-        if (!FramesUntil([&] { return ready; })) {
+        if (!rpgtest::LoadSamplePackage()) {
             return false;
         }
-        rpg::ConfigMgr::CreateInstance();
-        if (!FramesUntil([] { return rpg::ConfigMgr::InitFinished(); })) {
-            return false;
-        }
-        (void)rpg::GlobalConfig::Instance();
-        battle = rpgtest::FixtureBattle::Create();
-        battle->Start(1234, std::nullopt);
-        rpg::BattleMgr::Instance()->mBattle = battle;
+        battle = rpgtest::StartFixtureBattle();
         field = battle->Field();
         if (field == nullptr) {
             return false;

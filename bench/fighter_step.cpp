@@ -14,6 +14,7 @@
 #include "foundation/GlobalConfig.h"
 #include "presentation/FighterGoCtrl.h"
 #include "resources/AssetsMgr.h"
+#include "tests/fixtures/BenchArena.h"
 #include "tests/fixtures/EngineTest.h"
 #include "tests/fixtures/FixtureBattle.h"
 
@@ -60,39 +61,14 @@ constexpr int kFighters = 1000;
 constexpr std::int32_t kWolfAvatar = 31;
 constexpr float kFrame = 1.0f / 30.0f;
 
-bool FramesUntil(bool (*done)(), bool* flag = nullptr) {
-    for (int frame = 0; frame < 200; ++frame) {
-        if (flag != nullptr ? *flag : done()) {
-            return true;
-        }
-        engine::Engine::RunFrame(kFrame);
-    }
-    return flag != nullptr ? *flag : done();
-}
-
 // The sample package and its tables, loaded as the host loads them, and a battle of its own.
 class Arena {
 public:
     bool Open() {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        engine::Engine::Reset();
-        rpgtest::UseSampleLayers();
-        engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
-        rpg::FileSystem::ResetCache();
-        bool ready = false;
-        rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
-        if (!FramesUntil(nullptr, &ready)) {
+        if (!rpgtest::LoadSamplePackage()) {
             return false;
         }
-        rpg::ConfigMgr::CreateInstance();
-        if (!FramesUntil([] { return rpg::ConfigMgr::InitFinished(); })) {
-            return false;
-        }
-        (void)rpg::GlobalConfig::Instance();
-        battle = rpgtest::FixtureBattle::Create();
-        battle->Start(1234, std::nullopt);
-        rpg::BattleMgr::Instance()->mBattle = battle;
+        battle = rpgtest::StartFixtureBattle();
         field = battle->Field();
         return field != nullptr;
     }

@@ -7,6 +7,7 @@
 #include "foundation/DebugHelper.h"
 #include "skills/SkillSelectHelper.h"
 #include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/BenchArena.h"
 #include "tests/fixtures/FixtureBattle.h"
 
 #include "platform/engine/Engine.h"
@@ -31,9 +32,7 @@ public:
         rpg::DebugHelper::set_enableLog(false);
         engine::Engine::Reset();
         rpgtest::UseSampleLayers();
-        battle = rpgtest::FixtureBattle::Create();
-        battle->Start(1234, std::nullopt);
-        rpg::BattleMgr::Instance()->mBattle = battle;
+        battle = rpgtest::StartFixtureBattle();
         self = battle->AddFighter(std::make_shared<rpgtest::FixtureActor>(rpgtest::FixtureActor::Kind::Hero, 1), 0);
         if (self == nullptr) {
             return false;

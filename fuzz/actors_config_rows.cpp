@@ -56,12 +56,7 @@ void ReadRows(std::int32_t id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        return true;
-    }();
-    (void)quiet;
+    rpgfuzz::QuietAll();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     rpgfuzz::ServeConfigText(text,

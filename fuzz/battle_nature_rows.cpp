@@ -1,4 +1,5 @@
 // One CSV text read as the nature counter table, then every configured value looked up.
+#include "fuzz/support/FuzzSupport.h"
 #include "battle/StrategyMgr.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
@@ -12,24 +13,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        return true;
-    }();
-    (void)quiet;
+    rpgfuzz::QuietAll();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"FuzzXml", "<none/>"});
-            } else {
-                assets.push_back({rpg::Config::NatureCfgName, text});
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfigText(text, {rpg::Config::NatureCfgName});
     (void)rpg::ConfigMgr::Instance();
     const rpg::StrategyMgr& natures = rpg::StrategyMgr::Instance();
     for (const auto* values : {&natures.AntiNatureCfg(), &natures.AddNatureCfg()}) {

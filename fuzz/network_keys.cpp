@@ -1,4 +1,5 @@
 // Key texts from configuration: PEM framing, base64 and the DER key structures.
+#include "fuzz/support/FuzzSupport.h"
 #include "foundation/DebugHelper.h"
 #include "network/Base64.h"
 #include "network/RsaKeyHelper.h"
@@ -9,12 +10,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        return true;
-    }();
-    (void)quiet;
+    rpgfuzz::QuietAll();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     (void)rpg::RsaKeyHelper::KeyClear(text);
     (void)rpg::internal::Base64Decode(text);

@@ -1,5 +1,6 @@
 // One CSV text read as the bullet table, and every row id of it read as a bullet row; each cell
 // also read as hurt frames.
+#include "fuzz/support/FuzzSupport.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/ConfigTable.h"
 #include "foundation/Constants.h"
@@ -21,24 +22,10 @@ constexpr std::size_t kMaxRows = 64;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        return true;
-    }();
-    (void)quiet;
+    rpgfuzz::QuietAll();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rpg::ConfigMgr::SetContentSource(
-        [&text](const std::string& folder, const std::string&, rpg::ConfigMgr::Delivery deliver) {
-            std::vector<rpg::ConfigText> assets;
-            if (folder == rpg::Constants::XmlConfig) {
-                assets.push_back({"FuzzXml", "<none/>"});
-            } else {
-                assets.push_back({rpg::Config::BulletCfgName, text});
-            }
-            deliver(std::move(assets));
-        });
+    rpgfuzz::ServeConfigText(text, {rpg::Config::BulletCfgName});
     rpg::ConfigMgr& config = rpg::ConfigMgr::Instance();
     if (const rpg::ConfigMgr::Table table = config.getTable(rpg::Config::BulletCfgName)) {
         for (std::size_t i = 0; i < table->RowCount() && i < kMaxRows; ++i) {

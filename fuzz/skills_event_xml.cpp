@@ -13,12 +13,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Debug::SetEchoToStderr(false);
-        rpg::DebugHelper::set_enableLog(false);
-        return true;
-    }();
-    (void)quiet;
+    rpgfuzz::QuietAll();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     rpgfuzz::ServeConfig({}, {{"buff_fuzz", text}});

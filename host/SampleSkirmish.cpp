@@ -18,6 +18,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Quaternion.h"
+#include "platform/engine/Random.h"
 
 #include <array>
 #include <cinttypes>
@@ -149,6 +150,9 @@ bool SampleSkirmish::Begin(int seed) {
     battle->FighterMgr = std::make_shared<rpg::FighterManager>(battle);
     auto field = std::make_shared<SampleField>(battle, engine::Vector3::zero(), kFieldSize, engine::Vector3::forward());
     battle->SetBattleField(field);
+    // The engine's random source (the agents' speeds) starts from the seed too, so that the
+    // skirmish depends on the seed alone, not on what drew before it.
+    engine::Random::InitState(seed);
     battle->Start(seed, std::nullopt);
     rpg::BattleMgr& mgr = *rpg::BattleMgr::Instance();
     mgr.ShutDownCurrentBattle(true);

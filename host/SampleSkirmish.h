@@ -45,7 +45,8 @@ public:
     SampleSkirmish& operator=(const SampleSkirmish&) = delete;
 
     // Needs the configuration tables and the battle manager; becomes the manager's battle, with
-    // the seed for its generator. False (logged) when a side cannot be made.
+    // the seed for its generator and for the engine's random source. False (logged) when a side
+    // cannot be made.
     bool Begin(int seed);
     // Once per rendered frame, after the battle manager's step: the end is taken here, outside
     // the step. False once over.

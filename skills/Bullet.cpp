@@ -65,12 +65,15 @@ void BulletMoveProcessor::Update(float) {
         if (mLeftAccelerationFrame == 0) {
             const engine::Vector3 target = mBullet->TargetPosition();
             mBullet->LookAt(target, engine::Vector3::zero());
-            // Without a speed along z there is no flight time to re-aim by: the velocity stays.
+            // Without a speed along z, or already level with the target along z, there is no
+            // flight time to re-aim by: the velocity stays.
             if (std::fabs(mVelocity.z) >= kTinyLength) {
                 const engine::Vector3 position = mBullet->Position();
                 const float t = (target.z - position.z) / mVelocity.z;
-                mVelocity.x = (target.x - position.x) / t;
-                mVelocity.y = (target.y - position.y) / t;
+                if (std::fabs(t) >= kTinyLength) {
+                    mVelocity.x = (target.x - position.x) / t;
+                    mVelocity.y = (target.y - position.y) / t;
+                }
             }
             mTraceTarget = true;
         }

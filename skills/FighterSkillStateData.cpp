@@ -3,6 +3,7 @@
 #include "actors/ActorData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
+#include "battle/BattleStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterAi.h"
 #include "fighter/FighterEvents.h"
@@ -147,6 +148,11 @@ float FighterSkillStateData::GetCd(int skillTypeId) const noexcept {
 void FighterSkillStateData::OnFightingStart() {
     if (IsDisposed || mFighter == nullptr) {
         return;
+    }
+    if (const std::shared_ptr<BaseBattle> battle = mFighter->Battle();
+        battle != nullptr && battle->BattleStatistics != nullptr &&
+        (mFighter->IsPlayer() || mFighter->IsBoss() || mFighter->IsPet()) && !mFighter->bIsCloned) {
+        mStatistics = battle->BattleStatistics->GetFighterStatistics(mFighter->weak_from_this().lock());
     }
     mNormalAttackCd = 0.0f;
     const std::shared_ptr<BaseSkill> first = mFighter->GetSkill(1);

@@ -54,6 +54,15 @@ void Quiet() {
     (void)once;
 }
 
+void QuietAll() {
+    static const bool once = [] {
+        Quiet();
+        rpg::DebugHelper::set_enableLog(false);
+        return true;
+    }();
+    (void)once;
+}
+
 const std::filesystem::path& ScratchFolder() {
     static const Scratch scratch;
     return scratch.path();

@@ -16,6 +16,9 @@ namespace rpgfuzz {
 // Once per process: the engine's log is no longer echoed to stderr.
 void Quiet();
 
+// Quiet, and the system's own log switched off as well (for targets that log on every row).
+void QuietAll();
+
 // A folder of this process under the temporary folder, removed when the process ends.
 [[nodiscard]] const std::filesystem::path& ScratchFolder();
 

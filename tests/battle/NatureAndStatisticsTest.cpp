@@ -155,6 +155,23 @@ TEST_F(NatureAndStatisticsTest, StatisticsEntriesBySideAndPets) {
     EXPECT_TRUE(statistics->mFriendStatistics->empty()) << "a new start empties the lists";
 }
 
+TEST_F(NatureAndStatisticsTest, FightingStartBindsPlayersPetsAndBossesToTheirEntries) {
+    const auto hero = Spawn(Actor(Kind::Hero, 1), 0);
+    const auto pet = Spawn(Actor(Kind::Pet, 2), 0);
+    const auto monster = Spawn(Actor(Kind::Npc, 3), 1);
+    const auto clone = Spawn(Actor(Kind::Fellow, 4), 0);
+    clone->bIsCloned = true;
+    battle->StartStatistics();
+    field->fighting = true;
+    Step();
+    const std::shared_ptr<BattleStatistics>& statistics = battle->BattleStatistics;
+    EXPECT_EQ(hero->Statistics(), statistics->GetFighterStatistics(hero));
+    EXPECT_EQ(pet->Statistics(), statistics->GetPetStatistics(2, 0));
+    EXPECT_NE(pet->Statistics(), nullptr);
+    EXPECT_EQ(monster->Statistics(), nullptr);
+    EXPECT_EQ(clone->Statistics(), nullptr);
+}
+
 TEST_F(NatureAndStatisticsTest, StatHitInfoCountsBySkillTypeAndRoundsHalfToEven) {
     const auto caster = Spawn(Actor(Kind::Hero, 1), 0);
     const auto target = Spawn(Actor(Kind::Npc, 2), 1);
@@ -229,6 +246,11 @@ TEST_F(NatureAndStatisticsTest, BulletRowsAreCachedOnceWithTheirEffectQueued) {
     EXPECT_NE(go, nullptr);
     EXPECT_EQ(prepare.PopAssetGo(Bullet::kEffectPath, "NoSuchEffect"), nullptr);
     prepare.Clear();
+    EXPECT_EQ(prepare.CacheBulletCnt(), 0u);
+    EXPECT_TRUE(prepare.PrecacheAssetList().empty());
+    // Disposing a battle clears the caches.
+    (void)prepare.PopBulletData(201, true);
+    rpgtest::FixtureBattle::Create()->Dispose();
     EXPECT_EQ(prepare.CacheBulletCnt(), 0u);
     EXPECT_TRUE(prepare.PrecacheAssetList().empty());
 }

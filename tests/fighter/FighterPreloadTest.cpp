@@ -87,9 +87,9 @@ TEST_F(FighterPreloadTest, EachKindQueuesItsModelsControllerAndBornEffectOnce) {
               (Names{"Hero_Ann", "Cloth_F01", "Body_F", plain->AvatarData()->templateName}));
     EXPECT_EQ(prepare.mPrecacheCtrls, (Names{"Ctrl_Battle_Cat", "Ctrl_Pet", partedCtrl}));
     EXPECT_EQ(prepare.CacheEffectCnt(), 1u);
-    ASSERT_EQ(prepare.mPrecacheAssets.size(), 1u);
-    EXPECT_EQ(prepare.mPrecacheAssets[0].first, "Assets/Content/Prefabs/Effects");
-    EXPECT_EQ(prepare.mPrecacheAssets[0].second, (Names{"ReviveGlow"}));
+    ASSERT_EQ(prepare.PrecacheAssetList().size(), 1u);
+    EXPECT_EQ(prepare.PrecacheAssetList()[0].first, "Assets/Content/Prefabs/Effects");
+    EXPECT_EQ(prepare.PrecacheAssetList()[0].second, (Names{"ReviveGlow"}));
 
     // A model the cache holds already is not queued again; a cleared preparation forgets all.
     BattlePrepareManager::Instance().Clear();

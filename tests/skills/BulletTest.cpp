@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -77,6 +78,9 @@ TEST_F(BulletTest, HurtFramesFollowTheDistanceAndTheFlightDurationEndsTheBullet)
     CustomRow(901, "3:6;6:9;", 0.5f); // a trailing ";": a last slot of distance 0
     CustomRow(902, "3:6;6:9", 0.2f);  // 6 frames of life, 9 hurt frames
     CustomRow(903, "3:6;6:9", 0.3f);  // 9 frames of life, 9 hurt frames
+    // Lives that truncate through the checked helper: NaN gives 0 frames, a huge one saturates.
+    CustomRow(905, "3:6;6:9", std::numeric_limits<float>::quiet_NaN());
+    CustomRow(906, "3:6;6:9", 1e30f);
     struct Row {
         const char* what;
         std::int32_t bullet;
@@ -95,10 +99,12 @@ TEST_F(BulletTest, HurtFramesFollowTheDistanceAndTheFlightDurationEndsTheBullet)
         {"life below the hurt frames", 902, 7.0f, true, 0, 6},
         {"life equal to the hurt frames", 903, 7.0f, true, 9, 9},
         {"missing row", 999, 5.0f, true, 1, 1},
+        {"NaN life: gone in the first step", 905, 7.0f, true, 0, 1},
+        {"huge life: saturated", 906, 7.0f, true, 9, 9},
     };
-    float lane = -15.0f;
+    float lane = -16.5f;
     for (const Row& row : rows) {
-        lane += 3.0f;
+        lane += 2.5f;
         const auto caster = Unit(0, {lane, 0.0f, -8.0f});
         const auto target = Unit(1, {lane, 0.0f, -8.0f + row.distance});
         if (!row.view) {
@@ -225,6 +231,30 @@ TEST_F(BulletTest, ReAimWithoutSpeedAlongZKeepsTheVelocityAndHomes) {
     EXPECT_GT(v.z, 0.0f);
 }
 
+// Level with the target along z when the acceleration ends: no flight time, so the velocity is
+// kept instead of growing without bound, and homing starts.
+TEST_F(BulletTest, ReAimLevelWithTheTargetKeepsTheVelocityAndHomes) {
+    const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
+    const std::shared_ptr<BulletData> data = BattlePrepareManager::Instance().PopBulletData(904, true);
+    data->lifeTime = 1.0f;
+    data->initSpeedVec = {0.0f, 0.0f, 3.0f}; // 0.1 along z per rendered frame
+    data->accelationDuration = 0.1f;         // 3 rendered frames
+    const auto buff = Buff(*caster);
+    const auto target = Unit(1, {2.0f, 0.0f, 0.0f});
+    const std::shared_ptr<Bullet> bullet = Fire(caster, target, 904, buff);
+    for (int frame = 0; frame < 2; ++frame) {
+        bullet->FrameUpdate(kStep);
+    }
+    // One frame before the re-aim, the target stands where the bullet will be along z after it.
+    target->SetPosition({2.0f, 0.0f, bullet->Position().z + 0.1f});
+    bullet->FrameUpdate(kStep);
+    const engine::Vector3 v = bullet->MoveProcessor()->Velocity();
+    EXPECT_TRUE(bullet->MoveProcessor()->TraceTarget());
+    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_NEAR(v.magnitude(), 0.1f, 1e-5f);
+    EXPECT_GT(v.x, 0.0f) << "now toward the target";
+}
+
 TEST_F(BulletTest, ClearingTheCastingStateEndsItsBulletsUnhit) {
     const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
     const auto target = Unit(1, {0.0f, 0.0f, 5.0f});
@@ -263,6 +293,26 @@ TEST_F(BulletTest, ABulletWhoseBuffIsGoneDiesUnhit) {
     }
     EXPECT_TRUE(bullet->IsDisposed()) << "at its hurt frame";
     EXPECT_TRUE(events.Entries().empty());
+}
+
+TEST_F(BulletTest, AGoneTargetReadsAsNone) {
+    const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
+    auto target = std::make_shared<Fighter>(); // held by nothing else
+    target->SetPosition({0.0f, 0.0f, 5.0f});
+    const auto buff = Buff(*caster);
+    const auto bullet = Fire(caster, target, kSampleBullet, buff);
+    const engine::Vector3 aimedAt = bullet->TargetPosition();
+    target.reset();
+    EXPECT_EQ(bullet->Target(), nullptr);
+    EXPECT_TRUE(LogicTransform::Near(bullet->TargetPosition(), aimedAt, 0.0f)) << "the start-time target point";
+    EXPECT_FALSE(bullet->CheckHitTarget());
+    bullet->FrameUpdate(kStep);
+    for (int step = 0; step < 6; ++step) {
+        Cast(*caster)->Update(kStep);
+    }
+    EXPECT_TRUE(bullet->IsDisposed());
+    EXPECT_EQ(buff->hurtTimes, 1) << "the buff still performs the attack";
+    EXPECT_TRUE(buff->mHitFighterInfoList.empty()) << "with no hit record";
 }
 
 TEST_F(BulletTest, AHitThatClearsOrDestroysItsCasterEndsTheWalk) {
@@ -404,6 +454,8 @@ TEST_F(BulletDeterminismTest, SameSeedSameSelectionsAndHits) {
     ASSERT_EQ(first.size(), 40u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, Run(78)) << "the hash sees the draws";
+    // What GCC and Clang both give: a change of it is a change of what replays see.
+    EXPECT_EQ(first.back(), 0x109126aa2fab40bull);
 }
 
 } // namespace
