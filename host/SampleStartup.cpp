@@ -13,6 +13,7 @@
 #include "foundation/ECoreEventType.h"
 #include "foundation/StringUtil.h"
 #include "host/SampleLevels.h"
+#include "host/SamplePreload.h"
 #include "network/NetworkMgr.h"
 #include "network/SecurityLayer.h"
 #include "presentation/BattleCamera.h"
@@ -351,6 +352,7 @@ void SampleStartup::OnConfigMgrInited(const rpg::CoreEvent<int>& e) {
     // The launch creates the versus configuration once the XML texts are in.
     rpg::TowerBattleCfgMgr::CreateInstance();
     ReportLevelData();
+    StartSamplePreload();
     StartGameServerSession();
 
     BeginStep("camera manager");
