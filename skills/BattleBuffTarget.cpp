@@ -300,11 +300,11 @@ void BattleBuff::SelectTarget() {
         return;
     }
     const int rule = mBuffData->funTargetType;
-    const bool picksOneEnemy = mBuffData->filterRule.teamType == static_cast<int>(FilterTeamType::Enemies) &&
-                               (rule == RuleValue(Rule::Target_Select_OnlyOne) ||
-                                rule == RuleValue(Rule::Target_Select_RandomOne) ||
-                                rule == RuleValue(Rule::Target_Select_RandomOne_Prior_Front) ||
-                                rule == RuleValue(Rule::Target_Select_RandomOne_Prior_Back));
+    const bool picksOneEnemy =
+        mBuffData->filterRule.teamType == static_cast<int>(FilterTeamType::Enemies) &&
+        (rule == RuleValue(Rule::Target_Select_OnlyOne) || rule == RuleValue(Rule::Target_Select_RandomOne) ||
+         rule == RuleValue(Rule::Target_Select_RandomOne_Prior_Front) ||
+         rule == RuleValue(Rule::Target_Select_RandomOne_Prior_Back));
     if (owner->StateData().IsSneer && picksOneEnemy) {
         const std::shared_ptr<FighterBuffFunctionMgr> functions = owner->FuncMgr();
         if (const std::shared_ptr<DurationFunctionEvent> sneer =
