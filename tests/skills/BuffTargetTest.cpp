@@ -224,12 +224,14 @@ TEST_F(BuffTargetTest, RandomRulesDrawAmongTheirCandidates) {
          },
          {13, 14},
          true},
-        {"no back fighter: all", 8,
+        {"no back fighter: all",
+         8,
          [](BuffTargetTest& t) {
              static_cast<TargetActor&>(*t.e13->Actor()).positionValue = 2;
              static_cast<TargetActor&>(*t.e14->Actor()).positionValue = 3;
          },
-         {11, 12, 13, 14}, true},
+         {11, 12, 13, 14},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,45 +285,52 @@ TEST_F(BuffTargetTest, OwnerRulesFindTheOwnersOwnerAndPet) {
         Ids targets;
     };
     const Case cases[] = {
-        {"the owner's owner", 14,
+        {"the owner's owner",
+         14,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->mOwnerId = 2;
              return t.owner;
          },
          {2}},
-        {"a dead owner's owner: no one", 14,
+        {"a dead owner's owner: no one",
+         14,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->mOwnerId = 2;
              t.ally->set_Life(0);
              return t.owner;
          },
          {}},
-        {"an owner's owner on the other side is none: the owner", 14,
+        {"an owner's owner on the other side is none: the owner",
+         14,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->mOwnerId = 11;
              return t.owner;
          },
          {1}},
-        {"a dead owner without an owner: no one", 14,
+        {"a dead owner without an owner: no one",
+         14,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->set_Life(0);
              return t.owner;
          },
          {}},
-        {"a player and its pet", 15,
+        {"a player and its pet",
+         15,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->mUsedPetId = 5;
              return t.owner;
          },
          {1, 5}},
-        {"a dead player's living pet", 15,
+        {"a dead player's living pet",
+         15,
          [](BuffTargetTest& t, const std::shared_ptr<Fighter>&) {
              t.owner->set_Life(0); // before the pet is named: a dying player takes its pet along
              t.owner->mUsedPetId = 5;
              return t.owner;
          },
          {5}},
-        {"a pet and its owner", 15,
+        {"a pet and its owner",
+         15,
          [](BuffTargetTest&, const std::shared_ptr<Fighter>& p) {
              p->mOwnerId = 1;
              return p;
@@ -357,10 +366,8 @@ TEST_F(BuffTargetTest, TheOwnerTurnsToAnEnemyAlwaysAndToAnAllyWithinTheAngle) {
     };
     const Case cases[] = {
         {1, {3.0f, 0.0f, 0.6f}, true}, // normalised it would lie outside the angle
-        {1, {3.0f, 0.0f, 0.5f}, false},
-        {1, {0.0f, 0.0f, -3.0f}, false},
-        {2, {3.0f, 0.0f, 0.5f}, true},
-        {2, {0.0f, 0.0f, -3.0f}, true},
+        {1, {3.0f, 0.0f, 0.5f}, false}, {1, {0.0f, 0.0f, -3.0f}, false},
+        {2, {3.0f, 0.0f, 0.5f}, true},  {2, {0.0f, 0.0f, -3.0f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.team) + " " + std::to_string(c.offset.x) + "," + std::to_string(c.offset.z));
@@ -451,8 +458,8 @@ std::uint64_t RunSelections(BuffTargetTest& t, int runSeed) {
         data->buffID = 3201;
         data->hitType = 11;
         data->filterRule = TargetFilterRule(2, -1);
-        data->mBuffFunList.push_back(t.Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 30.0f, 0.0f,
-                                                BattleBuffType::Hurt));
+        data->mBuffFunList.push_back(
+            t.Function(static_cast<int>(BFT::Phyx_Damage_Change_Percent), 30.0f, 0.0f, BattleBuffType::Hurt));
         buffs.push_back(std::make_shared<BattleBuff>(data, *fighter, nullptr));
     }
     const int rules[] = {6, 7, 1, 8, 12, 3, 9, -1, 10, 13, 11};
@@ -491,6 +498,7 @@ TEST_F(BuffTargetTest, TheSameSeedSelectsAndHitsAlikeTwice) {
     const std::uint64_t first = RunSelections(*this, 20261228);
     EXPECT_EQ(RunSelections(*this, 20261228), first);
     EXPECT_NE(RunSelections(*this, 77), first);
+    EXPECT_EQ(first, 2199376260069108996ull) << "the hash GCC and Clang both give";
 }
 
 } // namespace
