@@ -1,10 +1,13 @@
 // The single-target ranking over 50 fighters (least life, and plain nearness with its squared
-// distances), against a plain minimum scan over the same 50 lives.
+// distances), and a running buff's whole target selection, against a plain minimum scan over the
+// same 50 lives.
 #include "battle/BattleMgr.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
+#include "skills/BattleBuff.h"
+#include "skills/BuffData.h"
 #include "skills/SkillSelectHelper.h"
 #include "tests/fixtures/EngineTest.h"
 #include "tests/fixtures/BenchArena.h"
@@ -104,5 +107,33 @@ void BM_SelectTargetsByRules(benchmark::State& state) {
 }
 // Rule 3 (least life, ties by distance) and rule 0 (the distance step alone).
 BENCHMARK(BM_SelectTargetsByRules)->Arg(3)->Arg(0);
+
+// A running buff's whole selection over the same field: the filter's passes, the rule, the main
+// target and the owner's turn.
+void BM_BuffSelectTarget(benchmark::State& state) {
+    Arena arena;
+    if (!arena.Open()) {
+        state.SkipWithError("the fighters could not be made");
+        arena.Close();
+        return;
+    }
+    for (const std::shared_ptr<rpg::Fighter>& fighter : arena.fighters) {
+        fighter->IsFighting = true;
+    }
+    auto data = std::make_shared<rpg::BuffData>(3001, 0, 0, 0, 0);
+    data->filterRule = rpg::TargetFilterRule(2, -1);
+    data->funTargetType = static_cast<int>(state.range(0));
+    {
+        rpg::BattleBuff buff(data, *arena.self, nullptr);
+        for (auto _ : state) {
+            buff.SelectTarget();
+            benchmark::DoNotOptimize(buff.mTempHitFighters.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFighters);
+    arena.Close();
+}
+// Rule 3 (least life), rule 6 (one at random) and -1 (every one).
+BENCHMARK(BM_BuffSelectTarget)->Arg(3)->Arg(6)->Arg(-1);
 
 } // namespace

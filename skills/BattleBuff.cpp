@@ -62,6 +62,7 @@ void BattleBuff::Start() {
     bCheckMark = false;
     mCurTime = 0.0f;
     mFrame = 0;
+    SelectTarget();
 }
 
 void BattleBuff::Update(float) {

@@ -26,7 +26,7 @@ public:
     BattleBuff(const BattleBuff&) = delete;
     BattleBuff& operator=(const BattleBuff&) = delete;
 
-    // From frame 0.
+    // From frame 0, with its targets selected.
     void Start();
     // One logic step: nothing once stopped; past its total frames, broken, or (an auto skill's,
     // before its delayed hurt) under a forbid-skill function after the first steps, it stops;
@@ -85,6 +85,32 @@ public:
     std::vector<std::weak_ptr<Fighter>> mTempHitFighters; // the current targets
     std::weak_ptr<Fighter> mTarget;                       // the main target
     // ==== end hits ====
+
+    // ==== targets (BattleBuffTarget.cpp) ====
+    using FighterList = std::vector<std::shared_ptr<Fighter>>;
+    // The targets and the main target, the owner turned toward it; a taunted owner whose rule
+    // picks one enemy takes its taunter alone (none when the taunter is gone) and keeps the main
+    // target.
+    void SelectTarget();
+    // Fills the targets by the rule over the field's fighters that pass the filter; returns the
+    // main target: the owner's selected target when among them, else the last one.
+    std::shared_ptr<Fighter> GetBeHitFightersByAttackInfo();
+    // The living fighters the filter passes, in a scratch list of this buff; none for none or an
+    // empty list. The list holds until the next call.
+    const FighterList* FilterTargets(const FighterList* fighters);
+    // Whether a living fighter of the list stands in front, respectively at the back.
+    static void CheckTargetInfo(const FighterList* fighters, bool& hasFront, bool& hasBack);
+    [[nodiscard]] static bool IsSingleTarget(int rule) noexcept;
+    [[nodiscard]] bool OnBeforeFilter(const std::shared_ptr<Fighter>& fighter) const;
+    [[nodiscard]] int OnAfterCompare(const std::shared_ptr<Fighter>& fighter1, const std::shared_ptr<Fighter>& fighter2,
+                                     int rule) const;
+    // The owner's selected target becomes the fighter; the owner faces it (an ally only when
+    // already within the configured angle of its facing).
+    void RotateToTarget(const std::shared_ptr<Fighter>& fighter);
+
+    FighterList temp1; // the side pass, or the parameter pass
+    FighterList temp2; // the actor pass
+    // ==== end targets ====
 
     bool mHasBeenStop = false;
     float mCurTime = 0.0f;

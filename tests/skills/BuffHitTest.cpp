@@ -4,6 +4,7 @@
 // down on the way.
 #include "tests/skills/HitTest.h"
 
+#include "battle/BattlePrepareManager.h"
 #include "battle/FighterStatistics.h"
 #include "fighter/FighterEvents.h"
 #include "fighter/FighterStateData.h"
@@ -13,6 +14,7 @@
 #include "foundation/EventMgr.h"
 #include "skills/BattleBuff.h"
 #include "skills/BuffData.h"
+#include "skills/FighterBuffManager.h"
 #include "skills/Mark.h"
 #include "skills/MarkMgr.h"
 #include "tests/fixtures/EventRecorder.h"
@@ -39,9 +41,10 @@ public:
     }
 
     // A fresh battle, fighters, buff data and buff.
-    void Restart() {
-        NewBattle(1234);
-        reference = BattleRandom(1234);
+    void Restart(int battleSeed = 1234) {
+        NewBattle(battleSeed);
+        seed = battleSeed;
+        reference = BattleRandom(static_cast<std::uint32_t>(battleSeed));
         drawn.clear();
         cursor = 0;
         Make();
@@ -86,6 +89,14 @@ public:
             notes.push_back(entry.note);
         }
         return notes;
+    }
+
+    // A buff of that id the battle can cast: pooled without a row, given its id here.
+    static void Castable(int id) {
+        const auto pooled = BattlePrepareManager::Instance().PrecacheBuff(id, 2, 0, 0, 0);
+        ASSERT_NE(pooled, nullptr);
+        pooled->buffID = id;
+        pooled->totalFrame = 30;
     }
 
     std::shared_ptr<Fighter> second;
@@ -243,6 +254,58 @@ TEST_F(BuffHitTest, AConsumedMarkStopsTheBuffBeforeItsFunctions) {
     EXPECT_FALSE(buff->HasBeenStop());
     EXPECT_EQ(caster->StateData().MMarkMgr()->GetMark(50)->Layer(), 2) << "a value of 0 takes no layers";
     EXPECT_EQ(target->Life(), 925);
+}
+
+// The follow-up buff goes on the record's target when the rate reaches the closed draw's
+// hundredths, credited to this buff's caster. Seed 145's second draw is 0.00203: rate 0 casts.
+TEST_F(BuffHitTest, TheFollowUpBuffIsCastWhenTheRateReachesTheDraw) {
+    struct Case {
+        int rate, seed;
+        bool cast;
+    };
+    const Case cases[] = {{100, 1234, true}, {0, 1234, false}, {0, 145, true}, {-1, 145, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " seed " + std::to_string(c.seed));
+        Restart(c.seed);
+        Castable(7001);
+        Targets({target});
+        attack->buffID = 7001;
+        attack->rate = c.rate;
+        ASSERT_EQ(DrawsTaken(), 0);
+        const float draw = Reference(NextDraw());
+        ASSERT_EQ(c.rate >= static_cast<int>(draw * 100.0f), c.cast) << "the case's draw: " << draw;
+        buff->PerformAttackInfo(attack);
+        EXPECT_EQ(DrawsTaken(), 1);
+        const std::shared_ptr<BattleBuff> follow = target->BuffMgr()->GetBuff(7001);
+        ASSERT_EQ(follow != nullptr, c.cast);
+        if (follow != nullptr) {
+            EXPECT_EQ(follow->SourceFighter(), caster);
+            EXPECT_EQ(follow->skillLv, 1) << "cast without a skill: level 1";
+        }
+        EXPECT_EQ(caster->BuffMgr()->GetBuff(7001), nullptr);
+    }
+}
+
+// The consumed mark's buff goes on the owner at this buff's level, credited to this buff's
+// source; the buff that consumed it stops.
+TEST_F(BuffHitTest, AConsumedMarksBuffGoesOnTheOwner) {
+    Castable(7001);
+    Castable(7002);
+    const auto source = Sync(Actor(Kind::Hero, 5), 0);
+    buff->SetSourceFighter(source);
+    buff->skillLv = 3;
+    data->markData = TriggerMarkParam(50, -2, 2);
+    data->markExtendList = {ValType(3, 7001), ValType(5, 7002)};
+    target->AddMark(50, 6);
+    Targets({target});
+    buff->PerformAttackInfo(attack);
+    EXPECT_TRUE(buff->HasBeenStop());
+    const std::shared_ptr<BattleBuff> cast = caster->BuffMgr()->GetBuff(7002);
+    ASSERT_NE(cast, nullptr);
+    EXPECT_EQ(cast->SourceFighter(), source);
+    EXPECT_EQ(cast->skillLv, 3);
+    EXPECT_EQ(caster->BuffMgr()->GetBuff(7001), nullptr) << "the scan ends at the first match";
+    EXPECT_EQ(target->BuffMgr()->GetBuff(7002), nullptr);
 }
 
 // A hurt listener that stops the buff: the next record does nothing. One that destroys both
