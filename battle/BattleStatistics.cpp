@@ -39,7 +39,7 @@ std::shared_ptr<FighterStatistics> FindOrAdd(BattleStatistics::StatisticsList& l
 
 BattleStatistics::BattleStatistics() {
     // Not before the tables: a configuration read too early would stay empty.
-    if (GlobalConfig::HasInstance() || (ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
+    if (GlobalConfig::Ready()) {
         const GlobalConfig& config = GlobalConfig::Instance();
         factorB = config.GetConfigFloatValue(kBuffWeightId);
         factorA = config.GetConfigFloatValue(kHealWeightId);

@@ -49,14 +49,6 @@ namespace {
 
 constexpr int kMoveSpeedId = 12;
 
-// A global integer, 0 while the tables are not loaded (the values are read once, when loaded).
-int GlobalInt(int id) {
-    if (!GlobalConfig::HasInstance() && !(ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
-        return 0;
-    }
-    return GlobalConfig::Instance().GetConfigIntValue(id);
-}
-
 // Function types that hold a fighter in place.
 constexpr int kFrozenFunction = 31;
 constexpr int kStiffFunction = 34;
@@ -75,7 +67,7 @@ Fighter::Fighter(const std::shared_ptr<FighterManager>& fighterMgr)
     : mStateData(std::make_unique<FighterStateData>(*this)), mFighterMgr(fighterMgr) {
     ++AutoIncreaseInstanceID;
     InstanceId = static_cast<std::uint64_t>(AutoIncreaseInstanceID);
-    MoveSpeed = static_cast<float>(GlobalInt(kMoveSpeedId));
+    MoveSpeed = static_cast<float>(GlobalConfig::IntOrZero(kMoveSpeedId));
 }
 
 Fighter::~Fighter() {

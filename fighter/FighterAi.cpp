@@ -19,7 +19,7 @@ constexpr int kMaxNormalAttacksId = 124;
 } // namespace
 
 FighterAi::FighterAi(Fighter& fighter) : mFighter(&fighter) {
-    if (GlobalConfig::HasInstance() || (ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
+    if (GlobalConfig::Ready()) {
         maxCnt = GlobalConfig::Instance().GetConfigIntValue(kMaxNormalAttacksId);
     }
 }

@@ -50,6 +50,14 @@ void GlobalConfig::ReadConfig() {
     }
 }
 
+bool GlobalConfig::Ready() {
+    return HasInstance() || (ConfigMgr::HasInstance() && ConfigMgr::InitFinished());
+}
+
+int GlobalConfig::IntOrZero(int id) {
+    return Ready() ? Instance().GetConfigIntValue(id) : 0;
+}
+
 int GlobalConfig::GetConfigIntValue(int id) const {
     const auto found = mIntValConfigDic.find(id);
     return found == mIntValConfigDic.end() ? 0 : found->second;

@@ -24,6 +24,12 @@ public:
     void ReadConfig();
 
     [[nodiscard]] int GetConfigIntValue(int id) const;
+
+    // Whether the values can be read: made already, or the tables are loaded (a configuration
+    // made before them would stay empty).
+    [[nodiscard]] static bool Ready();
+    // The integer, 0 while the configuration is not ready.
+    [[nodiscard]] static int IntOrZero(int id);
     [[nodiscard]] float GetConfigFloatValue(int id) const;
     [[nodiscard]] std::optional<std::string> GetConfigStrValue(int id) const;
 

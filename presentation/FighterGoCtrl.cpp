@@ -32,14 +32,6 @@ namespace {
 constexpr int kNavSpeedId = 13;
 constexpr int kReliveEffectId = 19;
 
-// A global integer, 0 while the tables are not loaded (the values are read once, when loaded).
-int GlobalInt(int id) {
-    if (!GlobalConfig::HasInstance() && !(ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
-        return 0;
-    }
-    return GlobalConfig::Instance().GetConfigIntValue(id);
-}
-
 std::string VectorText(engine::Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
@@ -115,7 +107,7 @@ void FighterGoCtrl::OnAvatarLoaded(engine::GameObject* go, const std::string& pa
             if (agent == nullptr) {
                 agent = gameObject()->AddComponent<engine::NavMeshAgent>();
                 if (agent != nullptr) {
-                    agent->speed = static_cast<float>(GlobalInt(kNavSpeedId));
+                    agent->speed = static_cast<float>(GlobalConfig::IntOrZero(kNavSpeedId));
                     agent->acceleration = 6.0f * agent->speed;
                 }
             }
@@ -169,7 +161,7 @@ void FighterGoCtrl::OnDie() {
 
 void FighterGoCtrl::OnRelive() {
     const std::shared_ptr<rpg::Fighter> fighter = Fighter();
-    const int effectId = GlobalInt(kReliveEffectId);
+    const int effectId = GlobalConfig::IntOrZero(kReliveEffectId);
     if (effectId > 0 && fighter != nullptr) {
         EffectManager::Instance().PlayEffect(effectId, fighter.get(), fighter.get());
     }
@@ -282,7 +274,7 @@ void FighterGoCtrl::RunToWithNav(engine::Vector3 dest) {
     const std::shared_ptr<rpg::Fighter> fighter = Fighter();
     if (fighter != nullptr && fighter->Actor() != nullptr &&
         fighter->Actor()->PositionRule() == Position_Type::Position_Back) {
-        const float v = static_cast<float>(GlobalInt(kNavSpeedId));
+        const float v = static_cast<float>(GlobalConfig::IntOrZero(kNavSpeedId));
         agent->speed = engine::Random::Range(v, 1.1f * v);
         agent->acceleration = 6.0f * agent->speed;
     }

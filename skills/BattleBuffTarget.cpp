@@ -37,13 +37,6 @@ constexpr int RuleValue(Rule rule) noexcept {
     return static_cast<int>(rule);
 }
 
-int GlobalInt(int id) {
-    if (!GlobalConfig::HasInstance() && !(ConfigMgr::HasInstance() && ConfigMgr::InitFinished())) {
-        return 0;
-    }
-    return GlobalConfig::Instance().GetConfigIntValue(id);
-}
-
 // The battle's open unit draw; none without a battle (nothing is drawn).
 float OpenDraw(const Fighter& owner) {
     const std::shared_ptr<BaseBattle> battle = owner.Battle();
@@ -333,7 +326,7 @@ void BattleBuff::RotateToTarget(const std::shared_ptr<Fighter>& fighter) {
     owner->set_SelectTarget(fighter);
     if (fighter->TeamSide() == owner->TeamSide()) {
         const float dot = engine::Vector3::Dot(fighter->Position() - owner->Position(), owner->Forward());
-        const float limit = std::cos(static_cast<float>(GlobalInt(kAllyTurnAngleId)));
+        const float limit = std::cos(static_cast<float>(GlobalConfig::IntOrZero(kAllyTurnAngleId)));
         if (!(dot >= limit)) {
             return;
         }
