@@ -188,7 +188,7 @@ bool SampleSkirmish::Begin(int seed) {
     place(rpg::FighterManager::FighterList(roster.mEnemyFighters), kSpawnZ, kReadyZ, 3.0f);
     m_phase = Phase::ToReadyPoints;
     m_summary = Summary{};
-    m_hash = rpgtest::StateHash();
+    m_hash = rpg::StateHash();
     m_stepHashes.clear();
     m_lastStates.clear();
     m_readySteps = 0;
@@ -222,7 +222,7 @@ void SampleSkirmish::OnStep() {
         }
     }
     m_lastStates.assign(roster.mAllFighters.size(), 0);
-    rpgtest::StateHash step;
+    rpg::StateHash step;
     step.Add(static_cast<std::int32_t>(battle->FrameCount()));
     for (std::size_t i = 0; i < roster.mAllFighters.size(); ++i) {
         const rpg::Fighter& fighter = *roster.mAllFighters[i];

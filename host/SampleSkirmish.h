@@ -6,7 +6,7 @@
 // damage and, for the melee slash, a knock-back.
 #pragma once
 
-#include "tests/fixtures/StateHash.h"
+#include "foundation/StateHash.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<SampleBattle> m_battle;
     std::vector<int> m_lastStates; // by roster index
     std::vector<std::uint64_t> m_stepHashes;
-    rpgtest::StateHash m_hash;
+    rpg::StateHash m_hash;
     Summary m_summary;
     int m_readySteps = 0;
 };
