@@ -25,13 +25,13 @@ std::shared_ptr<TickFunctionEvent> BaseTick(const std::shared_ptr<BuffFunctionDa
 void RegisterFunctionCreators(FunctionCreatorTable& table) {
     // --- duration functions: 129 types ---
     // Attribute modifiers.
-    table.Duration({10, 12, 14, 18, 20, 22, 32, 49, 50, 52, 54, 57, 59, 61, 70, 72, 139, 140, 141, 142, 143, 144, 145,
-                    146},
-                   BaseDuration); // ChangeAttrPercentFunEvent
+    table.Duration(
+        {10, 12, 14, 18, 20, 22, 32, 49, 50, 52, 54, 57, 59, 61, 70, 72, 139, 140, 141, 142, 143, 144, 145, 146},
+        BaseDuration); // ChangeAttrPercentFunEvent
     table.Duration({11,  13,  15,  19,  21,  23,  47,  48,  51,  53,  55,  60,  62,  66,  71,  73,  76,  77,  79,
                     80,  81,  82,  83,  84,  85,  113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125,
                     126, 127, 128, 131, 132, 133, 134, 135, 136, 137, 138, 153, 154, 155, 156, 157, 158},
-                   BaseDuration); // ChangeAttrValueFunEvent
+                   BaseDuration);      // ChangeAttrValueFunEvent
     table.Duration({1}, BaseDuration); // ChangeModelSizeFunEvent
     // Control and status effects.
     table.Duration({24}, BaseDuration); // InvincibleFunEvent
@@ -60,11 +60,11 @@ void RegisterFunctionCreators(FunctionCreatorTable& table) {
     table.Duration({46}, BaseDuration);  // ChangeHP_FromAttrFunEvent
     table.Duration({129}, BaseDuration); // ChangeHP_FromCasterAttrFunEvent
     table.Duration({78, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104},
-                   BaseDuration);                  // HurtChangeValueFromCasterAttr
-    table.Duration({110, 111}, BaseDuration);      // HurtChangeValueFromTargetAttr
-    table.Duration({130}, BaseDuration);           // SuckBloodFunEvent
-    table.Duration({150, 151}, BaseDuration);      // ReflectPercentHurtFunEvent
-    table.Duration({152}, BaseDuration);           // ReflectFixHurtFunEvent
+                   BaseDuration);             // HurtChangeValueFromCasterAttr
+    table.Duration({110, 111}, BaseDuration); // HurtChangeValueFromTargetAttr
+    table.Duration({130}, BaseDuration);      // SuckBloodFunEvent
+    table.Duration({150, 151}, BaseDuration); // ReflectPercentHurtFunEvent
+    table.Duration({152}, BaseDuration);      // ReflectFixHurtFunEvent
 
     // --- instant functions: 9 types; 18 and 19 are in both tables ---
     table.Tick({18}, BaseTick);  // SPChangePercent
