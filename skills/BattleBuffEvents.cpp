@@ -229,8 +229,9 @@ bool BattleBuff::ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& even
             return true;
         }
         case Kind::FE_BattleUI_Visible:
-            EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BattleUI_Visible,
-                                                    held->GetN(Constants::s_skillaction_frame_key_battleui_visible) > 0));
+            EventMgr::DispatchEvent(
+                CoreEvent<bool>(ECoreEventType::EID_BattleUI_Visible,
+                                held->GetN(Constants::s_skillaction_frame_key_battleui_visible) > 0));
             return r;
         default: return r;
         }
@@ -279,7 +280,8 @@ void BattleBuff::BeginRepeatCasting(const std::shared_ptr<SkillActionFrameEvent>
     owner->StateData().PlayAnim(event->GetStr("animName"));
     const std::shared_ptr<SkillActionAttackInfo> attack = event->CreateAttackInfo();
     if (attack != nullptr && attack->hitEffect > 0) {
-        repeatCastingEffectInstanceId = EffectManager::Instance().PlayEffect(attack->hitEffect, owner.get(), owner.get());
+        repeatCastingEffectInstanceId =
+            EffectManager::Instance().PlayEffect(attack->hitEffect, owner.get(), owner.get());
         if (repeatCastingEffectInstanceId > 0) {
             mTriggeredEffects.push_back(repeatCastingEffectInstanceId);
         }

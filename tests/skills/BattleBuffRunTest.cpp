@@ -83,7 +83,7 @@ TEST_F(BattleBuffRunTest, TheSingStretchMovesTheFlaggedEventsFromTheLastCast) {
         float singTime;
         bool singSkill;
         int singEnd, aStart, bStart, bEnd, cStart; // initial frames after the stretch
-        int aScaled, bScaledEnd;                    // the cast's frames
+        int aScaled, bScaledEnd;                   // the cast's frames
     };
     const Case cases[] = {
         {1.5f, true, 45, 50, 55, 60, 5, 50, 60},
@@ -158,9 +158,9 @@ TEST_F(BattleBuffRunTest, BreakAndSilenceStopOnlyAfterTheProtectedFrames) {
         {"no skill silenced", 0, true, 0, false, 11, all, 1},
     };
     for (const Case& c : cases) {
-        std::vector<Ev> timeline = {Prefab("p0", 0), Prefab("p1", 1), Prefab("p2", 2), Prefab("p3", 3),
-                                    Prefab("p4", 4), Prefab("p5", 5), Prefab("p6", 6),
-                                    Ev{Kind::FE_Hit, 6, 0, false, {}, {}}};
+        std::vector<Ev> timeline = {
+            Prefab("p0", 0), Prefab("p1", 1), Prefab("p2", 2), Prefab("p3", 3),
+            Prefab("p4", 4), Prefab("p5", 5), Prefab("p6", 6), Ev{Kind::FE_Hit, 6, 0, false, {}, {}}};
         if (c.delayHurt) {
             timeline.push_back(Ev{Kind::FE_Delay_Hurt, 0, 0, false, {{"delay_hurt_count", 0}}, {}});
         }
@@ -252,11 +252,7 @@ TEST_F(BattleBuffRunTest, AnEventEndsInTheStepThatStartsOneFrameBeforeItsEnd) {
     };
     const Case cases[] = {
         {2, 6, {"x@2", "/x@6"}}, // heard in the step that started at 5
-        {0, 1, {"x@0", "/x@1"}},
-        {3, 3, {"x@3", "/x@4"}},
-        {3, 1, {"x@3", "/x@4"}},
-        {4, 0, {"x@4"}},
-        {5, 40, {"x@5"}},
+        {0, 1, {"x@0", "/x@1"}}, {3, 3, {"x@3", "/x@4"}}, {3, 1, {"x@3", "/x@4"}}, {4, 0, {"x@4"}}, {5, 40, {"x@5"}},
     };
     for (const Case& c : cases) {
         owner->BuffMgr()->mBuffList.clear();
@@ -295,8 +291,7 @@ TEST_F(BattleBuffRunTest, SameIdCastsAreRefusedOnlyInTheFrameOfTheFirstOfTheList
         }
         EXPECT_EQ(accepted, c.accepted) << c.what;
         const auto& list = owner->BuffMgr()->mBuffList;
-        EXPECT_EQ(static_cast<std::size_t>(std::count(accepted.begin(), accepted.end(), true)), list.size())
-            << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(accepted.begin(), accepted.end(), true)), list.size()) << c.what;
         // Every accepted instance runs.
         std::vector<int> before;
         for (const auto& buff : list) {

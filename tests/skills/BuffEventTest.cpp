@@ -26,9 +26,9 @@ namespace {
 
 using rpgtest::EventRecorder;
 
-constexpr int kEffect = 3004;       // the sample's revive glow, 1.5 s
-constexpr int kSampleBullet = 201;  // the sample's bolt
-constexpr int kFollowBuff = 7101;   // cast by the buff events below, on its owner
+constexpr int kEffect = 3004;      // the sample's revive glow, 1.5 s
+constexpr int kSampleBullet = 201; // the sample's bolt
+constexpr int kFollowBuff = 7101;  // cast by the buff events below, on its owner
 
 class BuffEventTest : public rpgtest::BuffRunTest {
 protected:
@@ -94,7 +94,7 @@ TEST_F(BuffEventTest, EveryKindMutedOrNot) {
         Ev ev;
         bool returnsTrue; // unmuted, a gated kind's true; else "not muted"
         bool gated;
-        Probe ran;        // none: nothing to see
+        Probe ran; // none: nothing to see
         std::vector<int> events = {};
     };
     const std::vector<int> notices = {ECoreEventType::EID_PLAY_SKILL_PREFAB, ECoreEventType::EID_SHOW_SCENE_GO,
@@ -131,9 +131,17 @@ TEST_F(BuffEventTest, EveryKindMutedOrNot) {
         {"49 select target", Ev{Kind::FE_SELECT_TARGET}, false, false,
          [this](BattleBuff&) { return owner->SelectTarget() == enemy; }},
         {"50 switch skill", Ev{Kind::FE_SWITCH_SKILL}, true, true, [](BattleBuff& b) { return b.hurtTimes == 1; }},
-        {"52 skybox", Ev{Kind::FE_ChangeSkyboxMat, 0, 0, false, {}, {{"switchscene", "night"}, {"mat", "sky"}}}, true,
-         true, nullptr, {ECoreEventType::EID_SHOW_SCENE_GO, ECoreEventType::EID_CHAGNE_SKYBOX_MATERIAL}},
-        {"53 UI visible", Ev{Kind::FE_BattleUI_Visible, 0, 0, false, {{"visible", 1}}}, false, false, nullptr,
+        {"52 skybox",
+         Ev{Kind::FE_ChangeSkyboxMat, 0, 0, false, {}, {{"switchscene", "night"}, {"mat", "sky"}}},
+         true,
+         true,
+         nullptr,
+         {ECoreEventType::EID_SHOW_SCENE_GO, ECoreEventType::EID_CHAGNE_SKYBOX_MATERIAL}},
+        {"53 UI visible",
+         Ev{Kind::FE_BattleUI_Visible, 0, 0, false, {{"visible", 1}}},
+         false,
+         false,
+         nullptr,
          {ECoreEventType::EID_BattleUI_Visible}},
     };
     for (const bool muted : {false, true}) {
@@ -328,8 +336,7 @@ TEST_F(BuffEventTest, BulletsGoToLivingTargetsOtherThanTheOwner) {
         bullets->Clear();
         const auto buff = Buff(false);
         buff->mTempHitFighters.assign(c.targets.begin(), c.targets.end());
-        EXPECT_TRUE(buff->ProcessEvent(Event(Ev{Kind::FE_Bullet, 0, 0, false, {{"bulletid", c.bulletId}}})))
-            << c.what;
+        EXPECT_TRUE(buff->ProcessEvent(Event(Ev{Kind::FE_Bullet, 0, 0, false, {{"bulletid", c.bulletId}}}))) << c.what;
         EXPECT_EQ(bullets->BulletCnt(), c.bullets) << c.what;
     }
 }
@@ -341,9 +348,10 @@ TEST_F(BuffEventTest, BulletsGoToLivingTargetsOtherThanTheOwner) {
 TEST_F(BuffEventTest, TheRepeatCastAndTheSingEndWithTheirEvents) {
     owner->mActorBattleAttr.AGI = 50.0f;
     owner->mActorBattleAttr.DEX = 0.0f;
-    const auto timeline = Timeline(7104, 30,
-                                   {Ev{Kind::FE_Repeat_Caster, 0, 10, false, {{"hiteffect", kEffect}}, {}},
-                                    Ev{Kind::FE_Skill_Sing, 0, 5, false, {{"hiteffect", kEffect}}, {{"animName", "sing"}}}});
+    const auto timeline =
+        Timeline(7104, 30,
+                 {Ev{Kind::FE_Repeat_Caster, 0, 10, false, {{"hiteffect", kEffect}}, {}},
+                  Ev{Kind::FE_Skill_Sing, 0, 5, false, {{"hiteffect", kEffect}}, {{"animName", "sing"}}}});
     owner->StateData().SkillStateData()->mSkill = autoSkill;
     autoSkill->SingTotalTime = 1.0f;
     for (const bool stopEarly : {false, true}) {
@@ -394,11 +402,16 @@ TEST_F(BuffEventTest, AStopFromInsideItsOwnWalkEndsTheWalk) {
                    {{"delay_hurt_count", 3}, {"delay_hurt_interval", 0}, {"hurt_delay_frame", 3}},
                    {}};
     const Case cases[] = {
-        {"three delayed hurts due together", {hurts, Prefab("w", 1, 9)}, ECoreEventType::EID_Fighter_Attack,
+        {"three delayed hurts due together",
+         {hurts, Prefab("w", 1, 9)},
+         ECoreEventType::EID_Fighter_Attack,
          {ECoreEventType::EID_PLAY_SKILL_PREFAB, ECoreEventType::EID_Fighter_Attack}},
-        {"two hits of one frame", {Ev{Kind::FE_Hit, 2}, Ev{Kind::FE_Hit, 2}, Prefab("after", 2)},
-         ECoreEventType::EID_Fighter_Attack, {ECoreEventType::EID_Fighter_Attack}},
-        {"two ends of one step", {Prefab("a", 1, 4), Prefab("b", 1, 4), Prefab("c", 1, 4)},
+        {"two hits of one frame",
+         {Ev{Kind::FE_Hit, 2}, Ev{Kind::FE_Hit, 2}, Prefab("after", 2)},
+         ECoreEventType::EID_Fighter_Attack,
+         {ECoreEventType::EID_Fighter_Attack}},
+        {"two ends of one step",
+         {Prefab("a", 1, 4), Prefab("b", 1, 4), Prefab("c", 1, 4)},
          ECoreEventType::EID_CLOSE_SKILL_PREFAB,
          {ECoreEventType::EID_PLAY_SKILL_PREFAB, ECoreEventType::EID_PLAY_SKILL_PREFAB,
           ECoreEventType::EID_PLAY_SKILL_PREFAB, ECoreEventType::EID_CLOSE_SKILL_PREFAB}},
@@ -441,12 +454,15 @@ TEST_F(BuffEventTest, AStopFromInsideItsOwnWalkEndsTheWalk) {
 // The owner, its field and the buff stay alive to the end of the handler that lets them go: a
 // hit whose attack notice destroys the owner, drops its field and its buffs.
 TEST_F(BuffEventTest, AHandlerMayTearItsOwnerAndFieldDown) {
-    const auto timeline = Timeline(7106, 20, {Ev{Kind::FE_Hit, 1}, Ev{Kind::FE_Delay_Hurt, 1, 0, false,
-                                                                       {{"delay_hurt_count", 2},
-                                                                        {"hurt_delay_frame", 0},
-                                                                        {"effect", kEffect}},
-                                                                       {}},
-                                              Prefab("never", 2)});
+    const auto timeline = Timeline(7106, 20,
+                                   {Ev{Kind::FE_Hit, 1},
+                                    Ev{Kind::FE_Delay_Hurt,
+                                       1,
+                                       0,
+                                       false,
+                                       {{"delay_hurt_count", 2}, {"hurt_delay_frame", 0}, {"effect", kEffect}},
+                                       {}},
+                                    Prefab("never", 2)});
     std::weak_ptr<Fighter> weakOwner = owner;
     std::weak_ptr<BattleField> weakField = field;
     std::weak_ptr<BattleBuff> weakBuff;

@@ -42,22 +42,19 @@ protected:
         // A bolt at a random front enemy.
         list.push_back(Timeline(7202, 30, {Ev{Kind::FE_Bullet, 8, 0, false, {{"bulletid", kSampleBullet}}}}, 7));
         // A sing whose end the skill's sing time sets, then a hit on every enemy that moves with it.
-        list.push_back(Timeline(7203, 30,
-                                {Ev{Kind::FE_Skill_Sing, 0, 10, false, {}, {{"animName", "sing"}}},
-                                 Ev{Kind::FE_Hit, 14, 0, true}},
-                                -1));
+        list.push_back(Timeline(
+            7203, 30,
+            {Ev{Kind::FE_Skill_Sing, 0, 10, false, {}, {{"animName", "sing"}}}, Ev{Kind::FE_Hit, 14, 0, true}}, -1));
         // Three delayed hurts on the enemy of least life.
-        list.push_back(Timeline(7204, 30,
-                                {Ev{Kind::FE_Delay_Hurt,
-                                    3,
-                                    0,
-                                    false,
-                                    {{"delay_hurt_count", 3},
-                                     {"delay_hurt_interval", 4},
-                                     {"hurt_delay_frame", 6},
-                                     {"effect", kEffect}},
-                                    {}}},
-                                3));
+        list.push_back(Timeline(
+            7204, 30,
+            {Ev{Kind::FE_Delay_Hurt,
+                3,
+                0,
+                false,
+                {{"delay_hurt_count", 3}, {"delay_hurt_interval", 4}, {"hurt_delay_frame", 6}, {"effect", kEffect}},
+                {}}},
+            3));
         for (const auto& data : list) {
             Damaging(*data);
         }

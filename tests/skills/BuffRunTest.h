@@ -109,7 +109,8 @@ public:
 
     // A fighting fighter on the side at the position.
     std::shared_ptr<rpg::Fighter> Fighting(int side, engine::Vector3 pos, std::int64_t life = 1000) {
-        const auto fighter = Spawn(Actor(side == 0 ? FixtureActor::Kind::Hero : FixtureActor::Kind::Npc, ++nextId), side, pos, life);
+        const auto fighter =
+            Spawn(Actor(side == 0 ? FixtureActor::Kind::Hero : FixtureActor::Kind::Npc, ++nextId), side, pos, life);
         fighter->IsFighting = true;
         return fighter;
     }
@@ -138,14 +139,12 @@ public:
     // buff's frame when each was heard.
     void RecordPrefabs(EventRecorder& events, const std::shared_ptr<rpg::BattleBuff>* buff) {
         const auto frame = [buff] { return *buff != nullptr ? (*buff)->Frame() : -1; };
-        events.ListenData<std::string>(rpg::ECoreEventType::EID_PLAY_SKILL_PREFAB,
-                                       [frame](const rpg::CoreEvent<std::string>& e) {
-                                           return e.Data() + "@" + std::to_string(frame());
-                                       });
-        events.ListenData<std::string>(rpg::ECoreEventType::EID_CLOSE_SKILL_PREFAB,
-                                       [frame](const rpg::CoreEvent<std::string>& e) {
-                                           return "/" + e.Data() + "@" + std::to_string(frame());
-                                       });
+        events.ListenData<std::string>(
+            rpg::ECoreEventType::EID_PLAY_SKILL_PREFAB,
+            [frame](const rpg::CoreEvent<std::string>& e) { return e.Data() + "@" + std::to_string(frame()); });
+        events.ListenData<std::string>(
+            rpg::ECoreEventType::EID_CLOSE_SKILL_PREFAB,
+            [frame](const rpg::CoreEvent<std::string>& e) { return "/" + e.Data() + "@" + std::to_string(frame()); });
     }
 
     static std::vector<std::string> Notes(const EventRecorder& events) {
