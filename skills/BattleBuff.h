@@ -162,6 +162,29 @@ public:
     FighterList temp2; // the actor pass
     // ==== end targets ====
 
+    // ==== summon, clone and skill movement events (BattleBuffSpawn.cpp) ====
+    // The start handlers return what the event's start returns. The dispatch applies the gate:
+    // a muted summon or clone never reaches its handler; a move runs muted too and returns
+    // `notMuted`. The owner, its field and this buff stay alive to the end of each handler.
+    //
+    // Kind 6: the casting skill's summon of "npcId" at "npcPos" spawns into the owner's field at
+    // the field's summon pose. True.
+    bool Summon(const SkillActionFrameEvent& event);
+    // Kind 51: the skill's summon (the owner's rage clone for its rage buff) replaces the owner:
+    // it becomes a boss at the owner's level and spawns at "position" and "rotation" (the field's
+    // summon pose for zero), the owner is taken off its field and disposed, this buff stops, and
+    // event 331 tells of the clone. True.
+    bool Clone(const SkillActionFrameEvent& event);
+    // Kind 8: the owner's skill move by "moveType": 2 turned by "moveOrientation" and forward,
+    // 3 to the main target's front, 4 straight up (falling at the event's end). A type-3 move
+    // without a main target is logged. Returns `notMuted`.
+    bool SkillMove(const SkillActionFrameEvent& event, bool notMuted);
+    // End of kind 8: after a type-4 move the owner falls to the floor.
+    void SkillMoveEnd(const SkillActionFrameEvent& event);
+    // This buff as its owner's manager holds it; none when it is not listed.
+    [[nodiscard]] std::shared_ptr<BattleBuff> HeldByOwner() const;
+    // ==== end summon, clone and skill movement events ====
+
     bool mHasBeenStop = false;
     float mCurTime = 0.0f;
     std::shared_ptr<BuffData> mBuffData;
