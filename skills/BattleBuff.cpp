@@ -2,6 +2,7 @@
 
 #include "battle/BaseBattle.h"
 #include "battle/BattleMgr.h"
+#include "battle/BattleRecorder.h"
 #include "fighter/Fighter.h"
 #include "foundation/Constants.h"
 #include "foundation/Fix64.h"
@@ -232,9 +233,16 @@ void BattleBuff::Stop() {
 }
 
 void BattleBuff::RecordSkillDamage() {
-    // ==== skill damage record (battle recorder) ====
-    // The recorder's skill summaries land with the recorder's memory-only records.
-    // ==== end skill damage record ====
+    if (mSkill == nullptr || !BattleMgr::HasInstance()) {
+        return;
+    }
+    const std::shared_ptr<BaseBattle> battle = BattleMgr::Instance()->Battle();
+    if (battle == nullptr || battle->IsPlayRecord || battle->Recorder == nullptr) {
+        return;
+    }
+    const std::shared_ptr<BattleRecorder> recorder = battle->Recorder;
+    recorder->RecordFighterSkillData(mSkill->Id(), mCastingTime, mFighter->Id(), mFighter->BaseId(),
+                                     mFighter->TeamSide(), mDamageList);
 }
 
 } // namespace rpg

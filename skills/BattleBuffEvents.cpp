@@ -13,6 +13,8 @@
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
 #include "foundation/NumericUtil.h"
+#include "foundation/StringUtil.h"
+#include "presentation/BattleCamera.h"
 #include "presentation/EffectManager.h"
 #include "resources/MusicMgr.h"
 #include "skills/BaseSkill.h"
@@ -91,10 +93,7 @@ bool BattleBuff::ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& even
             if (muted) {
                 return false;
             }
-            // ==== summon (BattleBuffSpawn.cpp) ====
-            // Left to the spawn handlers, which land with the summon and clone of fighters.
-            // ==== end summon ====
-            return true;
+            return Summon(*held);
         case Kind::FE_Buff: {
             const int buffId = held->GetN(Constants::s_skillaction_frame_key_buffid);
             if (buffId <= 0) {
@@ -109,20 +108,24 @@ bool BattleBuff::ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& even
             }
             return r;
         }
-        case Kind::FE_Move:
-            // ==== skill move (BattleBuffSpawn.cpp) ====
-            // Left to the spawn handlers, which land with the summon and clone of fighters.
-            // ==== end skill move ====
+        case Kind::FE_Move: return SkillMove(*held, r);
+        case Kind::FE_ShakeCamera: {
+            const float time = static_cast<float>(held->GetN("time")) * 0.01f;
+            const int cycle = held->GetN("cycle");
+            if (time > 0.0f && cycle > 0 && BattleCamera::HasInstance()) {
+                BattleCamera::Instance().Shake(static_cast<float>(held->GetN("leftright")) * 0.01f,
+                                               static_cast<float>(held->GetN("updown")) * 0.01f,
+                                               static_cast<float>(held->GetN("forwardbackward")) * 0.01f, time, cycle);
+            }
             return r;
-        case Kind::FE_ShakeCamera:
-            // ==== camera (BattleCamera) ====
-            // Left until the battle camera can shake.
-            // ==== end camera ====
-            return r;
+        }
         case Kind::FE_ChangeCamera:
-            // ==== camera (BattleCamera) ====
-            // Left until the battle camera can be placed.
-            // ==== end camera ====
+            if (BattleCamera::HasInstance()) {
+                BattleCamera::Instance().SetCameraPosAndRot(
+                    StringUtil::convertVector3(held->GetStr(Constants::s_skillaction_frame_key_cam_pos)),
+                    StringUtil::convertVector3(held->GetStr(Constants::s_skillaction_frame_key_cam_rot)),
+                    static_cast<float>(held->GetN(Constants::s_skillaction_frame_key_cam_fov)), 0.0f);
+            }
             return r;
         case Kind::FE_PlayPrefab: {
             const std::string prefab = held->GetStr(Constants::s_skillaction_frame_key_prefabname);
@@ -212,10 +215,7 @@ bool BattleBuff::ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& even
             if (muted) {
                 return false;
             }
-            // ==== clone (BattleBuffSpawn.cpp) ====
-            // Left to the spawn handlers, which land with the summon and clone of fighters.
-            // ==== end clone ====
-            return true;
+            return Clone(*held);
         case Kind::FE_ChangeSkyboxMat: {
             if (muted) {
                 return false;
@@ -251,11 +251,7 @@ void BattleBuff::ProcessEndEvent(const std::shared_ptr<SkillActionFrameEvent>& e
     const std::shared_ptr<BattleField> field = owner->CurrentBattleField();
     try {
         switch (static_cast<Kind>(held->eventType)) {
-        case Kind::FE_Move:
-            // ==== skill move end (BattleBuffSpawn.cpp) ====
-            // Left to the spawn handlers, which land with the summon and clone of fighters.
-            // ==== end skill move end ====
-            break;
+        case Kind::FE_Move: SkillMoveEnd(*held); break;
         case Kind::FE_PlayPrefab: {
             const std::string prefab = held->GetStr(Constants::s_skillaction_frame_key_prefabname);
             if (!prefab.empty()) {

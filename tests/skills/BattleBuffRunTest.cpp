@@ -4,6 +4,7 @@
 // the manager's pass.
 #include "tests/skills/BuffRunTest.h"
 
+#include "battle/BattleRecorder.h"
 #include "skills/SkillActionAttackInfo.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,51 @@ TEST_F(BattleBuffRunTest, TheManagersPassLeavesNewBuffsForTheNextStep) {
     manager.Dispose();
     EXPECT_TRUE(cast->HasBeenStop());
     EXPECT_EQ(manager.AddBuff(nullptr, data), nullptr) << "a disposed manager takes no buff";
+}
+
+// A skill's buff files its damage records with the recorder when it stops, once, while the battle
+// records and does not replay; a buff without a skill files nothing.
+TEST_F(BattleBuffRunTest, AStoppedSkillBuffFilesItsDamageWhileTheBattleRecords) {
+    const auto data = Timeline(7010, 30, {});
+    struct Case {
+        const char* what;
+        bool skill, recorder, replaying;
+        bool filed;
+    };
+    const Case cases[] = {
+        {"recorded", true, true, false, true},
+        {"replaying", true, true, true, false},
+        {"no recorder", true, false, false, false},
+        {"no skill", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        battle->Recorder = c.recorder ? std::make_shared<BattleRecorder>() : nullptr;
+        battle->IsPlayRecord = c.replaying;
+        owner->BuffMgr()->mBuffList.clear();
+        const auto skill = Skill(1002);
+        const auto buff = owner->CastBuff(c.skill ? skill : nullptr, data);
+        ASSERT_NE(buff, nullptr) << c.what;
+        stDamageParam damage;
+        damage.damage = 42;
+        buff->mDamageList.push_back(damage);
+        buff->Stop();
+        buff->Stop();
+        if (battle->Recorder == nullptr) {
+            continue;
+        }
+        const auto& records = battle->Recorder->SkillHitRecords();
+        ASSERT_EQ(records.size(), c.filed ? 1u : 0u) << c.what;
+        if (c.filed) {
+            EXPECT_EQ(records[0].mSkillId, 1002);
+            EXPECT_EQ(records[0].mCastingTime, buff->mCastingTime);
+            EXPECT_EQ(records[0].mActorId, owner->Id());
+            EXPECT_EQ(records[0].mTeamSide, 0);
+            ASSERT_EQ(records[0].mDamages.size(), 1u);
+            EXPECT_EQ(records[0].mDamages[0].damage, 42);
+        }
+    }
+    battle->Recorder = nullptr;
+    battle->IsPlayRecord = false;
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 
 #include "battle/BattleRandom.h"
 #include "fighter/FighterEvents.h"
+#include "presentation/BattleCamera.h"
 #include "presentation/EffectManager.h"
 #include "presentation/FighterGoCtrl.h"
+#include "presentation/Shake.h"
 #include "skills/BulletManager.h"
 #include "skills/FighterSkillStateData.h"
 #include "skills/SkillActionAttackInfo.h"
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +44,13 @@ protected:
         follow = Timeline(kFollowBuff, 10, {}, 2, 1);
         data = Timeline(7100, 30, {});
         autoSkill = Skill(1002);
+        // A camera rig with a real camera below it, bound to the battle camera.
+        engine::GameObject* rig = engine::GameObject::Create("camera_target");
+        engine::GameObject* cam = rpgtest::CreateChild(rig, "Main Camera");
+        BattleCamera::Instance().BindCameraRig(rig, cam->AddComponent<engine::Camera>());
     }
+
+    static Shake& CameraShake() { return *BattleCamera::Instance().ShakeCom(); }
 
     // An event of the kind with those parameters, standing alone.
     static std::shared_ptr<SkillActionFrameEvent> Event(const Ev& ev) {
@@ -111,6 +120,20 @@ TEST_F(BuffEventTest, EveryKindMutedOrNot) {
          [](BattleBuff& b) { return b.mTriggeredEffects.size() == 1; }},
         {"5 animation", Ev{Kind::FE_PlaySkillAnim, 0, 0, false, {{"animSpeed", 50}}, {{"animName", "attack"}}}, true,
          true, [this](BattleBuff& b) { return b.changeSpeed && owner->StateData().AnimSpeed() == 0.5f; }},
+        {"6 summon without a summon", Ev{Kind::FE_Summon, 0, 0, false, {{"npcId", 9001}, {"npcPos", 2}}}, true, true,
+         nullptr},
+        {"8 move up", Ev{Kind::FE_Move, 0, 5, false, {{"moveType", 4}, {"initSpeed", 300}, {"moveDist", 200}}}, false,
+         false, [this](BattleBuff&) { return owner->StateData().SkillStateData()->MoveProcessor()->IsMoving(); }},
+        {"9 shake", Ev{Kind::FE_ShakeCamera, 0, 0, false, {{"time", 50}, {"cycle", 2}, {"leftright", 10}}}, false,
+         false, [](BattleBuff&) { return CameraShake().enabled(); }},
+        {"14 camera",
+         Ev{Kind::FE_ChangeCamera, 0, 0, false, {{"camFov", 40}}, {{"camPos", "1;2;3"}, {"camRot", "0;90;0"}}}, false,
+         false,
+         [](BattleBuff&) {
+             const BattleCamera& camera = BattleCamera::Instance();
+             return camera.CurrentCameraMode() == CameraMode::Camera_Fixed_Target &&
+                    camera.toPosition == engine::Vector3(1.0f, 2.0f, 3.0f) && camera.toFov == 40.0f;
+         }},
         {"7 buff", Ev{Kind::FE_Buff, 0, 0, false, {{"buffid", kFollowBuff}, {"rate", 100}}}, false, false,
          [this](BattleBuff&) { return owner->BuffMgr()->GetBuff(kFollowBuff) != nullptr; }},
         {"15 prefab", Prefab("ui", 0), false, false, nullptr, {ECoreEventType::EID_PLAY_SKILL_PREFAB}},
@@ -137,6 +160,8 @@ TEST_F(BuffEventTest, EveryKindMutedOrNot) {
          true,
          nullptr,
          {ECoreEventType::EID_SHOW_SCENE_GO, ECoreEventType::EID_CHAGNE_SKYBOX_MATERIAL}},
+        {"51 clone without a summon", Ev{Kind::FE_Clone, 0, 0, false, {{"npcId", 9001}, {"npcPos", 2}}}, true, true,
+         nullptr},
         {"53 UI visible",
          Ev{Kind::FE_BattleUI_Visible, 0, 0, false, {{"visible", 1}}},
          false,
@@ -154,6 +179,9 @@ TEST_F(BuffEventTest, EveryKindMutedOrNot) {
             owner->StateData().SkillStateData()->mSkill = autoSkill;
             autoSkill->SingTotalTime = 1.0f;
             owner->set_SelectTarget(ally);
+            owner->StateData().SkillStateData()->MoveProcessor()->Stop();
+            CameraShake().set_enabled(false);
+            BattleCamera::Instance().SetCameraMode(CameraMode::Camera_None);
             field->ShowFighters();
             if (c.ev.kind == Kind::FE_ShowFighters) {
                 field->HideFighters();
@@ -308,6 +336,32 @@ TEST_F(BuffEventTest, DelayedHurtsAndTheirEffectsComeAtTheirFrames) {
         EXPECT_EQ(buff->totalHurtCnt, c.count) << c.count;
         EXPECT_EQ(timeline->multiHurtIntervalTime, 10.0f / 30.0f) << c.count;
         EXPECT_TRUE(buff->mExecuteDelayHurt);
+    }
+}
+
+// A shake needs a time ("time" in hundredths of a second) and cycles above 0; its amplitudes are
+// hundredths too.
+TEST_F(BuffEventTest, AShakeNeedsTimeAndCycles) {
+    struct Case {
+        int time, cycle;
+        bool shakes;
+    };
+    const Case cases[] = {{50, 2, true}, {0, 2, false}, {50, 0, false}, {-20, 3, false}, {1, 1, true}};
+    for (const Case& c : cases) {
+        CameraShake().set_enabled(false);
+        const auto buff = Buff(false);
+        EXPECT_TRUE(buff->ProcessEvent(Event(
+            Ev{Kind::FE_ShakeCamera,
+               0,
+               0,
+               false,
+               {{"time", c.time}, {"cycle", c.cycle}, {"leftright", 10}, {"updown", 20}, {"forwardbackward", 30}}})));
+        EXPECT_EQ(CameraShake().enabled(), c.shakes) << c.time << " " << c.cycle;
+        if (c.shakes) {
+            EXPECT_EQ(CameraShake().positionShake, engine::Vector3(0.1f, 0.2f, 0.3f));
+            EXPECT_EQ(CameraShake().cycleTime, static_cast<float>(c.time) * 0.01f);
+            EXPECT_EQ(CameraShake().cycleCount, c.cycle);
+        }
     }
 }
 
