@@ -505,6 +505,32 @@ TEST_F(BuffEventTest, AStopFromInsideItsOwnWalkEndsTheWalk) {
     }
 }
 
+// A buff stepped by a caller that does not hold it (a walk over a list that a listener empties)
+// lives to the end of its own step: the hit's notice stops it and lets go of its last holder.
+TEST_F(BuffEventTest, ABuffLivesToTheEndOfItsStepWhenItsLastHolderLetsGo) {
+    const auto timeline =
+        Timeline(7108, 20,
+                 {Ev{Kind::FE_Hit, 0}, Prefab("after", 0),
+                  Ev{Kind::FE_Delay_Hurt, 0, 0, false, {{"delay_hurt_count", 2}, {"hurt_delay_frame", 0}}, {}}});
+    auto holder = std::make_shared<BattleBuff>(timeline, *owner, nullptr);
+    holder->Start();
+    const std::weak_ptr<BattleBuff> weak = holder;
+    BattleBuff* const raw = holder.get();
+    EventRecorder events;
+    events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack,
+                                                [&](const CoreEvent<std::shared_ptr<Fighter>>&) {
+                                                    if (holder != nullptr) {
+                                                        holder->Stop();
+                                                        holder.reset();
+                                                    }
+                                                    return std::string();
+                                                });
+    events.Listen<std::string>(ECoreEventType::EID_PLAY_SKILL_PREFAB);
+    raw->Update(kStep);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(events.Entries().size(), 1u) << "one hit; nothing after the stop";
+}
+
 // The owner, its field and the buff stay alive to the end of the handler that lets them go: a
 // hit whose attack notice destroys the owner, drops its field and its buffs.
 TEST_F(BuffEventTest, AHandlerMayTearItsOwnerAndFieldDown) {
