@@ -176,11 +176,8 @@ bool BattleBuff::SkillMove(const SkillActionFrameEvent& event, bool notMuted) {
         dest = FixVector3(target->Position()) + FixVector3(target->Forward()) * distance;
         break;
     }
-    case kMoveUp:
-        dest = start + FixVector3::Up() * distance;
-        break;
-    default:
-        return notMuted;
+    case kMoveUp: dest = start + FixVector3::Up() * distance; break;
+    default: return notMuted;
     }
     mover->Start(initSpeed, acceleration, dest);
     return notMuted;

@@ -20,7 +20,8 @@ std::string Timeline(int id, int endFrame, const char* gender, const std::string
 }
 
 // A timeline needs an event to count.
-constexpr const char* kSound = R"(<event startFrame="0" type="2"><param name="sound" value="hit" valueType=""/></event>)";
+constexpr const char* kSound =
+    R"(<event startFrame="0" type="2"><param name="sound" value="hit" valueType=""/></event>)";
 
 std::string CastEvent(int buffId) {
     return R"(<event startFrame="1" type="7"><param name="buffid" value=")" + std::to_string(buffId) +

@@ -225,8 +225,8 @@ TEST_F(BuffSpawnEventTest, ACloneReplacesItsOwnerAtTheGivenOrTheFieldsPose) {
         EXPECT_TRUE(Near(clone->Position(), c.pos)) << Text(clone->Position());
         EXPECT_NEAR(clone->EulerAngle().y, c.yaw, 0.1f);
         EXPECT_EQ(announced, clone);
-        EXPECT_EQ(events.Entries(), (std::vector<rpgtest::EventRecorder::Entry>{
-                                        {ECoreEventType::EID_CLONE_NEW_BOSS, "buff alive"}}));
+        EXPECT_EQ(events.Entries(),
+                  (std::vector<rpgtest::EventRecorder::Entry>{{ECoreEventType::EID_CLONE_NEW_BOSS, "buff alive"}}));
     }
 }
 

@@ -31,11 +31,11 @@ using BFT = Buff_Function_Type;
 using Kind = rpgtest::FixtureActor::Kind;
 using rpgtest::EventRecorder;
 
-constexpr int kPlain = 2001;  // 1.0 s of casting, cooldown 6
-constexpr int kSung = 2002;   // a variable sing of 2.0 s, cooldown 12
-constexpr int kZero = 2003;   // no length at all: the normal attack
-constexpr int kNext = 2004;   // cooldown 8
-constexpr int kFixed = 2005;  // a fixed sing of 1.0 s
+constexpr int kPlain = 2001; // 1.0 s of casting, cooldown 6
+constexpr int kSung = 2002;  // a variable sing of 2.0 s, cooldown 12
+constexpr int kZero = 2003;  // no length at all: the normal attack
+constexpr int kNext = 2004;  // cooldown 8
+constexpr int kFixed = 2005; // a fixed sing of 1.0 s
 
 class SkillCastTest : public rpgtest::HitTest {
 public:
