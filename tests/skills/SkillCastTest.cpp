@@ -11,6 +11,8 @@
 #include "fighter/SkillMoveProcessor.h"
 #include "foundation/Constants.h"
 #include "foundation/ECoreEventType.h"
+#include "presentation/Effect.h"
+#include "presentation/EffectManager.h"
 #include "skills/BaseSkill.h"
 #include "skills/FighterSkillStateData.h"
 #include "skills/SkillManager.h"
@@ -427,6 +429,26 @@ TEST_F(SkillCastViewTest, TheViewReportsCastsOfPlayersAndBossesAsEvent1016) {
         }
         EXPECT_EQ(notes, c.expected);
     }
+}
+
+// Leaving a cast removes the effects it triggered, and only those.
+TEST_F(SkillCastViewTest, LeavingACastRemovesItsTriggeredEffects) {
+    const auto fighter = Combatant(Skilled(Kind::Hero, 1, {kBolt}), 0);
+    const int triggered = EffectManager::Instance().PlayEffect(3004, fighter.get(), fighter.get());
+    const int other = EffectManager::Instance().PlayEffect(3004, fighter.get(), fighter.get());
+    ASSERT_GE(triggered, 0);
+    ASSERT_GE(other, 0);
+    auto& cast = *fighter->StateData().SkillStateData();
+    const auto triggeredEffect = EffectManager::Instance().GetEffect(triggered);
+    const auto otherEffect = EffectManager::Instance().GetEffect(other);
+    ASSERT_NE(triggeredEffect, nullptr);
+    ASSERT_NE(otherEffect, nullptr);
+    cast.OnEnter(fighter->GetSkill(1));
+    cast.mTriggeredEffects.push_back(triggered);
+    cast.OnLeave();
+    EXPECT_TRUE(triggeredEffect->IsDisposed());
+    EXPECT_FALSE(otherEffect->IsDisposed());
+    EXPECT_TRUE(cast.mTriggeredEffects.empty());
 }
 
 } // namespace
