@@ -54,6 +54,9 @@ public:
     // Reflected damage this fighter took, when not 0; dirty even for another fighter.
     void StatReflectHurtInfo(const std::shared_ptr<Fighter>& fighter, int reflectHurt);
 
+    // A function this fighter gave; Enhance and Negative ones count alike.
+    void StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bool negative);
+
     // A broken skill; nothing is counted.
     void OnBreakSkill(const std::shared_ptr<Fighter>& /*fighter*/, int /*skillType*/) {}
 
