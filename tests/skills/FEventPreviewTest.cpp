@@ -279,6 +279,22 @@ TEST_F(FEventPreviewTest, ABulletFliesAtTheDistanceOverItsDurationAndHits) {
     EXPECT_EQ(bullet->HitEffectInstance(), nullptr);
 }
 
+TEST_F(FEventPreviewTest, AReplayFliesANewBulletThatHitsAgain) {
+    auto* bullet = Place<FTriggerBulletEvent>(FrameRange{0, 29});
+    bullet->SetBulletPrefab(Template("Bullet"));
+    bullet->SetBulletTargetLink("chest");
+    bullet->SetBulletFlyDuration(0.8f);
+    bullet->SetBulletInitVelocity(Vector3{0.0f, 0.0f, 20.0f});
+    bullet->SetRange(Vector3{1.0f, 1.0f, 1.0f});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        sequence->Play();
+        Steps(20);
+        EXPECT_TRUE(bullet->HasHit());
+        sequence->Stop();
+    }
+}
+
 TEST_F(FEventPreviewTest, ABulletWithoutFlyTimeStaysAtItsStartAndNeverHits) {
     auto* bullet = Place<FTriggerBulletEvent>(FrameRange{0, 29});
     bullet->SetBulletPrefab(Template("Bullet"));
