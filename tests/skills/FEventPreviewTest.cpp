@@ -458,5 +458,48 @@ TEST_F(FEventPreviewTest, AnEffectPlaysOnTheCastersLinkUntilItsEnd) {
     EXPECT_FLOAT_EQ(animator->GetLayerWeight(0), 0.0f) << "the last event lets its animators go";
 }
 
+TEST_F(FEventPreviewTest, ASingDrivesTheCasterForwardAndBackWithItsEffectAndSound) {
+    auto* animator = caster->AddComponent<engine::Animator>();
+    animator->logWarnings = false;
+    engine::AudioClip* clip = engine::AudioClip::Create("chant", 3.0f);
+    auto* sing = Place<FSkillSingEvent>(FrameRange{0, 20});
+    sing->SetAnimName("sing");
+    sing->SetEffectPrefab(Template("Aura"));
+    sing->SetEffectLink("muzzle");
+    sing->SetSound(clip);
+    sequence->Play();
+    Steps(6);
+    EXPECT_EQ(animator->currentState(), "sing");
+    EXPECT_FLOAT_EQ(animator->GetFloat("moveSpeed"), 1.0f);
+    ASSERT_NE(sing->EffectInstance(), nullptr);
+    EXPECT_EQ(sing->EffectInstance()->transform()->parent(), muzzle->transform());
+    auto* source = caster->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 6.0f / 30.0f, 1e-4f) << "the sound keeps the timeline's time";
+
+    sequence->Pause();
+    EXPECT_FALSE(animator->enabled());
+    sequence->SetCurrentTime(3 * kFrame);
+    EXPECT_FLOAT_EQ(animator->GetFloat("moveSpeed"), -1.0f) << "scrubbed back";
+    sequence->Stop();
+    EXPECT_EQ(sing->EffectInstance(), nullptr);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(animator->currentState(), "f_idle");
+}
+
+TEST_F(FEventPreviewTest, AMoveOfTypeTwoTurnsTheCasterFirst) {
+    auto* move = Place<FMoveEvent>(FrameRange{0, 10});
+    move->SetMoveType(2);
+    move->SetMoveOrientation(90);
+    move->SetMoveDistance(4.0f);
+    move->SetInitSpeed(120.0f);
+    sequence->Play();
+    Steps(3);
+    const Vector3 at = caster->transform()->position();
+    EXPECT_NEAR(at.x, 4.0f, 1e-4f) << "a quarter turn to the right, then forward";
+    EXPECT_NEAR(at.z, 0.0f, 1e-4f);
+}
+
 } // namespace
 } // namespace rpg
