@@ -1,6 +1,5 @@
 #include "app/Extensions.h"
 
-
 namespace rpg {
 
 void Extensions::LogFailure(const luabind::LuaTable& table, std::string_view name, const std::string& message) {

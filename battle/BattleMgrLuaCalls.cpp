@@ -562,8 +562,7 @@ void BattleMgr::OnFighterEnergyChanged(const CoreEvent<std::shared_ptr<Fighter>>
         break;
     case BattleMode::Versus:
         if (f.IsPlayer()) {
-            Extensions::CallLua(mLuaVersusMgr, "OnFighterEnergyChanged", ActorIdOf(f), SpOf(f), f.MaxSp,
-                                f.TeamSide());
+            Extensions::CallLua(mLuaVersusMgr, "OnFighterEnergyChanged", ActorIdOf(f), SpOf(f), f.MaxSp, f.TeamSide());
         }
         break;
     case BattleMode::Time:

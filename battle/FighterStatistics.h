@@ -31,6 +31,17 @@ struct SkillStatistics {
     int bePerfectDodgeCnt = 0;
     int createdCnt = 0;
     std::optional<std::vector<float>> castingTimeList;
+
+    // A cast at that battle time (seconds); the list is made at the first.
+    void Casting(float castingTime) {
+        if (!castingTimeList) {
+            castingTimeList.emplace();
+        }
+        castingTimeList->push_back(castingTime);
+        cnt = static_cast<int>(static_cast<unsigned>(cnt) + 1u);
+    }
+    void AddCreateCnt() { createdCnt = static_cast<int>(static_cast<unsigned>(createdCnt) + 1u); }
+    void ResetCreateCnt() { createdCnt = 0; }
 };
 
 // Reports count only for the entry's own fighter (matched by instance id) and mark it dirty.

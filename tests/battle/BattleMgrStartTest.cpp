@@ -66,7 +66,9 @@ public:
         added += static_cast<int>(actors.size()) + 1;
         return true;
     }
-    [[nodiscard]] std::shared_ptr<ProbeField> Probe() const { return std::dynamic_pointer_cast<ProbeField>(CurBattleField()); }
+    [[nodiscard]] std::shared_ptr<ProbeField> Probe() const {
+        return std::dynamic_pointer_cast<ProbeField>(CurBattleField());
+    }
 
     bool throwOnStart = false;
     int starts = 0;
@@ -130,7 +132,8 @@ TEST_F(BattleMgrStartTest, AStartThatThrowsLeavesNoHalfStartedBattle) {
 }
 
 TEST_F(BattleMgrStartTest, RecordsArePoppedOnceAndTwoWinsInOneSecondBothKept) {
-    DateTimeUtil::set_Clock([]() noexcept { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); });
+    DateTimeUtil::set_Clock(
+        []() noexcept { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); });
     const std::int64_t a = Mgr().StoreBattleRecord("first");
     const std::int64_t b = Mgr().StoreBattleRecord("second");
     EXPECT_EQ(a, 1700000000);
@@ -145,8 +148,8 @@ TEST_F(BattleMgrStartTest, RecordsArePoppedOnceAndTwoWinsInOneSecondBothKept) {
 
 TEST_F(BattleMgrStartTest, EachStartChecksItsArgumentsWithItsMessage) {
     log.Silence();
-    const BattleMgr::ActorArray actors = std::vector<std::shared_ptr<ActorData>>{
-        std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1)};
+    const BattleMgr::ActorArray actors =
+        std::vector<std::shared_ptr<ActorData>>{std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1)};
     const BattleMgr::ActorArray none;
     const BattleMgr::CondArray conds = std::vector<BattleEndCondition>{{1, 1}};
     const BattleMgr::CondArray noConds = std::vector<BattleEndCondition>{};
@@ -175,13 +178,10 @@ TEST_F(BattleMgrStartTest, EachStartChecksItsArgumentsWithItsMessage) {
          },
          nullptr},
         {"versus without scene",
-         [&] {
-             Mgr().StartVersusBattle(7, actors, actors, "", 90, conds, std::nullopt, std::nullopt, false, 0);
-         },
+         [&] { Mgr().StartVersusBattle(7, actors, actors, "", 90, conds, std::nullopt, std::nullopt, false, 0); },
          nullptr},
         {"time replay of a bad record",
-         [&] { EXPECT_FALSE(Mgr().ReplayTimeBattle({}, 5, 90, "scene", "", "not base64 !")); },
-         "does not decode"},
+         [&] { EXPECT_FALSE(Mgr().ReplayTimeBattle({}, 5, 90, "scene", "", "not base64 !")); }, "does not decode"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,8 +199,8 @@ TEST_F(BattleMgrStartTest, EachStartChecksItsArgumentsWithItsMessage) {
 TEST_F(BattleMgrStartTest, ATimeStartOrReplayWhileATimeBattleRunsLeavesItRunning) {
     const auto running = KindBattle::Make(BattleMode::Time, BattleSubMode::Guild);
     ASSERT_TRUE(Mgr().StartWith(running, std::nullopt));
-    const BattleMgr::ActorArray actors = std::vector<std::shared_ptr<ActorData>>{
-        std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1)};
+    const BattleMgr::ActorArray actors =
+        std::vector<std::shared_ptr<ActorData>>{std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1)};
     const BattleMgr::CondArray conds = std::vector<BattleEndCondition>{{1, 1}};
     EXPECT_FALSE(Mgr().StartTimeBattle({}, 5, 90, "scene", "", actors, actors, std::nullopt, conds, std::nullopt, 0,
                                        std::nullopt, std::nullopt));
@@ -293,12 +293,22 @@ TEST_F(BattleMgrStartTest, TheNewbieDesignNamesBossPartnersAndEffects) {
          {3100, 3101},
          {500, 600},
          {11, 12}},
-        {"idx counts every element child", R"(<GlobalTrigger><TriggerSpawnGroup><Other/><Spawn id="600" actorType="2"/>)"
-                                           R"(</TriggerSpawnGroup></GlobalTrigger>)",
-         2, false, {3101}, {600}, {}},
-        {"ids through the whole text", R"(<Root><GlobalTrigger><TriggerSpawnGroup><Spawn id="12x" actorType="2"/>)"
-                                       R"(<Spawn id=" 13 " actorType="3"/></TriggerSpawnGroup></GlobalTrigger></Root>)",
-         2, true, {}, {}, {}},
+        {"idx counts every element child",
+         R"(<GlobalTrigger><TriggerSpawnGroup><Other/><Spawn id="600" actorType="2"/>)"
+         R"(</TriggerSpawnGroup></GlobalTrigger>)",
+         2,
+         false,
+         {3101},
+         {600},
+         {}},
+        {"ids through the whole text",
+         R"(<Root><GlobalTrigger><TriggerSpawnGroup><Spawn id="12x" actorType="2"/>)"
+         R"(<Spawn id=" 13 " actorType="3"/></TriggerSpawnGroup></GlobalTrigger></Root>)",
+         2,
+         true,
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -321,7 +331,8 @@ TEST_F(BattleMgrStartTest, TheNewbieDesignNamesBossPartnersAndEffects) {
         EXPECT_EQ(design->effectIds, c.effects);
     }
     const auto role = BattleMgr::ReadNewbieDesign(
-        R"(<GlobalTrigger><TriggerSpawnGroup><Spawn id="500" actorType="1"/></TriggerSpawnGroup></GlobalTrigger>)", 3, 1);
+        R"(<GlobalTrigger><TriggerSpawnGroup><Spawn id="500" actorType="1"/></TriggerSpawnGroup></GlobalTrigger>)", 3,
+        1);
     ASSERT_EQ(role->partners.size(), 1u);
     EXPECT_EQ(role->partners[0]->Gender(), 1);
     log.Silence();
