@@ -59,8 +59,7 @@ bool GameMgr::ReplayTimeBattle(const luabind::LuaTable& luaTbl, int mode, float 
                                const std::string& sceneName, const std::string& bgmMusic,
                                const std::string& battleRecordStr) {
     mEnterSceneType = TimeBattleScene;
-    return BattleMgr::Instance()->ReplayTimeBattle(luaTbl, mode, maxFightingTime, sceneName, bgmMusic,
-                                                   battleRecordStr);
+    return BattleMgr::Instance()->ReplayTimeBattle(luaTbl, mode, maxFightingTime, sceneName, bgmMusic, battleRecordStr);
 }
 
 void GameMgr::GotoLogin() {

@@ -311,6 +311,7 @@ private:
     [[nodiscard]] bool IsRecordBattle() const;
 
     std::vector<std::function<void()>> mListeners; // each removes one listener
+    std::shared_ptr<const char> mListenerAlive = std::make_shared<const char>();
 };
 
 } // namespace rpg

@@ -62,22 +62,12 @@ float Share(double value, double maximum, float restore) {
     return std::min(share, 1.0f);
 }
 
-// The token each listener checks: reset when the listeners are removed, so a dispatch that
-// began before skips them.
-struct ListenerToken {
-    std::shared_ptr<const char> alive = std::make_shared<const char>();
-};
-
-ListenerToken& Token() {
-    static ListenerToken token;
-    return token;
-}
-
 template <class... T>
-void Listen(std::vector<std::function<void()>>& entries, BattleMgr* mgr, int id,
-            void (BattleMgr::*method)(const CoreEvent<T...>&)) {
+void Listen(std::vector<std::function<void()>>& entries, const std::shared_ptr<const char>& token, BattleMgr* mgr,
+            int id, void (BattleMgr::*method)(const CoreEvent<T...>&)) {
     const engine::Ref<BattleMgr> owner = mgr;
-    const std::weak_ptr<const char> alive = Token().alive;
+    // Reset when the listeners are removed, so that a dispatch that began before skips them.
+    const std::weak_ptr<const char> alive = token;
     const EventDelegate<CoreEvent<T...>> listener([owner, alive, method](const CoreEvent<T...>& e) {
         if (alive.expired() || !owner) {
             return;
@@ -95,37 +85,37 @@ void BattleMgr::AddListeners() {
     RemoveListeners();
     using E = ECoreEventType;
     auto& l = mListeners;
-    Listen(l, this, E::EID_Click_Challenge, &BattleMgr::OnChallengeBoss);
-    Listen(l, this, E::EID_BOSS_SPAWNED, &BattleMgr::OnBossSpawned);
-    Listen(l, this, E::EID_CLONE_NEW_BOSS, &BattleMgr::OnCloneNewBoss);
-    Listen(l, this, E::EID_BATTLE_NEW_NEXT_WAVE, &BattleMgr::OnBattleNewWave);
-    Listen(l, this, E::EID_BATTLE_CONTINUE_WAVE, &BattleMgr::OnContinueBattle);
-    Listen(l, this, E::EID_BEGIN_BOSS_RAGE_TIME, &BattleMgr::OnShowBossRage);
-    Listen(l, this, E::EID_SHOW_BOSS_RAGE_LEFTTIME, &BattleMgr::OnShowBossRageLeftTime);
-    Listen(l, this, E::EID_BOSS_IN_RAGE, &BattleMgr::OnBossInRage);
-    Listen(l, this, E::EID_FIGHTERS_LOAD_OK, &BattleMgr::OnLoadTeam);
-    Listen(l, this, E::EID_PREPARE_LOAD_OK, &BattleMgr::OnPrepareLoadOk);
-    Listen(l, this, E::EID_LOAD_BEGIN, &BattleMgr::OnLoadBegin);
-    Listen(l, this, E::EID_LOAD_COMPLETE, &BattleMgr::OnLoadComplete);
-    Listen(l, this, E::EID_LOAD_PROGRESS, &BattleMgr::OnLoadProgress);
-    Listen(l, this, E::EID_REPLAY_BATTLE_LOADOK, &BattleMgr::OnReplayBattleLoadedOk);
-    Listen(l, this, E::EID_FIGHTER_HURT, &BattleMgr::OnFighterHurt);
-    Listen(l, this, E::EID_Refresh_Skill, &BattleMgr::OnFighterCastSkill);
-    Listen(l, this, E::EID_FIGHTER_LIFE_CHANGED, &BattleMgr::OnFighterLifeChanged);
-    Listen(l, this, E::EID_FIGHTER_ENERGY_CHAGNED, &BattleMgr::OnFighterEnergyChanged);
-    Listen(l, this, E::EID_SHOW_BUFF_ICON, &BattleMgr::OnShowBossBuffIcon);
-    Listen(l, this, E::EID_REMOVE_BUFF_ICON, &BattleMgr::OnRemoveBuffIcon);
-    Listen(l, this, E::EID_REFRESH_SKILL_CD, &BattleMgr::OnFighterSkillCDChanged);
-    Listen(l, this, E::EID_SHOW_FIGHTER, &BattleMgr::OnShowFighter);
-    Listen(l, this, E::EID_PLAY_SKILL_PREFAB, &BattleMgr::OnShowSkillPrefab);
-    Listen(l, this, E::EID_CLOSE_SKILL_PREFAB, &BattleMgr::OnCloseSkillPrefab);
-    Listen(l, this, E::EID_BattleUI_Visible, &BattleMgr::OnBattleUIVis);
-    Listen(l, this, E::EID_START_MOVE_MOUSE, &BattleMgr::OnStartMoveMouse);
-    Listen(l, this, E::EID_END_MOVE_MOUSE, &BattleMgr::OnEndMoveMouse);
+    Listen(l, mListenerAlive, this, E::EID_Click_Challenge, &BattleMgr::OnChallengeBoss);
+    Listen(l, mListenerAlive, this, E::EID_BOSS_SPAWNED, &BattleMgr::OnBossSpawned);
+    Listen(l, mListenerAlive, this, E::EID_CLONE_NEW_BOSS, &BattleMgr::OnCloneNewBoss);
+    Listen(l, mListenerAlive, this, E::EID_BATTLE_NEW_NEXT_WAVE, &BattleMgr::OnBattleNewWave);
+    Listen(l, mListenerAlive, this, E::EID_BATTLE_CONTINUE_WAVE, &BattleMgr::OnContinueBattle);
+    Listen(l, mListenerAlive, this, E::EID_BEGIN_BOSS_RAGE_TIME, &BattleMgr::OnShowBossRage);
+    Listen(l, mListenerAlive, this, E::EID_SHOW_BOSS_RAGE_LEFTTIME, &BattleMgr::OnShowBossRageLeftTime);
+    Listen(l, mListenerAlive, this, E::EID_BOSS_IN_RAGE, &BattleMgr::OnBossInRage);
+    Listen(l, mListenerAlive, this, E::EID_FIGHTERS_LOAD_OK, &BattleMgr::OnLoadTeam);
+    Listen(l, mListenerAlive, this, E::EID_PREPARE_LOAD_OK, &BattleMgr::OnPrepareLoadOk);
+    Listen(l, mListenerAlive, this, E::EID_LOAD_BEGIN, &BattleMgr::OnLoadBegin);
+    Listen(l, mListenerAlive, this, E::EID_LOAD_COMPLETE, &BattleMgr::OnLoadComplete);
+    Listen(l, mListenerAlive, this, E::EID_LOAD_PROGRESS, &BattleMgr::OnLoadProgress);
+    Listen(l, mListenerAlive, this, E::EID_REPLAY_BATTLE_LOADOK, &BattleMgr::OnReplayBattleLoadedOk);
+    Listen(l, mListenerAlive, this, E::EID_FIGHTER_HURT, &BattleMgr::OnFighterHurt);
+    Listen(l, mListenerAlive, this, E::EID_Refresh_Skill, &BattleMgr::OnFighterCastSkill);
+    Listen(l, mListenerAlive, this, E::EID_FIGHTER_LIFE_CHANGED, &BattleMgr::OnFighterLifeChanged);
+    Listen(l, mListenerAlive, this, E::EID_FIGHTER_ENERGY_CHAGNED, &BattleMgr::OnFighterEnergyChanged);
+    Listen(l, mListenerAlive, this, E::EID_SHOW_BUFF_ICON, &BattleMgr::OnShowBossBuffIcon);
+    Listen(l, mListenerAlive, this, E::EID_REMOVE_BUFF_ICON, &BattleMgr::OnRemoveBuffIcon);
+    Listen(l, mListenerAlive, this, E::EID_REFRESH_SKILL_CD, &BattleMgr::OnFighterSkillCDChanged);
+    Listen(l, mListenerAlive, this, E::EID_SHOW_FIGHTER, &BattleMgr::OnShowFighter);
+    Listen(l, mListenerAlive, this, E::EID_PLAY_SKILL_PREFAB, &BattleMgr::OnShowSkillPrefab);
+    Listen(l, mListenerAlive, this, E::EID_CLOSE_SKILL_PREFAB, &BattleMgr::OnCloseSkillPrefab);
+    Listen(l, mListenerAlive, this, E::EID_BattleUI_Visible, &BattleMgr::OnBattleUIVis);
+    Listen(l, mListenerAlive, this, E::EID_START_MOVE_MOUSE, &BattleMgr::OnStartMoveMouse);
+    Listen(l, mListenerAlive, this, E::EID_END_MOVE_MOUSE, &BattleMgr::OnEndMoveMouse);
 }
 
 void BattleMgr::RemoveListeners() {
-    Token().alive = std::make_shared<const char>();
+    mListenerAlive = std::make_shared<const char>();
     const std::vector<std::function<void()>> entries = std::exchange(mListeners, {});
     for (const std::function<void()>& remove : entries) {
         remove();

@@ -74,7 +74,8 @@ void RegisterBattleStatisticsLua(luabind::State& state) {
         .Field("beDodgeCnt", &F::beDodgeCnt)
         .Field("buffCnt", &F::buffCnt)
         .Property(
-            "skillStatistics", [](const F& f) { return std::vector<S>(f.skillStatistics.begin(), f.skillStatistics.end()); },
+            "skillStatistics",
+            [](const F& f) { return std::vector<S>(f.skillStatistics.begin(), f.skillStatistics.end()); },
             [](F& f, const std::vector<S>& list) {
                 for (std::size_t i = 0; i < list.size() && i < f.skillStatistics.size(); ++i) {
                     f.skillStatistics[i] = list[i];

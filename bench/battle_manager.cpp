@@ -29,8 +29,8 @@ struct Sides {
     Sides() {
         statistics.factorA = statistics.factorB = statistics.factorC = 1.0f;
         statistics.bStarted = true;
-        for (auto* list : {&statistics.mFriendStatistics, &statistics.mEnemyStatistics, &statistics.mFriendPetStatistics,
-                           &statistics.mEnemyPetStatistics}) {
+        for (auto* list : {&statistics.mFriendStatistics, &statistics.mEnemyStatistics,
+                           &statistics.mFriendPetStatistics, &statistics.mEnemyPetStatistics}) {
             list->emplace();
         }
         const rpg::Fighter fighter;
@@ -58,7 +58,8 @@ struct Sides {
 // The baseline: the side totals only, over the same entries.
 int PlainSums(const BattleStatistics& s) {
     int total = 0;
-    for (const auto* list : {&s.mFriendStatistics, &s.mEnemyStatistics, &s.mFriendPetStatistics, &s.mEnemyPetStatistics}) {
+    for (const auto* list :
+         {&s.mFriendStatistics, &s.mEnemyStatistics, &s.mFriendPetStatistics, &s.mEnemyPetStatistics}) {
         for (const auto& f : **list) {
             total += f->heal + f->hurt + f->reflectdamage + f->basedamage + f->naturedamage + f->buffCnt + f->addSp;
         }

@@ -118,7 +118,9 @@ TEST_F(BattleMgrLuaTest, EventsReachTheTableOfTheBattlesKindWithTheirArguments) 
         const char* expected;
     };
     const auto fighterEvent = [](int id) {
-        return [id](const std::shared_ptr<Fighter>& f) { EventMgr::DispatchEvent(CoreEvent<std::shared_ptr<Fighter>>(id, f)); };
+        return [id](const std::shared_ptr<Fighter>& f) {
+            EventMgr::DispatchEvent(CoreEvent<std::shared_ptr<Fighter>>(id, f));
+        };
     };
     const auto hurt = [](const std::shared_ptr<Fighter>& f) {
         EventMgr::DispatchEvent(CoreEvent<UIEventParamFighterHurt>(
@@ -199,8 +201,8 @@ TEST_F(BattleMgrLuaTest, EventsReachTheTableOfTheBattlesKindWithTheirArguments) 
         {"life, normal", M, none, false, K::Hero, false, 0, fighterEvent(E::EID_FIGHTER_LIFE_CHANGED), ""},
         {"life, normal boss fight", M, none, true, K::Hero, false, 0, fighterEvent(E::EID_FIGHTER_LIFE_CHANGED),
          "OnFighterLifeChanged false 9 1000 1000"},
-        {"life, normal boss fight, monster", M, none, true, K::Npc, false, 1,
-         fighterEvent(E::EID_FIGHTER_LIFE_CHANGED), ""},
+        {"life, normal boss fight, monster", M, none, true, K::Npc, false, 1, fighterEvent(E::EID_FIGHTER_LIFE_CHANGED),
+         ""},
         {"life, versus", V, none, false, K::Fellow, false, 1, fighterEvent(E::EID_FIGHTER_LIFE_CHANGED),
          "OnFighterLifeChanged false 9 1000 1000 1"},
         {"life, versus boss", V, none, false, K::Npc, true, 1, fighterEvent(E::EID_FIGHTER_LIFE_CHANGED), ""},
@@ -214,7 +216,8 @@ TEST_F(BattleMgrLuaTest, EventsReachTheTableOfTheBattlesKindWithTheirArguments) 
         {"buff, normal", M, none, false, K::Hero, false, 0, buff(E::EID_SHOW_BUFF_ICON), ""},
         {"buff, normal boss fight", M, none, true, K::Hero, false, 0, buff(E::EID_SHOW_BUFF_ICON),
          "OnShowBossBuff 9 true icon 2 false"},
-        {"buff, versus", V, none, false, K::Hero, false, 0, buff(E::EID_SHOW_BUFF_ICON), "OnShowBossBuff 1 9 true icon 2"},
+        {"buff, versus", V, none, false, K::Hero, false, 0, buff(E::EID_SHOW_BUFF_ICON),
+         "OnShowBossBuff 1 9 true icon 2"},
         {"buff gone, boss", B, none, false, K::Hero, false, 0, buff(E::EID_REMOVE_BUFF_ICON),
          "OnRemoveBossBuff 9 true icon"},
         {"buff gone, time", T, none, false, K::Hero, false, 0, buff(E::EID_REMOVE_BUFF_ICON),
@@ -309,7 +312,8 @@ TEST_F(BattleMgrLuaTest, AMissingFunctionOrALuaErrorLogsOneLineAndTheCallerGoesO
 }
 
 TEST_F(BattleMgrLuaTest, ResultCallsPerKind) {
-    DateTimeUtil::set_Clock([]() noexcept { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); });
+    DateTimeUtil::set_Clock(
+        []() noexcept { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); });
     BattleMgr* mgr = BattleMgr::Instance();
     struct Case {
         const char* what;
@@ -318,7 +322,8 @@ TEST_F(BattleMgrLuaTest, ResultCallsPerKind) {
         const char* expected;
     };
     const Case cases[] = {
-        {"win, normal", BattleMode::Normal, [mgr] { mgr->OnBattleWin(true); }, "OnBattleWin true 2.5 0 0 false 1700000000"},
+        {"win, normal", BattleMode::Normal, [mgr] { mgr->OnBattleWin(true); },
+         "OnBattleWin true 2.5 0 0 false 1700000000"},
         {"win, boss", BattleMode::Boss, [mgr] { mgr->OnBattleWin(false); }, "OnBattleWin"},
         {"win, time", BattleMode::Time, [mgr] { mgr->OnBattleWin(false); }, "OnBattleWin 2 false 1700000000 list#1"},
         {"failed, normal", BattleMode::Normal, [mgr] { mgr->OnBattleFailed(true, 0, 0, true); },
