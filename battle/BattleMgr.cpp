@@ -31,6 +31,7 @@
 #include "foundation/NumberParse.h"
 #include "foundation/NumericUtil.h"
 #include "foundation/StartUpValues.h"
+#include "presentation/BattleCamConfig.h"
 #include "presentation/BattleCamera.h"
 #include "presentation/BattleFlyWordMgr.h"
 #include "presentation/EffectManager.h"
@@ -578,7 +579,9 @@ void BattleMgr::OnFightingStart() {
     mInFighting = true;
     if (BattleCamera::HasInstance()) {
         BattleCamera& camera = BattleCamera::Instance();
-        camera.mMoveSpeed = camera.mCameraCfg.CamMoveSpeed;
+        if (const BattleCamConfig* cfg = camera.CamCfg()) {
+            camera.mMoveSpeed = cfg->CamMoveSpeed;
+        }
     }
     if (UIMgr::HasInstance()) {
         UIMgr::Instance()->RestoreBattleUIVisible();
@@ -876,8 +879,10 @@ void BattleMgr::SetFollowCamera(engine::Vector3 forward, bool immediate) {
         return;
     }
     BattleCamera& camera = BattleCamera::Instance();
-    camera.LockFighter(roster->mTeamFigters.front().get(), camera.mCameraCfg.followCamOffset, forward,
-                       camera.mCameraCfg.followCameraFov, camera.mCameraCfg.followDist, immediate);
+    // Without a configuration on the rig the follow settings are zero.
+    const BattleCamConfig* cfg = camera.CamCfg();
+    camera.LockFighter(roster->mTeamFigters.front().get(), cfg ? cfg->followCamOffset : engine::Vector3::zero(),
+                       forward, cfg ? cfg->followCameraFov : 0.0f, cfg ? cfg->followDist : 0.0f, immediate);
 }
 
 void BattleMgr::EnterBossIntro() {

@@ -267,11 +267,11 @@ TEST_F(BattleMgrLuaTest, AListenerThatDisposesTheManagerOrTheBattleMidDispatchIs
     auto battle = Begin(BattleMode::Normal);
     // A listener ahead of the manager's disposes it: the manager's own is skipped.
     const EventMgr::CoreEventDelegate<bool> disposer([](const CoreEvent<bool>&) { BattleMgr::Instance()->Dispose(); });
-    mgr->Dispose();
     EventMgr::AddEventListener(ECoreEventType::EID_BATTLE_CONTINUE_WAVE, disposer);
-    mgr->Start();
+    mgr->Start(); // its listeners again, now after the disposer
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BATTLE_CONTINUE_WAVE, true));
     EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(mgr->ListenerCount(), 0u);
     EventMgr::RemoveEventListener(ECoreEventType::EID_BATTLE_CONTINUE_WAVE, disposer);
 }
 
