@@ -1,6 +1,8 @@
 // The battle manager's starts and their checks, the statistics and record stores, the shut-down,
 // the newbie design reader, the team and skill sync and the minimap positions.
 #include "actors/ActorData.h"
+#include "actors/MainCharacter.h"
+#include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleStatistics.h"
 #include "battle/FighterStatistics.h"
@@ -448,6 +450,88 @@ TEST_F(BattleMgrStartTest, TheMinimapHoldsTheLeadThenItsRotationThenTheEnemies) 
     ASSERT_TRUE(Mgr().StartWith(time, std::nullopt));
     time->AddFighter(std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1), 0);
     EXPECT_TRUE(Mgr().GetFightersPos().empty());
+}
+
+TEST_F(BattleMgrStartTest, TheRootObjectsEntriesSetTheSceneKindAndForward) {
+    log.Silence();
+    engine::GameObject* root = engine::GameObject::Create("GameMgr");
+    GameMgr* game = root->AddComponent<GameMgr>();
+    // Without a character record these do nothing.
+    game->SetMapLevelId(2, 3);
+    game->SetTeamData({}, {});
+    game->mCharacterInfo = std::make_shared<MainCharacter>();
+    const auto battle = KindBattle::Make(BattleMode::Normal);
+    ASSERT_TRUE(Mgr().StartWith(battle, std::nullopt));
+
+    game->SetMapLevelId(2, 3); // a new map: both ids, the battle stays
+    EXPECT_EQ(game->mCharacterInfo->CurMapId(), 2);
+    EXPECT_EQ(game->mCharacterInfo->CurLevelId(), 3);
+    EXPECT_FALSE(battle->mServerAckOk);
+    game->SetMapLevelId(2, 3); // the same: nothing
+    EXPECT_FALSE(battle->mServerAckOk);
+    game->SetMapLevelId(2, 4); // the next level of the map: the busy field waits for the server
+    EXPECT_EQ(game->mCharacterInfo->CurLevelId(), 4);
+    EXPECT_TRUE(battle->mServerAckOk);
+
+    rpgtest::LuaState lua;
+    lua.RegisterSystem();
+    const auto team = lua.Run<luabind::LuaTable>("return {}");
+    struct ForceCase {
+        const char* table;
+        int peaceEnds;
+    };
+    const ForceCase forces[] = {{"return {}", 0}, {"return {'TRUE'}", 1}, {"return {'yes'}", 1}, {"return {true}", 2}};
+    Mgr().mInFighting = true;
+    for (const ForceCase& c : forces) {
+        SCOPED_TRACE(c.table);
+        game->SetTeamData(team, lua.Run<luabind::LuaTable>(c.table));
+        EXPECT_EQ(battle->Probe()->peaceEnds, c.peaceEnds);
+    }
+    game->SaveGameSpeed(2.0f);
+    EXPECT_EQ(game->mGameSpeed, 2.0f);
+    EXPECT_EQ(game->GetGameSpeed(), 2.0f);
+    game->SetGameSpeed(1.5f);
+    EXPECT_EQ(game->mGameSpeed, 2.0f);
+    EXPECT_EQ(BattleMgr::speed_up_rate, 1.5f);
+
+    const BattleMgr::CondArray conds = std::vector<BattleEndCondition>{{1, 1}};
+    // A time start with a bad mode leaves the running battle; the boss entry shuts it down first.
+    EXPECT_FALSE(game->PreloadTimeBattle({}, 0, 90, "s", "", std::nullopt, std::nullopt, std::nullopt, conds,
+                                         std::nullopt, 0, std::nullopt, std::nullopt));
+    EXPECT_EQ(game->mEnterSceneType, 6);
+    EXPECT_EQ(Mgr().mBattle, battle);
+    game->PreloadBossBattle(std::nullopt, 7, 3, conds);
+    EXPECT_EQ(game->mEnterSceneType, 5);
+    EXPECT_EQ(Mgr().mBattle, nullptr);
+    game->PreloadVersusBattle(7, std::nullopt, std::nullopt, "", 90, conds, std::nullopt, std::nullopt, false, 0);
+    EXPECT_EQ(game->mEnterSceneType, 4);
+    EXPECT_FALSE(game->ReplayTimeBattle({}, 5, 90, "s", "", "####"));
+    EXPECT_EQ(game->mEnterSceneType, 6);
+    EXPECT_EQ(game->StartNewbieBossBattle(0, 1), std::nullopt);
+    EXPECT_EQ(game->mEnterSceneType, 5);
+    const auto next = KindBattle::Make(BattleMode::Normal);
+    ASSERT_TRUE(Mgr().StartWith(next, std::nullopt));
+    game->GotoLogin();
+    EXPECT_EQ(Mgr().mBattle, nullptr);
+    EXPECT_EQ(next->Mode(), BattleMode::None);
+}
+
+TEST_F(BattleMgrStartTest, ARefreshedRoleModelWithoutTheLeadFighterOnlyWarns) {
+    log.Silence();
+    const auto battle = KindBattle::Make(BattleMode::Normal);
+    ASSERT_TRUE(Mgr().StartWith(battle, std::nullopt));
+    engine::GameObject* model = engine::GameObject::Create("role");
+    Mgr().bLoadingRoleModel = true;
+    Mgr().OnLoadRoleCompleted(model, false, false);
+    EXPECT_TRUE(Mgr().bHasLoadedRole);
+    EXPECT_FALSE(Mgr().bLoadingRoleModel);
+    EXPECT_EQ(Mgr().mRoleModelGo.get(), model);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "id 1"), 0);
+    Mgr().OnLoadRoleCompleted(model, true, true); // no team fighter of id 1
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "id 1"), 1);
+    battle->AddFighter(std::make_shared<FixtureActor>(FixtureActor::Kind::Hero, 1), 0); // no view either
+    Mgr().OnLoadRoleCompleted(model, true, true);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "id 1"), 2);
 }
 
 } // namespace
