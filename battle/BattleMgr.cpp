@@ -44,6 +44,7 @@
 
 #include "actors/LuaTableRead.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Time.h"
 
 #include <pugixml.hpp>
@@ -959,6 +960,36 @@ const std::vector<engine::Vector3>& BattleMgr::GetFightersPos() {
     return mFightersPos;
 }
 
+void BattleMgr::RefreshMinimap(engine::Vector3 center, int mapSizeX, int mapSizeZ, int miniMapSizeX, int miniMapSizeZ,
+                               engine::GameObject* hero, const std::vector<engine::RectTransform*>& goes) {
+    const std::vector<engine::Vector3>& entries = GetFightersPos();
+    if (entries.size() < 2 || goes.empty() || hero == nullptr) {
+        return;
+    }
+    const float mapX = static_cast<float>(mapSizeX);
+    const float mapZ = static_cast<float>(mapSizeZ);
+    const float miniX = static_cast<float>(miniMapSizeX);
+    const float miniZ = static_cast<float>(miniMapSizeZ);
+    const engine::Vector3 p0 = entries[0];
+    if (goes[0] != nullptr) {
+        goes[0]->anchoredPosition = engine::Vector2((center.x - p0.x) / mapX * miniX, (center.z - p0.z) / mapZ * miniZ);
+    }
+    hero->transform()->set_localRotation(engine::Quaternion::Euler(engine::Vector3(0.0f, 0.0f, -entries[1].y)));
+    for (std::size_t j = 1; j < goes.size(); ++j) {
+        engine::RectTransform* marker = goes[j];
+        if (marker == nullptr) {
+            continue;
+        }
+        if (j + 1 < entries.size()) {
+            const engine::Vector3 e = entries[j + 1];
+            marker->gameObject()->SetActive(true);
+            marker->anchoredPosition = engine::Vector2((e.x - p0.x) / mapX * miniX, (e.z - p0.z) / mapZ * miniZ);
+        } else {
+            marker->gameObject()->SetActive(false);
+        }
+    }
+}
+
 // --- skill UI objects ---
 
 void BattleMgr::ShowSkillPrefab(const std::string& assetName) {
@@ -980,6 +1011,9 @@ void BattleMgr::ShowSkillPrefab(const std::string& assetName) {
     }
     t->set_localScale(engine::Vector3::one());
     t->set_localRotation(engine::Quaternion::identity());
+    if (auto* rect = go->GetComponent<engine::RectTransform>()) {
+        rect->Stretch();
+    }
     mSkillPrefabs.insert_or_assign(assetName, go);
 }
 

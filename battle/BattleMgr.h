@@ -26,6 +26,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class RectTransform;
+}
+
 namespace rpg {
 
 class ActorData;
@@ -194,6 +198,11 @@ public:
     // The first team fighter's position and view rotation, then the field's enemies' positions;
     // empty but for a normal battle with a field.
     const std::vector<engine::Vector3>& GetFightersPos();
+    // The map image (goes[0]) moves against the lead fighter, the hero marker turns with it, and
+    // each further marker shows the enemy of its place or is hidden. Nothing with fewer than two
+    // positions, no markers or no hero marker.
+    void RefreshMinimap(engine::Vector3 center, int mapSizeX, int mapSizeZ, int miniMapSizeX, int miniMapSizeZ,
+                        engine::GameObject* hero, const std::vector<engine::RectTransform*>& goes);
 
     // --- skill UI objects (events 1020 and 1022) ---
     void ShowSkillPrefab(const std::string& assetName);

@@ -19,6 +19,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -445,6 +446,26 @@ TEST_F(BattleMgrStartTest, TheMinimapHoldsTheLeadThenItsRotationThenTheEnemies) 
                                                 engine::Vector3(-3, 0, 4)};
     EXPECT_EQ(Mgr().GetFightersPos(), expected);
     EXPECT_EQ(&Mgr().GetFightersPos(), &Mgr().mFightersPos); // one list, reused
+
+    engine::GameObject* hero = engine::GameObject::Create("hero");
+    std::vector<engine::RectTransform*> goes;
+    for (int i = 0; i < 4; ++i) {
+        goes.push_back(engine::GameObject::Create("m" + std::to_string(i))->AddComponent<engine::RectTransform>());
+    }
+    goes[3]->anchoredPosition = engine::Vector2(9, 9);
+    Mgr().RefreshMinimap(engine::Vector3(0, 0, 0), 100, 100, 50, 50, hero, goes);
+    EXPECT_EQ(goes[0]->anchoredPosition, engine::Vector2(-0.5f, -1.0f));
+    EXPECT_EQ(goes[1]->anchoredPosition, engine::Vector2(2.0f, 2.0f));
+    EXPECT_EQ(goes[2]->anchoredPosition, engine::Vector2(-2.0f, 1.0f));
+    EXPECT_TRUE(goes[1]->gameObject()->activeSelf() && goes[2]->gameObject()->activeSelf());
+    EXPECT_FALSE(goes[3]->gameObject()->activeSelf());
+    EXPECT_EQ(goes[3]->anchoredPosition, engine::Vector2(9, 9));
+    EXPECT_EQ(hero->transform()->localRotation(),
+              engine::Quaternion::Euler(engine::Vector3(0, 0, -lead->EulerAngle().y)));
+    // Without a hero marker nothing moves.
+    goes[0]->anchoredPosition = engine::Vector2(7, 7);
+    Mgr().RefreshMinimap(engine::Vector3(0, 0, 0), 100, 100, 50, 50, nullptr, goes);
+    EXPECT_EQ(goes[0]->anchoredPosition, engine::Vector2(7, 7));
     Mgr().ShutDownCurrentBattle(true);
     const auto time = KindBattle::Make(BattleMode::Time);
     ASSERT_TRUE(Mgr().StartWith(time, std::nullopt));
