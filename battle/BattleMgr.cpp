@@ -849,8 +849,7 @@ void BattleMgr::EnableBattleCamera() {
         return;
     }
     BattleCamera& camera = BattleCamera::Instance();
-    const bool coming = camera.mComingCameraGo && camera.mComingCameraGo->activeInHierarchy();
-    if (UIMgr::HasInstance() && UIMgr::Instance()->HasBattleMainPage() && !coming) {
+    if (UIMgr::HasInstance() && UIMgr::Instance()->HasBattleMainPage() && !IsPlayingComingCamera()) {
         camera.EnableBattleCam();
     }
 }
@@ -934,6 +933,34 @@ void BattleMgr::PlayCameraReliveEffect() {
     const int effectId = GlobalConfig::IntOrZero(m_angle_effect_id_cfgid);
     if (effectId > 0) {
         cameraRelieveEffectIstanceId = EffectManager::Instance().PlayEffect(effectId);
+    }
+}
+
+bool BattleMgr::IsPlayingComingCamera() const {
+    return BattleCamera::HasInstance() && BattleCamera::Instance().mComingCameraGo &&
+           BattleCamera::Instance().mComingCameraGo->activeInHierarchy();
+}
+
+void BattleMgr::ShowComingCamera() {
+    if (BattleCamera::HasInstance() && BattleCamera::Instance().mComingCameraGo) {
+        BattleCamera::Instance().mComingCameraGo->SetActive(true);
+    }
+}
+
+void BattleMgr::HideComingCamera() {
+    if (BattleCamera::HasInstance() && BattleCamera::Instance().mComingCameraGo) {
+        BattleCamera::Instance().mComingCameraGo->SetActive(false);
+    }
+}
+
+void BattleMgr::PlayComingCameraAnim(const std::string& goName, const std::string& anim) {
+    if (goName.empty() || anim.empty()) {
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Find(goName);
+    engine::Animator* animator = go != nullptr ? go->GetComponent<engine::Animator>() : nullptr;
+    if (animator != nullptr) {
+        animator->Play(anim);
     }
 }
 

@@ -193,6 +193,12 @@ public:
     void HideBattleUI();
     void ShowBattleUI();
     void PlayCameraReliveEffect();
+    // The camera's coming-camera object exists and is active in the hierarchy.
+    [[nodiscard]] bool IsPlayingComingCamera() const;
+    void ShowComingCamera();
+    void HideComingCamera();
+    // With both names given, the animator of the object named goName plays anim.
+    void PlayComingCameraAnim(const std::string& goName, const std::string& anim);
 
     // --- minimap ---
     // The first team fighter's position and view rotation, then the field's enemies' positions;

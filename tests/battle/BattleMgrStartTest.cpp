@@ -13,6 +13,7 @@
 #include "presentation/BattleCamera.h"
 #include "presentation/BattleFlyWordMgr.h"
 #include "presentation/EffectManager.h"
+#include "ui/UIMgr.h"
 #include "tests/fixtures/FixtureBattle.h"
 #include "tests/fixtures/LuaState.h"
 #include "tests/fixtures/StateHash.h"
@@ -535,6 +536,35 @@ TEST_F(BattleMgrStartTest, TheRootObjectsEntriesSetTheSceneKindAndForward) {
     game->GotoLogin();
     EXPECT_EQ(Mgr().mBattle, nullptr);
     EXPECT_EQ(next->Mode(), BattleMode::None);
+}
+
+TEST_F(BattleMgrStartTest, BossIntroAndBattleUIMovePagesAndTheCamera) {
+    UIMgr* ui = UIMgr::Instance();
+    BattleCamera& camera = BattleCamera::Instance();
+    (void)BattleFlyWordMgr::Instance();
+    BattleFlyWordMgr::Instance()->InitMgr();
+    Mgr().EnableBattleCamera(); // no battle page: the camera stays off
+    ui->Open(UIMgr::PAGE_ID_BATTLE);
+    camera.mComingCameraGo = engine::GameObject::Create("coming");
+    Mgr().EnableBattleCamera(); // the coming camera plays
+    EXPECT_TRUE(Mgr().IsPlayingComingCamera());
+    Mgr().HideComingCamera();
+    EXPECT_FALSE(Mgr().IsPlayingComingCamera());
+    Mgr().EnableBattleCamera();
+    ui->Open(UIMgr::PAGE_ID_BOSS_INTRO);
+    Mgr().EnterBossIntro();
+    EXPECT_FALSE(BattleFlyWordMgr::Instance()->HudVisible());
+    EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Hidden);
+    Mgr().ExitBossIntro();
+    EXPECT_TRUE(BattleFlyWordMgr::Instance()->HudVisible());
+    EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Open);
+    EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BOSS_INTRO), UIMgr::PageState::Closed);
+    EXPECT_EQ(camera.mCalls, (std::vector<std::string>{"EnterBossIntroCam", "ExitBossIntroCam"}));
+    Mgr().HideBattleUI();
+    EXPECT_EQ(Mgr().mCurrentBattlePageId, UIMgr::PAGE_ID_BATTLE);
+    EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Hidden);
+    Mgr().ShowBattleUI();
+    EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Open);
 }
 
 TEST_F(BattleMgrStartTest, ARefreshedRoleModelWithoutTheLeadFighterOnlyWarns) {

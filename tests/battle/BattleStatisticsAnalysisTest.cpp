@@ -69,8 +69,13 @@ TEST_F(BattleStatisticsAnalysisTest, SharesOfOneSide) {
     };
     const Case cases[] = {
         {"one fighter, nothing done: a score of 3", {{}}, {3.0f}, {0.0f}, {0.0f}, {0.0f}, {0.0f}},
-        {"nothing healed, buffed or given: 1/n of each", {{}, {}, {}, {}},
-         {0.75f, 0.75f, 0.75f, 0.75f}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"nothing healed, buffed or given: 1/n of each",
+         {{}, {}, {}, {}},
+         {0.75f, 0.75f, 0.75f, 0.75f},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
         {"shares and part maxima",
          {{3, 1, 0, 60, 20, 20, 10}, {1, 0, 4, 20, 40, 0, 30}},
          {0.75f + 1.0f + 0.0f, 0.25f + 0.0f + 1.0f},
@@ -117,7 +122,7 @@ TEST_F(BattleStatisticsAnalysisTest, APetsDamageCountsInItsOwnersShareOnly) {
     EXPECT_FLOAT_EQ(side[0]->healPercent, 1.0f + 0.5f + 0.5f);
     EXPECT_FLOAT_EQ(side[0]->heroHealPercent, 0.0f + 0.5f + 0.5f);
     EXPECT_FLOAT_EQ(side[0]->petdamagePercent, 0.4f); // against the side's largest part, 50
-    EXPECT_EQ(p->damagePercent, 0.0f);                 // the pet's own entry gets no shares
+    EXPECT_EQ(p->damagePercent, 0.0f);                // the pet's own entry gets no shares
 }
 
 TEST_F(BattleStatisticsAnalysisTest, OneRefreshPerChangedStepAndNothingOutsideStartAndEnd) {
@@ -126,8 +131,8 @@ TEST_F(BattleStatisticsAnalysisTest, OneRefreshPerChangedStepAndNothingOutsideSt
     (void)LuaMgr::Instance();
     const auto side = Side({{}, {}});
     BattleMgr::Instance()->mBattle = battle;
-    BattleMgr::Instance()->mLuaBattleMgr =
-        lua.Run<luabind::LuaTable>("refreshes = 0 return {RefreshStatistics = function() refreshes = refreshes + 1 end}");
+    BattleMgr::Instance()->mLuaBattleMgr = lua.Run<luabind::LuaTable>(
+        "refreshes = 0 return {RefreshStatistics = function() refreshes = refreshes + 1 end}");
     side[0]->mDirty = side[1]->mDirty = true;
     statistics->AnalyzeData();
     statistics->AnalyzeData(); // nothing changed since
