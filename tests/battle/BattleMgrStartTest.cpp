@@ -10,6 +10,7 @@
 #include "fighter/FighterManager.h"
 #include "foundation/CompressionUtil.h"
 #include "foundation/DateTimeUtil.h"
+#include "foundation/ECoreEventType.h"
 #include "presentation/BattleCamera.h"
 #include "presentation/BattleFlyWordMgr.h"
 #include "presentation/EffectManager.h"
@@ -565,6 +566,27 @@ TEST_F(BattleMgrStartTest, BossIntroAndBattleUIMovePagesAndTheCamera) {
     EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Hidden);
     Mgr().ShowBattleUI();
     EXPECT_EQ(ui->mPageStates.at(UIMgr::PAGE_ID_BATTLE), UIMgr::PageState::Open);
+}
+
+TEST_F(BattleMgrStartTest, DropsFlyToTheirTargetsAndTheRewardPosition) {
+    BattleDropMgr& drops = BattleDropMgr::Instance();
+    BattleMgr::s_reward_pos = engine::Vector3(1, 2, 0);
+    EventMgr::DispatchEvent(CoreEvent<std::vector<engine::Vector3>>(
+        ECoreEventType::EID_DROP_ITEMS,
+        std::vector<engine::Vector3>{engine::Vector3(5, 0, 0), engine::Vector3(6, 0, 0)}));
+    drops.GenerateDropItems(engine::Vector3(3, 0, 3), true, engine::Vector3(9, 9, 0), false, engine::Vector3(), true,
+                            engine::Vector3(8, 8, 0), false, engine::Vector3(), 1.0f, 1.0f, {"icon_a"});
+    ASSERT_EQ(drops.mDrops.size(), 5u);
+    EXPECT_EQ(drops.mDrops[0].from, engine::Vector3(5, 0, 0));
+    EXPECT_EQ(drops.mDrops[1].to, engine::Vector3(1, 2, 0));
+    EXPECT_EQ(drops.mDrops[2].to, engine::Vector3(9, 9, 0));
+    EXPECT_EQ(drops.mDrops[3].to, engine::Vector3(8, 8, 0));
+    EXPECT_EQ(drops.mDrops[4].icon, "icon_a");
+    EXPECT_EQ(drops.mDrops[4].to, engine::Vector3(1, 2, 0));
+    BattleDropMgr::DestroyInstance();
+    EventMgr::DispatchEvent(CoreEvent<std::vector<engine::Vector3>>(ECoreEventType::EID_DROP_ITEMS,
+                                                                    std::vector<engine::Vector3>{engine::Vector3()}));
+    EXPECT_TRUE(BattleDropMgr::Instance().mDrops.empty());
 }
 
 TEST_F(BattleMgrStartTest, ARefreshedRoleModelWithoutTheLeadFighterOnlyWarns) {
