@@ -39,8 +39,7 @@ TEST_F(AttrFunctionEventsTest, LifeRatioPercentsAreCappedByTheRecord) {
         {"caster's lost life", BFT::MagicAttack_Change_BySourceCostHpPercent, 200, "50", 1000, 400, 1.2f},
         {"target's life left", BFT::Attack_Change_ByTargetCurHpPercent, 200, "50", 250, 1000, 0.5f},
         {"caster's life left", BFT::MagicAttack_Change_BySourceCurHpPercent, 100, "50", 1000, 400, 0.4f},
-        {"a negative result stays under the cap", BFT::Attack_Change_ByTargetCostHpPercent, -200, "", 250, 1000,
-         -1.5f},
+        {"a negative result stays under the cap", BFT::Attack_Change_ByTargetCostHpPercent, -200, "", 250, 1000, -1.5f},
         {"another type is its value", BFT::Attack_Change_Percent, 30, "1", 250, 1000, 30.0f},
     };
     for (const Case& c : cases) {
@@ -87,10 +86,10 @@ TEST_F(AttrFunctionEventsTest, AttributeValuesFollowTheirFighter) {
     const std::vector<std::int32_t> attackAndMagic{ActorData::Attr_Attack, ActorData::Attr_MagicAttack};
     bearer->mActorBattleAttr.attack = 1000.0f;
     bearer->mActorBattleAttr.magic_attack = 600.0f;
-    const auto onBearer = Admit(&ChangeAttrValueFunEvent::Creator, *bearer,
-                                Record(static_cast<int>(BFT::Attack_Change_ByTargetAttr), 50, 10.0f,
-                                       BattleBuffType::Special, attackAndMagic),
-                                caster);
+    const auto onBearer = Admit(
+        &ChangeAttrValueFunEvent::Creator, *bearer,
+        Record(static_cast<int>(BFT::Attack_Change_ByTargetAttr), 50, 10.0f, BattleBuffType::Special, attackAndMagic),
+        caster);
     ASSERT_NE(onBearer, nullptr);
     // The bearer's own attack feeds the value it adds to: the value reads it without itself.
     EXPECT_FLOAT_EQ(onBearer->GetValue(), 800.0f);
@@ -155,8 +154,8 @@ TEST_F(AttrFunctionEventsTest, ReadersTakeTheirTypes) {
         {BFT::CritDamagePercent_Change_Value, false, 0.5f, &Fighter::CritDamagePercent, 0.5f},
         {BFT::PhysicDamageReflectPercent_Change_Value, false, 0.25f, &Fighter::PhysicDamageReflectPercent, 0.25f},
         {BFT::AntiMagicDamagePercent_Change_Value, false, 0.1f, &Fighter::AntiMagicDamPercent, 0.1f},
-        {BFT::Nature_Fire_Change_Value, false, 0.3f,
-         [](const Fighter& f) { return f.GetNatureDamagePercent(4); }, 0.3f},
+        {BFT::Nature_Fire_Change_Value, false, 0.3f, [](const Fighter& f) { return f.GetNatureDamagePercent(4); },
+         0.3f},
         {BFT::AntiNature_Dark_Change_Value, false, 0.2f,
          [](const Fighter& f) { return f.GetAntiNatureDamagePercent(7); }, 0.2f},
     };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "battle/BattleOutput.h"
+#include "fighter/FighterManager.h"
 #include "skills/BuffFunctionData.h"
 #include "skills/FighterBuffFunctionMgr.h"
 #include "skills/FunctionEvent.h"
@@ -40,6 +41,16 @@ public:
                                                           std::make_shared<rpg::SkillActionAttackInfo>());
     }
 
+    // A living fighter of the roster with its engine object and view, outside the field.
+    std::shared_ptr<rpg::Fighter> Viewed(const std::shared_ptr<rpg::ActorData>& actor, int side) {
+        std::shared_ptr<rpg::Fighter> fighter = battle->FighterMgr->AddFighter(actor, side);
+        fighter->IsSpawned = true;
+        fighter->MaxLife = 1000;
+        fighter->set_Life(1000);
+        fighter->ForceIdle();
+        return fighter;
+    }
+
     // A record of the type: value, duration in seconds (0: instant), buff type, listed attributes.
     static std::shared_ptr<rpg::BuffFunctionData> Record(int type, float value, float duration = 10.0f,
                                                          rpg::BattleBuffType buffType = rpg::BattleBuffType::Special,
@@ -52,21 +63,18 @@ public:
     // The record admitted on the fighter through its manager, with the creator serving its type
     // in the duration or the instant table; the hit goes from the caster (or none) to the fighter.
     std::shared_ptr<rpg::FunctionEvent> Admit(const rpg::FighterBuffFunctionMgr::DurationFunctionEventCreator& creator,
-                                              rpg::Fighter& fighter,
-                                              const std::shared_ptr<rpg::BuffFunctionData>& data,
+                                              rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
                                               const std::shared_ptr<rpg::Fighter>& from) {
         fighter.FuncMgr()->creators[data->functionType] = creator;
         return Offer(fighter, data, from);
     }
     std::shared_ptr<rpg::FunctionEvent> Admit(const rpg::FighterBuffFunctionMgr::TickFunctionEventCreator& creator,
-                                              rpg::Fighter& fighter,
-                                              const std::shared_ptr<rpg::BuffFunctionData>& data,
+                                              rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
                                               const std::shared_ptr<rpg::Fighter>& from) {
         fighter.FuncMgr()->tickCreators[data->functionType] = creator;
         return Offer(fighter, data, from);
     }
-    std::shared_ptr<rpg::FunctionEvent> Offer(rpg::Fighter& fighter,
-                                              const std::shared_ptr<rpg::BuffFunctionData>& data,
+    std::shared_ptr<rpg::FunctionEvent> Offer(rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
                                               const std::shared_ptr<rpg::Fighter>& from) {
         return fighter.FuncMgr()->AddFunctionEvent(kBuffId, data, from, Hit(from, fighter.shared_from_this()));
     }

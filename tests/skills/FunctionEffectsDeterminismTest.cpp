@@ -88,7 +88,7 @@ protected:
                 const int to = (from + 1 + battle->RandomValue(0, 3)) % 4;
                 const float amount = 5.0f + 60.0f * battle->RandomValue(true);
                 f[static_cast<std::size_t>(to)]->ProcessReflectDamage(amount, std::string(),
-                                                                       f[static_cast<std::size_t>(from)]);
+                                                                      f[static_cast<std::size_t>(from)]);
             }
             if (step % 20 == 10) {
                 Admit(&SPChange::Creator, *f[2], Timed(BFT::SP_Change_Value, 4, 0, 0), f[3]);

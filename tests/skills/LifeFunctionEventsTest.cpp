@@ -182,16 +182,40 @@ TEST_F(LifeFunctionEventsTest, DamageTicksAndTheKillingOnesReports) {
         {"a fixed tick", BFT::Add_Duration_Hurt, 50, {}, true, 100, 50, true},
         {"a fixed tick that kills", BFT::Add_Duration_Hurt, 150, {}, true, 100, 0, false},
         {"a fixed tick without a caster", BFT::Add_Duration_Hurt, 50, {}, false, 100, 50, true},
-        {"from the caster's attack", BFT::Hurt_Change_Value_From_Caster_Attack, 25, {ActorData::Attr_Attack}, true,
-         100, 50, true},
-        {"from the caster, killing", BFT::Hurt_Change_Value_From_Caster_STR, 75, {ActorData::Attr_Attack}, true, 100,
-         0, false},
-        {"from the caster, none there", BFT::Hurt_Change_Value_From_Caster_MaxSP, 75, {ActorData::Attr_Attack},
-         false, 100, 100, false},
+        {"from the caster's attack",
+         BFT::Hurt_Change_Value_From_Caster_Attack,
+         25,
+         {ActorData::Attr_Attack},
+         true,
+         100,
+         50,
+         true},
+        {"from the caster, killing",
+         BFT::Hurt_Change_Value_From_Caster_STR,
+         75,
+         {ActorData::Attr_Attack},
+         true,
+         100,
+         0,
+         false},
+        {"from the caster, none there",
+         BFT::Hurt_Change_Value_From_Caster_MaxSP,
+         75,
+         {ActorData::Attr_Attack},
+         false,
+         100,
+         100,
+         false},
         {"no damage", BFT::Add_Duration_Hurt, 0.5f, {}, true, 100, 100, false},
         {"from the bearer", BFT::Hurt_Change_Value_From_Target_HP, 5, {ActorData::Attr_MaxHp}, true, 100, 50, true},
-        {"from the bearer, killing", BFT::Hurt_Change_Value_From_Target_MaxHP, 15, {ActorData::Attr_MaxHp}, true,
-         100, 0, true},
+        {"from the bearer, killing",
+         BFT::Hurt_Change_Value_From_Target_MaxHP,
+         15,
+         {ActorData::Attr_MaxHp},
+         true,
+         100,
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +236,8 @@ TEST_F(LifeFunctionEventsTest, DamageTicksAndTheKillingOnesReports) {
             EXPECT_FALSE(p.mIsCrit);
             return std::string();
         });
-        const bool fromBearer = c.type == BFT::Hurt_Change_Value_From_Target_HP ||
-                                c.type == BFT::Hurt_Change_Value_From_Target_MaxHP;
+        const bool fromBearer =
+            c.type == BFT::Hurt_Change_Value_From_Target_HP || c.type == BFT::Hurt_Change_Value_From_Target_MaxHP;
         const FighterBuffFunctionMgr::DurationFunctionEventCreator creator =
             fromBearer ? &HurtChangeValueFromTargetAttr::Creator : &HurtChangeValueFromCasterAttr::Creator;
         auto data = Interval(c.type, c.value, 3, 1, c.fromAttr);
@@ -286,10 +310,10 @@ TEST_F(LifeFunctionEventsTest, InstantHealsTakeTheirReadersAndTheBonus) {
         } else if (c.type == BFT::Heal_Change_Percent_From_Target) {
             creator = &HealHPPercent::Creator;
         }
-        const auto event = Admit(creator, target,
-                                 Record(static_cast<int>(c.type), c.value, 0.0f, BattleBuffType::Heal,
-                                        {ActorData::Attr_MaxHp}),
-                                 c.withCaster ? caster : nullptr);
+        const auto event =
+            Admit(creator, target,
+                  Record(static_cast<int>(c.type), c.value, 0.0f, BattleBuffType::Heal, {ActorData::Attr_MaxHp}),
+                  c.withCaster ? caster : nullptr);
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->Type(), static_cast<int>(c.type));
         EXPECT_EQ(target.Life(), 100 + c.expected);
@@ -332,9 +356,9 @@ TEST_F(LifeFunctionEventsTest, InstantSpChangesAddEveryHeldValue) {
               nullptr);
     EXPECT_FLOAT_EQ(bearer->Sp(), 70.0f) << "no caster, no change";
     ASSERT_NE(Admit(&ChangeAttrPercentFunEvent::Creator, *bearer, Record(percent, 15, 10.0f), caster), nullptr);
-    ASSERT_NE(Admit(&SPChangePercent::Creator, *bearer,
-                    Record(percent, 10, 0.0f, BattleBuffType::Special, maxSp), nullptr),
-              nullptr);
+    ASSERT_NE(
+        Admit(&SPChangePercent::Creator, *bearer, Record(percent, 10, 0.0f, BattleBuffType::Special, maxSp), nullptr),
+        nullptr);
     EXPECT_FLOAT_EQ(bearer->Sp(), 95.0f);
     EXPECT_EQ(Notes(events, ECoreEventType::EID_Fighter_AddSp),
               (std::vector<std::string>{"15", "0", "-20", "25", "25"}));
@@ -346,9 +370,9 @@ TEST_F(LifeFunctionEventsTest, ATickThatKillsItsBearerEndsItsManagerSafely) {
     // state and functions altogether.
     auto data = Interval(BFT::Add_Duration_Hurt, 60, 3, 1);
     ASSERT_NE(Admit(&HurtChangeValueFromCasterAttr::Creator, *bearer, data, caster), nullptr);
-    ASSERT_NE(Admit(&ChangeHP_FromAttrFunEvent::Creator, *bearer, Interval(BFT::ChangeHP_FromAttr_Percent, 1, 3, 1),
-                    caster),
-              nullptr);
+    ASSERT_NE(
+        Admit(&ChangeHP_FromAttrFunEvent::Creator, *bearer, Interval(BFT::ChangeHP_FromAttr_Percent, 1, 3, 1), caster),
+        nullptr);
     bearer->set_Life(55);
     bool dropped = false;
     EventDelegate<FighterEvent> drop([&](const FighterEvent& e) {

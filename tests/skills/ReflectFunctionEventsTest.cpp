@@ -23,9 +23,9 @@ class ReflectFunctionEventsTest : public rpgtest::FunctionEffectTest {
 protected:
     // A hurt of the target by the attacker, as the hit processing reports it.
     static void Hurt(const std::shared_ptr<Fighter>& attacker, const std::shared_ptr<Fighter>& target, int value) {
-        EventMgr::DispatchEvent(FighterHurtEvent(ECoreEventType::EID_FIGHTER_HURT,
-                                                 UIEventParamFighterHurt(attacker, target, value, false, 0, 1, 1.0f,
-                                                                         1, 0, 0, 0)));
+        EventMgr::DispatchEvent(
+            FighterHurtEvent(ECoreEventType::EID_FIGHTER_HURT,
+                             UIEventParamFighterHurt(attacker, target, value, false, 0, 1, 1.0f, 1, 0, 0, 0)));
     }
 
     std::shared_ptr<FunctionEvent> Steal(float value, const char* cap) {
@@ -79,8 +79,8 @@ TEST_F(ReflectFunctionEventsTest, LifeStealTakesThePercentUpToItsCap) {
 TEST_F(ReflectFunctionEventsTest, AReflectionIsReadyFromItsFirstUpdateAndSpentByAnyHurt) {
     auto data = Record(static_cast<int>(BFT::Reflect_Fix_Hurt), 50, 10.0f);
     data->intervalTime = 1.0f;
-    const auto event =
-        std::static_pointer_cast<ReflectFixHurtFunEvent>(Admit(&ReflectFixHurtFunEvent::Creator, *bearer, data, caster));
+    const auto event = std::static_pointer_cast<ReflectFixHurtFunEvent>(
+        Admit(&ReflectFixHurtFunEvent::Creator, *bearer, data, caster));
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->Type(), static_cast<int>(BFT::Reflect_Fix_Hurt));
     Hurt(caster, bearer, 10);
@@ -126,10 +126,10 @@ TEST_F(ReflectFunctionEventsTest, PercentReflectionsReadTheirFighterAndSendOnlyA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         caster->set_Life(1000);
-        const auto event = Admit(&ReflectPercentHurtFunEvent::Creator, *bearer,
-                                 Record(static_cast<int>(c.type), c.value, 10.0f, BattleBuffType::Special,
-                                        {ActorData::Attr_MaxHp}),
-                                 c.withCaster ? caster : nullptr);
+        const auto event =
+            Admit(&ReflectPercentHurtFunEvent::Creator, *bearer,
+                  Record(static_cast<int>(c.type), c.value, 10.0f, BattleBuffType::Special, {ActorData::Attr_MaxHp}),
+                  c.withCaster ? caster : nullptr);
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->Type(), static_cast<int>(c.type));
         Step(*bearer, 1);
@@ -144,9 +144,9 @@ TEST_F(ReflectFunctionEventsTest, ListenersThatEndTheReflectingFighterAreSafe) {
     // same dispatch, and a listener then drops the first bearer's state and functions.
     auto data = Record(static_cast<int>(BFT::Reflect_Fix_Hurt), 40, 10.0f);
     ASSERT_NE(Admit(&ReflectFixHurtFunEvent::Creator, *bearer, data, caster), nullptr);
-    ASSERT_NE(Admit(&ReflectFixHurtFunEvent::Creator, *caster, Record(static_cast<int>(BFT::Reflect_Fix_Hurt), 30),
-                    bearer),
-              nullptr);
+    ASSERT_NE(
+        Admit(&ReflectFixHurtFunEvent::Creator, *caster, Record(static_cast<int>(BFT::Reflect_Fix_Hurt), 30), bearer),
+        nullptr);
     ASSERT_NE(Steal(25, "50"), nullptr);
     Step(*bearer, 1);
     Step(*caster, 1);

@@ -58,6 +58,9 @@ TEST_F(SpecialFunctionEventsTest, RageStatusIsHeldWithTheFunction) {
 }
 
 TEST_F(SpecialFunctionEventsTest, SkillSwapsNeedListsOfOneLengthAndGoBack) {
+    auto bearerActor = Actor(Kind::Hero, 8);
+    const auto bearer = Viewed(bearerActor, 1);
+    ASSERT_NE(bearer->Ctrl(), nullptr);
     auto skills = std::make_shared<SkillManager>(bearerActor);
     skills->InitializeSkill(std::vector<std::string>{"1001"}, std::vector<SkillParam>{{1002, 1}, {1003, 1}});
     skills->InitAlternativeSkills(std::vector<std::string>{"1008", "1009"});
@@ -98,14 +101,10 @@ TEST_F(SpecialFunctionEventsTest, SkillSwapsNeedListsOfOneLengthAndGoBack) {
         EXPECT_EQ(slotIds(), c.during);
         EXPECT_EQ(event->skillChanged, c.during != (std::vector<int>{1002, 1003}));
         EXPECT_EQ(event->bProcessSlowing, c.slow);
-        if (FighterGoCtrl* ctrl = bearer->Ctrl()) {
-            EXPECT_EQ(ctrl->mInSpecular, c.slow);
-        }
+        EXPECT_EQ(bearer->Ctrl()->mInSpecular, c.slow) << "the slow look";
         Step(*bearer, 30);
         EXPECT_EQ(slotIds(), (std::vector<int>{1002, 1003}));
-        if (FighterGoCtrl* ctrl = bearer->Ctrl()) {
-            EXPECT_FALSE(ctrl->mInSpecular);
-        }
+        EXPECT_FALSE(bearer->Ctrl()->mInSpecular);
     }
 }
 
