@@ -64,8 +64,7 @@ float ChangeAttrPercentFunEvent::GetValue() const {
     return engine::Mathf::Min(result, cap);
 }
 
-std::shared_ptr<DurationFunctionEvent>
-ChangeAttrValueFunEvent::Creator(const std::shared_ptr<BuffFunctionData>& data) {
+std::shared_ptr<DurationFunctionEvent> ChangeAttrValueFunEvent::Creator(const std::shared_ptr<BuffFunctionData>& data) {
     return std::make_shared<ChangeAttrValueFunEvent>(data);
 }
 
@@ -82,8 +81,7 @@ float ChangeAttrValueFunEvent::GetValue() const {
     }
     const std::shared_ptr<Fighter> fighter = fromTarget ? HitTarget(*this) : HitCaster(*this);
     mComputing = true;
-    const double attributes =
-        fighter != nullptr && mData != nullptr ? fighter->GetAttrByType(&mData->fromAttr) : 0.0;
+    const double attributes = fighter != nullptr && mData != nullptr ? fighter->GetAttrByType(&mData->fromAttr) : 0.0;
     mComputing = false;
     return static_cast<float>(attributes * static_cast<double>(value) * static_cast<double>(0.01f));
 }

@@ -25,7 +25,8 @@ public:
     void Exit(Fighter& fighter) override;
 };
 
-class InvincibleFunEvent final : public StateFlagFunEvent<&FighterStateData::IsInvincible, Buff_Function_Type::Invincible> {
+class InvincibleFunEvent final
+    : public StateFlagFunEvent<&FighterStateData::IsInvincible, Buff_Function_Type::Invincible> {
 public:
     using StateFlagFunEvent::StateFlagFunEvent;
     static std::shared_ptr<DurationFunctionEvent> Creator(const std::shared_ptr<BuffFunctionData>& data);
@@ -38,8 +39,7 @@ public:
 };
 
 // Event 127 follows the flag.
-class SilenceFunEvent final
-    : public StateFlagFunEvent<&FighterStateData::IsSilence, Buff_Function_Type::Silence, 127> {
+class SilenceFunEvent final : public StateFlagFunEvent<&FighterStateData::IsSilence, Buff_Function_Type::Silence, 127> {
 public:
     using StateFlagFunEvent::StateFlagFunEvent;
     static std::shared_ptr<DurationFunctionEvent> Creator(const std::shared_ptr<BuffFunctionData>& data);
@@ -51,8 +51,7 @@ public:
     static std::shared_ptr<DurationFunctionEvent> Creator(const std::shared_ptr<BuffFunctionData>& data);
 };
 
-class ConfusionFunEvent final
-    : public StateFlagFunEvent<&FighterStateData::IsConfused, Buff_Function_Type::Confusion> {
+class ConfusionFunEvent final : public StateFlagFunEvent<&FighterStateData::IsConfused, Buff_Function_Type::Confusion> {
 public:
     using StateFlagFunEvent::StateFlagFunEvent;
     static std::shared_ptr<DurationFunctionEvent> Creator(const std::shared_ptr<BuffFunctionData>& data);

@@ -183,8 +183,8 @@ void ChangeHP_FromAttrFunEvent::HealHp() {
     }
     nextRecoverFrame = internalFrame;
     const float bonus = 1.0f + HealBonus(*bearer);
-    const int heal = TruncateToInt32(Attributes(bearer.get(), mData) * static_cast<double>(GetValue()) *
-                                     0.01 * static_cast<double>(bonus));
+    const int heal = TruncateToInt32(Attributes(bearer.get(), mData) * static_cast<double>(GetValue()) * 0.01 *
+                                     static_cast<double>(bonus));
     AddLife(*bearer, heal);
     Report(*bearer, heal, false);
 }
@@ -205,8 +205,8 @@ void ChangeHP_FromCasterAttrFunEvent::HealHp() {
         return;
     }
     const float bonus = 1.0f + HealBonus(*bearer);
-    const int heal = TruncateToInt32(Attributes(caster.get(), mData) * static_cast<double>(GetValue()) *
-                                     0.01 * static_cast<double>(bonus));
+    const int heal = TruncateToInt32(Attributes(caster.get(), mData) * static_cast<double>(GetValue()) * 0.01 *
+                                     static_cast<double>(bonus));
     AddLife(*bearer, heal);
     Report(*bearer, heal, true);
 }
@@ -253,8 +253,9 @@ void HurtChangeValueFromCasterAttr::Report(const std::shared_ptr<Fighter>& beare
             battle->Output(OutputType::Damage, caster, bearer, std::string(), damage);
         }
     }
-    EventMgr::DispatchEvent(FighterHurtEvent(
-        ECoreEventType::EID_FIGHTER_HURT, UIEventParamFighterHurt(caster, bearer, damage, false, 0, 1, 1.0f, 1, 0, 0, 0)));
+    EventMgr::DispatchEvent(
+        FighterHurtEvent(ECoreEventType::EID_FIGHTER_HURT,
+                         UIEventParamFighterHurt(caster, bearer, damage, false, 0, 1, 1.0f, 1, 0, 0, 0)));
 }
 
 void HurtChangeValueFromCasterAttr::AddHurt() {
@@ -267,8 +268,7 @@ void HurtChangeValueFromCasterAttr::AddHurt() {
         if (caster == nullptr) {
             return;
         }
-        damage = TruncateToInt32(Attributes(caster.get(), mData) * static_cast<double>(GetValue()) *
-                                 0.01);
+        damage = TruncateToInt32(Attributes(caster.get(), mData) * static_cast<double>(GetValue()) * 0.01);
     }
     const std::shared_ptr<Fighter> bearer = mFighter.lock();
     if (bearer == nullptr || damage <= 0 || bearer->StateData().IsInvincible) {
@@ -290,8 +290,7 @@ HurtChangeValueFromTargetAttr::Creator(const std::shared_ptr<BuffFunctionData>& 
 void HurtChangeValueFromTargetAttr::AddHurt() {
     nextFrame = intervalFrame;
     const std::shared_ptr<Fighter> bearer = mFighter.lock();
-    const int damage = TruncateToInt32(Attributes(bearer.get(), mData) * static_cast<double>(GetValue()) *
-                                       0.01);
+    const int damage = TruncateToInt32(Attributes(bearer.get(), mData) * static_cast<double>(GetValue()) * 0.01);
     if (bearer == nullptr || damage <= 0 || !bearer->IsAlive() || bearer->StateData().IsInvincible) {
         return;
     }
@@ -331,8 +330,8 @@ void HealHPFromCaster::Enter(Fighter& fighter) {
     if (fighter.IsPet() || !fighter.IsAlive() || caster == nullptr) {
         return;
     }
-    const float part = static_cast<float>(Attributes(caster.get(), mData) *
-                                          static_cast<double>(fighter.GetBuffPercentValue(Type())));
+    const float part =
+        static_cast<float>(Attributes(caster.get(), mData) * static_cast<double>(fighter.GetBuffPercentValue(Type())));
     const int heal = TruncateToInt32((1.0f + HealBonus(fighter)) * part);
     InstantHeal(fighter, caster, mSkillName, heal);
 }
@@ -386,8 +385,8 @@ void SPChangeFromCaster::Enter(Fighter& fighter) {
     if (caster == nullptr || !fighter.IsAlive()) {
         return;
     }
-    const float change = static_cast<float>(Attributes(caster.get(), mData) *
-                                            static_cast<double>(fighter.GetBuffPercentValue(Type())));
+    const float change =
+        static_cast<float>(Attributes(caster.get(), mData) * static_cast<double>(fighter.GetBuffPercentValue(Type())));
     InstantSp(fighter, caster, change);
 }
 

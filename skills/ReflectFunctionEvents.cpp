@@ -69,8 +69,7 @@ std::shared_ptr<Fighter> HurtListeningFunEvent::HitTarget() const {
 
 // --- life steal ---
 
-SuckBloodFunEvent::SuckBloodFunEvent(std::shared_ptr<BuffFunctionData> data)
-    : HurtListeningFunEvent(std::move(data)) {
+SuckBloodFunEvent::SuckBloodFunEvent(std::shared_ptr<BuffFunctionData> data) : HurtListeningFunEvent(std::move(data)) {
     mType = static_cast<int>(BFT::Hurt_Targert_SuckBlood);
 }
 
@@ -87,8 +86,7 @@ void SuckBloodFunEvent::OnFighterHurt(const FighterHurtEvent& e) {
     }
     const float percent = mData != nullptr ? static_cast<float>(ParseInt32(mData->extendParam).value_or(0)) : 0.0f;
     const int cap = TruncateToInt32(percent * 0.01f * static_cast<float>(bearer->MaxLife));
-    const int amount =
-        engine::Mathf::Min(TruncateToInt32(GetValue() * 0.01f * static_cast<float>(hurt.mHurtVal)), cap);
+    const int amount = engine::Mathf::Min(TruncateToInt32(GetValue() * 0.01f * static_cast<float>(hurt.mHurtVal)), cap);
     bearer->set_Life(WrapAdd(bearer->Life(), static_cast<std::int64_t>(amount)));
     bearer->RefreshLife();
     if (amount > 0) {

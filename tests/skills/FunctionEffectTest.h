@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -60,23 +61,36 @@ public:
         return data;
     }
 
-    // The record admitted on the fighter through its manager, with the creator serving its type
-    // in the duration or the instant table; the hit goes from the caster (or none) to the fighter.
+    // The record admitted on the fighter through its manager, whose shared table must make the
+    // class that the creator makes for its type; the hit goes from the caster (or none) to the
+    // fighter unless one is given.
     std::shared_ptr<rpg::FunctionEvent> Admit(const rpg::FighterBuffFunctionMgr::DurationFunctionEventCreator& creator,
                                               rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
-                                              const std::shared_ptr<rpg::Fighter>& from) {
-        fighter.FuncMgr()->creators[data->functionType] = creator;
-        return Offer(fighter, data, from);
+                                              const std::shared_ptr<rpg::Fighter>& from,
+                                              std::shared_ptr<rpg::SkillHitFighterInfo> hit = nullptr) {
+        const auto* registered = fighter.FuncMgr()->creators->FindDuration(data->functionType);
+        EXPECT_TRUE(registered != nullptr && SameClass((*registered)(data), creator(data)))
+            << "the table's class for type " << data->functionType;
+        return Offer(fighter, data, from, std::move(hit));
     }
     std::shared_ptr<rpg::FunctionEvent> Admit(const rpg::FighterBuffFunctionMgr::TickFunctionEventCreator& creator,
                                               rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
                                               const std::shared_ptr<rpg::Fighter>& from) {
-        fighter.FuncMgr()->tickCreators[data->functionType] = creator;
+        const auto* registered = fighter.FuncMgr()->creators->FindTick(data->functionType);
+        EXPECT_TRUE(registered != nullptr && SameClass((*registered)(data), creator(data)))
+            << "the instant table's class for type " << data->functionType;
         return Offer(fighter, data, from);
     }
     std::shared_ptr<rpg::FunctionEvent> Offer(rpg::Fighter& fighter, const std::shared_ptr<rpg::BuffFunctionData>& data,
-                                              const std::shared_ptr<rpg::Fighter>& from) {
-        return fighter.FuncMgr()->AddFunctionEvent(kBuffId, data, from, Hit(from, fighter.shared_from_this()));
+                                              const std::shared_ptr<rpg::Fighter>& from,
+                                              std::shared_ptr<rpg::SkillHitFighterInfo> hit = nullptr) {
+        if (hit == nullptr) {
+            hit = Hit(from, fighter.shared_from_this());
+        }
+        return fighter.FuncMgr()->AddFunctionEvent(kBuffId, data, from, hit);
+    }
+    template <typename Event> static bool SameClass(const Event& a, const Event& b) {
+        return a != nullptr && b != nullptr && typeid(*a) == typeid(*b);
     }
 
     // Updates of the fighter's manager.

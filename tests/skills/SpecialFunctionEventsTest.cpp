@@ -90,13 +90,11 @@ TEST_F(SpecialFunctionEventsTest, SkillSwapsNeedListsOfOneLengthAndGoBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto data = Record(static_cast<int>(BFT::ChangeSkill), 1.0f, 1.0f, c.buffType);
-        rpg::FighterBuffFunctionMgr& functions = *bearer->FuncMgr();
-        functions.creators[data->functionType] = &ChangeSkillFunEvent::Creator;
         auto hit = Hit(caster, bearer);
         hit->AttackInfo->fromSkills = c.from;
         hit->AttackInfo->toSkills = c.to;
-        const auto event =
-            std::static_pointer_cast<ChangeSkillFunEvent>(functions.AddFunctionEvent(kBuffId, data, caster, hit));
+        const auto event = std::static_pointer_cast<ChangeSkillFunEvent>(
+            Admit(&ChangeSkillFunEvent::Creator, *bearer, data, caster, hit));
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(slotIds(), c.during);
         EXPECT_EQ(event->skillChanged, c.during != (std::vector<int>{1002, 1003}));
