@@ -124,14 +124,10 @@ TEST_F(BuffFunctionMgrTest, FunctionPointsSwapTheCarryingBuff) {
         int pointsLeft; // on the holder
     };
     const Case cases[] = {
-        {"69, the bearer's 7", 69, 2, 7, true, 502, 7},
-        {"69, the caster's 7", 69, 1, 7, true, 502, 7},
-        {"68, the bearer's 7", 68, 2, 7, true, 502, 1},
-        {"68, the caster's 9", 68, 1, 9, true, 503, 0},
-        {"69, 2 points", 69, 2, 2, true, 0, 2},
-        {"68, 2 points", 68, 2, 2, true, 0, 2},
-        {"69 without a caster", 69, 2, 7, false, 0, 7},
-        {"69, another target type", 69, 3, 7, true, 0, 7},
+        {"69, the bearer's 7", 69, 2, 7, true, 502, 7}, {"69, the caster's 7", 69, 1, 7, true, 502, 7},
+        {"68, the bearer's 7", 68, 2, 7, true, 502, 1}, {"68, the caster's 9", 68, 1, 9, true, 503, 0},
+        {"69, 2 points", 69, 2, 2, true, 0, 2},         {"68, 2 points", 68, 2, 2, true, 0, 2},
+        {"69 without a caster", 69, 2, 7, false, 0, 7}, {"69, another target type", 69, 3, 7, true, 0, 7},
     };
     std::int64_t id = 10;
     for (const Case& c : cases) {
