@@ -361,6 +361,19 @@ void FighterGoCtrl::ProcessVertigo(bool) {}
 void FighterGoCtrl::ProcesssSpecularColor(bool add, engine::Color) {
     mInSpecular = add;
 }
+void FighterGoCtrl::StartScale(float intime, float scale, float time, float outtime) {
+    if (const std::shared_ptr<rpg::Fighter> fighter = Fighter()) {
+        fighter->SetScale(scale);
+    }
+    FighterScaleInfo& info = mFighterScaleInfo ? *mFighterScaleInfo : mFighterScaleInfo.emplace();
+    info.fadeInTime = intime;
+    info.continueTime = time;
+    info.fadeOutTime = outtime;
+    info.scaleValue = scale;
+    info.currentTime = 0.0f;
+    info.hasSet = false;
+}
+
 void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>&) {}
 void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>&) {}
