@@ -4,11 +4,13 @@
 #include "foundation/NumberParse.h"
 #include "foundation/NumericUtil.h"
 #include "platform/engine/Mathf.h"
+#include "presentation/FighterGoCtrl.h"
 #include "skills/BuffFunctionData.h"
 #include "skills/BuffFunctionType.h"
 #include "skills/SkillHitFighterInfo.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace rpg {
 
@@ -84,6 +86,45 @@ float ChangeAttrValueFunEvent::GetValue() const {
     const double attributes = fighter != nullptr && mData != nullptr ? fighter->GetAttrByType(&mData->fromAttr) : 0.0;
     mComputing = false;
     return static_cast<float>(attributes * static_cast<double>(value) * static_cast<double>(0.01f));
+}
+
+// --- model size ---
+
+namespace {
+
+// The pulse's fade-in and fade-out, seconds.
+constexpr float kScaleFade = 0.1f;
+
+} // namespace
+
+ChangeModelSizeFunEvent::ChangeModelSizeFunEvent(std::shared_ptr<BuffFunctionData> data)
+    : DurationFunctionEvent(std::move(data)) {
+    mType = static_cast<int>(BFT::Body_Size_Change_Value);
+}
+
+std::shared_ptr<DurationFunctionEvent> ChangeModelSizeFunEvent::Creator(const std::shared_ptr<BuffFunctionData>& data) {
+    return std::make_shared<ChangeModelSizeFunEvent>(data);
+}
+
+void ChangeModelSizeFunEvent::Enter(Fighter& fighter) {
+    mSavedScale = fighter.Scale();
+    if (fighter.IsAlive()) {
+        if (FighterGoCtrl* ctrl = fighter.Ctrl()) {
+            const float duration = mData != nullptr ? mData->duration() : 0.0f;
+            ctrl->StartScale(kScaleFade, 1.0f + GetValue() * 0.01f, duration, kScaleFade);
+        }
+    }
+    DurationFunctionEvent::Enter(fighter);
+}
+
+void ChangeModelSizeFunEvent::Exit(Fighter& fighter) {
+    if (fighter.IsAlive()) {
+        if (FighterGoCtrl* ctrl = fighter.Ctrl()) {
+            const float duration = mData != nullptr ? mData->duration() : 0.0f;
+            ctrl->StartScale(kScaleFade, mSavedScale, duration, kScaleFade);
+        }
+    }
+    DurationFunctionEvent::Exit(fighter);
 }
 
 } // namespace rpg

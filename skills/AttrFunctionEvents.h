@@ -34,4 +34,18 @@ private:
     mutable bool mComputing = false;
 };
 
+// The bearer's model grows by the value in percent while held: a scale pulse on its view, and
+// back to the scale it had on entering when it leaves.
+class ChangeModelSizeFunEvent final : public DurationFunctionEvent {
+public:
+    explicit ChangeModelSizeFunEvent(std::shared_ptr<BuffFunctionData> data);
+
+    static std::shared_ptr<DurationFunctionEvent> Creator(const std::shared_ptr<BuffFunctionData>& data);
+
+    void Enter(Fighter& fighter) override;
+    void Exit(Fighter& fighter) override;
+
+    float mSavedScale = 1.0f;
+};
+
 } // namespace rpg

@@ -10,17 +10,7 @@
 #include "skills/ReflectFunctionEvents.h"
 #include "skills/SpecialFunctionEvents.h"
 
-#include <memory>
-
 namespace rpg {
-
-namespace {
-
-std::shared_ptr<DurationFunctionEvent> BaseDuration(const std::shared_ptr<BuffFunctionData>& data) {
-    return std::make_shared<DurationFunctionEvent>(data);
-}
-
-} // namespace
 
 void RegisterFunctionCreators(FunctionCreatorTable& table) {
     // --- duration functions: 129 types ---
@@ -35,7 +25,7 @@ void RegisterFunctionCreators(FunctionCreatorTable& table) {
                     126, 127, 128, 131, 132, 133, 134, 135, 136, 137, 138, 153, 154, 155, 156, 157, 158},
                    &ChangeAttrValueFunEvent::Creator);
     // ChangeModelSizeFunEvent
-    table.Duration({1}, BaseDuration);
+    table.Duration({1}, &ChangeModelSizeFunEvent::Creator);
     // Control and status effects.
     // InvincibleFunEvent
     table.Duration({24}, &InvincibleFunEvent::Creator);

@@ -3,6 +3,7 @@
 #include "tests/skills/FunctionEffectTest.h"
 
 #include "actors/ActorData.h"
+#include "presentation/FighterGoCtrl.h"
 #include "skills/AttrFunctionEvents.h"
 #include "skills/BuffFunctionType.h"
 
@@ -168,6 +169,31 @@ TEST_F(AttrFunctionEventsTest, ReadersTakeTheirTypes) {
         EXPECT_NEAR(c.reader(*bearer), c.expected, 1e-4f);
         bearer->FuncMgr()->Clear();
     }
+}
+
+TEST_F(AttrFunctionEventsTest, AModelSizePulsesTheViewAndGoesBackToTheSavedScale) {
+    const auto viewed = Viewed(Actor(Kind::Hero, 9), 1);
+    ASSERT_NE(viewed->Ctrl(), nullptr);
+    viewed->SetScale(1.2f);
+    const int type = static_cast<int>(BFT::Body_Size_Change_Value);
+    const auto event = Admit(&ChangeModelSizeFunEvent::Creator, *viewed, Record(type, 50, 2.0f), caster);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->Type(), type);
+    EXPECT_FLOAT_EQ(viewed->Scale(), 1.5f) << "1 + 50 %, not of the scale it had";
+    ASSERT_TRUE(viewed->Ctrl()->ScaleInfo().has_value());
+    const FighterScaleInfo& pulse = *viewed->Ctrl()->ScaleInfo();
+    EXPECT_FLOAT_EQ(pulse.fadeInTime, 0.1f);
+    EXPECT_FLOAT_EQ(pulse.continueTime, 2.0f);
+    EXPECT_FLOAT_EQ(pulse.fadeOutTime, 0.1f);
+    Step(*viewed, 60);
+    EXPECT_TRUE(viewed->FuncMgr()->FunEventList().empty());
+    EXPECT_FLOAT_EQ(viewed->Scale(), 1.2f);
+    EXPECT_FLOAT_EQ(viewed->Ctrl()->ScaleInfo()->scaleValue, 1.2f);
+
+    // A bearer that dies meanwhile keeps the scale it has.
+    ASSERT_NE(Admit(&ChangeModelSizeFunEvent::Creator, *viewed, Record(type, 50, 2.0f), caster), nullptr);
+    viewed->set_Life(0);
+    EXPECT_FLOAT_EQ(viewed->Scale(), 1.5f);
 }
 
 } // namespace
