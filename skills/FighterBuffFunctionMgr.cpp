@@ -18,6 +18,7 @@
 #include "presentation/EffectManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -355,7 +356,10 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
     const std::shared_ptr<FighterBuffFunctionMgr> self = weak_from_this().lock();
     const std::shared_ptr<Fighter> held = mFighter->weak_from_this().lock();
     if (mIsShield) {
-        --mShieldFrame;
+        // A shield whose time was already at the lowest count goes now, without wrapping round.
+        if (mShieldFrame > std::numeric_limits<int>::min()) {
+            --mShieldFrame;
+        }
         if (mShieldFrame <= 0) {
             ClearShield(true);
         }
