@@ -139,6 +139,20 @@ void BattleRecorder::RecordFighterPassiveSkill(const Fighter& fighter, std::int3
               RecordParamFighterPassiveSkill{fighter.Id(), fighter.TeamSide(), skillId});
 }
 
+// ---- skill records ----
+void BattleRecorder::RecordFighterSkill(const Fighter& fighter, std::int32_t skillType, std::int32_t skillId) {
+    AddRecord(fighter, RecordType::FighterSkill,
+              RecordParamFighterSkill{fighter.Id(), fighter.TeamSide(), skillType, skillId});
+}
+
+void BattleRecorder::RecordFighterSkillData(std::int32_t skillId, float castingTime, std::int64_t actorId,
+                                            std::int32_t actorBaseId, std::int32_t teamSide,
+                                            std::vector<stDamageParam> damages) {
+    mSkillHitRecords.push_back(
+        RecordParamFighterSkillData{skillId, castingTime, actorId, actorBaseId, teamSide, std::move(damages)});
+}
+// ---- end skill records ----
+
 int BattleRecorder::ProcessFrameRecord(RecordType, const Fighter*) {
     return 0;
 }

@@ -3,6 +3,8 @@
 // and from the integer arrays that battle records store.
 #pragma once
 
+#include "skills/SkillHitFighterInfo.h"
+
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
@@ -48,6 +50,25 @@ struct RecordParamFighterMove {
     float mStopDist = 0.0f;
 };
 
+struct RecordParamFighterSkill {
+    std::int64_t mFighterId = 0;
+    std::int32_t mTeamSide = 0;
+    std::int32_t mSkillType = 0;
+    std::int32_t mSkillId = 0;
+};
+
+// ---- skill records ----
+// The damage summary of one stopped skill buff; kept in memory only.
+struct RecordParamFighterSkillData {
+    std::int32_t mSkillId = 0;
+    float mCastingTime = 0.0f;
+    std::int64_t mActorId = 0;
+    std::int32_t mActorBaseId = 0;
+    std::int32_t mTeamSide = 0;
+    std::vector<stDamageParam> mDamages;
+};
+// ---- end skill records ----
+
 // Main thread only.
 class BattleRecorder {
 public:
@@ -61,7 +82,7 @@ public:
     };
 
     using RecordParams = std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove,
-                                      RecordParamFighterPassiveSkill>;
+                                      RecordParamFighterPassiveSkill, RecordParamFighterSkill>;
 
     struct Record {
         // The current field's state value, 0 without a field.
@@ -80,6 +101,17 @@ public:
     void RecordFighterMove(const Fighter& fighter, const Fighter* target, float stopDist);
     // A passive skill's buffs were cast.
     void RecordFighterPassiveSkill(const Fighter& fighter, std::int32_t skillId);
+
+    // ---- skill records ----
+    // The fighter entered the casting of the skill.
+    void RecordFighterSkill(const Fighter& fighter, std::int32_t skillType, std::int32_t skillId);
+    // A skill buff stopped: its damage summary joins the skill hit records (no record).
+    void RecordFighterSkillData(std::int32_t skillId, float castingTime, std::int64_t actorId, std::int32_t actorBaseId,
+                                std::int32_t teamSide, std::vector<stDamageParam> damages);
+    [[nodiscard]] const std::vector<RecordParamFighterSkillData>& SkillHitRecords() const noexcept {
+        return mSkillHitRecords;
+    }
+    // ---- end skill records ----
 
     // Applies the records of that type due at the current field state and frame, for that
     // fighter when one is given, and returns how many it applied. No record is applied yet: a
@@ -108,6 +140,7 @@ public:
     std::vector<std::shared_ptr<ActorData>> mRightActors;
     // The replay shows the recorded sides swapped; nothing sets it.
     bool SwapReplay = false;
+    std::vector<RecordParamFighterSkillData> mSkillHitRecords; // skill records
 
 private:
     void AddRecord(const Fighter& fighter, RecordType type, RecordParams params);

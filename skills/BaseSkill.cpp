@@ -177,6 +177,17 @@ void BaseSkill::AddSummonActor(const std::shared_ptr<Fighter>& summon) {
     mSummonActorInsts.push_back(summon);
 }
 
+std::shared_ptr<Fighter> BaseSkill::PopSummonActor(std::int32_t npcId, std::int32_t npcPos) const {
+    for (const std::weak_ptr<Fighter>& entry : mSummonActorInsts) {
+        const std::shared_ptr<Fighter> summon = entry.lock();
+        if (summon != nullptr && summon->Actor() != nullptr && summon->BaseId() == npcId &&
+            summon->PositionValue() == npcPos) {
+            return summon;
+        }
+    }
+    return nullptr;
+}
+
 std::string BaseSkill::SkillName() const {
     return mSkillData ? mSkillData->skillName : std::string();
 }

@@ -89,6 +89,11 @@ public:
     [[nodiscard]] const std::vector<std::weak_ptr<Fighter>>& SummonActorInsts() const noexcept {
         return mSummonActorInsts;
     }
+    // ---- summons taken back by the frame events ----
+    // The first registered fighter still alive whose record has that base id and position
+    // value; it stays registered. None when there is none.
+    [[nodiscard]] std::shared_ptr<Fighter> PopSummonActor(std::int32_t npcId, std::int32_t npcPos) const;
+    // ---- end summons ----
 
     std::shared_ptr<SkillData> mSkillData;
     std::int32_t mSkillLv = 0;

@@ -1,0 +1,9 @@
+#include "presentation/BattleCamConfig.h"
+
+namespace rpg {
+
+void BattleCamConfig::Start() {
+    bInitCamMoveSpeed = CamMoveSpeed;
+}
+
+} // namespace rpg
