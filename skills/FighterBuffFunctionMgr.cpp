@@ -373,15 +373,18 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
         if (i >= mFunEventList.size()) {
             continue;
         }
-        const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
         if (mFighter == nullptr) {
             break;
         }
-        if (event == nullptr || event->Expired(*mFighter)) {
-            mFunEventList.erase(mFunEventList.begin() + static_cast<std::ptrdiff_t>(i));
-            if (event != nullptr) {
-                event->Exit(*mFighter);
-            }
+        // The expiry test only reads; a function is held from when it leaves until its exit returns.
+        const DurationFunctionEvent* const candidate = mFunEventList[i].get();
+        if (candidate != nullptr && !candidate->Expired(*mFighter)) {
+            continue;
+        }
+        const std::shared_ptr<DurationFunctionEvent> event = std::move(mFunEventList[i]);
+        mFunEventList.erase(mFunEventList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (event != nullptr) {
+            event->Exit(*mFighter);
         }
     }
     for (std::size_t i = mInstanceEventList.size(); i-- > 0;) {
