@@ -27,13 +27,6 @@ constexpr int kBuffTypeHurt = static_cast<int>(BattleBuffType::Hurt);
 constexpr int kBuffTypeEnhance = static_cast<int>(BattleBuffType::Enhance);
 constexpr int kBuffTypeNegative = static_cast<int>(BattleBuffType::Negative);
 
-// The types that have a duration class (129), as closed ranges, and those that have an instant
-// one. 18 and 19 are in both: a duration makes an attribute change, none an instant SP change.
-constexpr std::pair<int, int> kDurationTypeRanges[] = {
-    {1, 1}, {10, 38}, {41, 41}, {46, 63}, {66, 66}, {70, 73}, {76, 104}, {110, 146}, {150, 158},
-};
-constexpr int kTickTypes[] = {18, 19, 43, 106, 107, 109, 67, 68, 69};
-
 bool IsShieldType(int type) {
     return type == static_cast<int>(BFT::Shield_AbsortAttack_Change_Percent) ||
            type == static_cast<int>(BFT::Shield_AbsortAttack_Fixed_Change_Value) ||
@@ -47,21 +40,7 @@ FighterBuffFunctionMgr::FighterBuffFunctionMgr(Fighter& fighter) : mFighter(&fig
 }
 
 void FighterBuffFunctionMgr::RegisterCreators() {
-    // The effect classes replace these base classes type by type; the sets of types stay.
-    const DurationFunctionEventCreator duration = [](const std::shared_ptr<BuffFunctionData>& data) {
-        return std::make_shared<DurationFunctionEvent>(data);
-    };
-    const TickFunctionEventCreator tick = [](const std::shared_ptr<BuffFunctionData>& data) {
-        return std::make_shared<TickFunctionEvent>(data);
-    };
-    for (const auto& [first, last] : kDurationTypeRanges) {
-        for (int type = first; type <= last; ++type) {
-            creators.emplace(type, duration);
-        }
-    }
-    for (const int type : kTickTypes) {
-        tickCreators.emplace(type, tick);
-    }
+    creators = FunctionCreatorTable::Shared();
 }
 
 // --- applying functions ---
@@ -119,8 +98,10 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
         }
         // Only a like instant function of this step: the new one is admitted as new.
     }
-    const auto creator = creators.find(type);
-    if (creator == creators.end() || !creator->second) {
+    // Held for the call: an entry may give this manager another table.
+    const std::shared_ptr<const FunctionCreatorTable> table = creators;
+    const DurationFunctionEventCreator* const creator = table != nullptr ? table->FindDuration(type) : nullptr;
+    if (creator == nullptr) {
         return nullptr;
     }
     if (type == static_cast<int>(BFT::Break)) {
@@ -129,7 +110,7 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
             return nullptr;
         }
     }
-    const std::shared_ptr<DurationFunctionEvent> event = creator->second(data);
+    const std::shared_ptr<DurationFunctionEvent> event = (*creator)(data);
     if (event == nullptr) {
         return nullptr;
     }
@@ -169,11 +150,12 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
     const std::shared_ptr<FighterBuffFunctionMgr> self = shared_from_this();
     const std::shared_ptr<Fighter> bearer = mFighter->weak_from_this().lock();
     Fighter& target = *mFighter;
-    const auto creator = tickCreators.find(data->functionType);
-    if (creator != tickCreators.end() && creator->second) {
+    const std::shared_ptr<const FunctionCreatorTable> table = creators;
+    const TickFunctionEventCreator* const creator = table != nullptr ? table->FindTick(data->functionType) : nullptr;
+    if (creator != nullptr) {
         // The shared record takes the cast's level.
         data->mSkillLv = castingSkillLv;
-        const std::shared_ptr<TickFunctionEvent> event = creator->second(data);
+        const std::shared_ptr<TickFunctionEvent> event = (*creator)(data);
         if (event == nullptr) {
             return nullptr;
         }
@@ -402,8 +384,7 @@ void FighterBuffFunctionMgr::Clear() {
 
 void FighterBuffFunctionMgr::Dispose() {
     Clear();
-    creators.clear();
-    tickCreators.clear();
+    creators = nullptr;
     mFunEventList.clear();
     mFighter = nullptr;
 }

@@ -2,8 +2,8 @@
 // since its last step, and its single shield; stepped once per fighting step.
 #pragma once
 
-#include <functional>
-#include <map>
+#include "skills/FunctionCreatorTable.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +22,8 @@ class TickFunctionEvent;
 // holds the manager and its bearer while it runs.
 class FighterBuffFunctionMgr : public std::enable_shared_from_this<FighterBuffFunctionMgr> {
 public:
-    using DurationFunctionEventCreator =
-        std::function<std::shared_ptr<DurationFunctionEvent>(const std::shared_ptr<BuffFunctionData>&)>;
-    using TickFunctionEventCreator =
-        std::function<std::shared_ptr<TickFunctionEvent>(const std::shared_ptr<BuffFunctionData>&)>;
+    using DurationFunctionEventCreator = FunctionCreatorTable::DurationFunctionEventCreator;
+    using TickFunctionEventCreator = FunctionCreatorTable::TickFunctionEventCreator;
     using DurationEventList = std::vector<std::shared_ptr<DurationFunctionEvent>>;
     using InstantEventList = std::vector<std::shared_ptr<TickFunctionEvent>>;
 
@@ -42,8 +40,7 @@ public:
     void OnFightingEnd() { Clear(); }
     // Clear, then the creators, the bearer and the duration list are dropped.
     void Dispose();
-    // The base function classes for every function type that has an effect class: 129 duration
-    // types and 9 instant ones.
+    // The shared table of every function type's class: 129 duration types and 9 instant ones.
     void RegisterCreators();
 
     // --- applying functions ---
@@ -114,8 +111,9 @@ public:
     [[nodiscard]] const DurationEventList& FunEventList() const noexcept { return mFunEventList; }
     [[nodiscard]] const InstantEventList& TickEventList() const noexcept { return mInstanceEventList; }
 
-    std::map<int, DurationFunctionEventCreator> creators;
-    std::map<int, TickFunctionEventCreator> tickCreators;
+    // Both creator tables; the shared one unless a test gives this manager its own; none once
+    // disposed.
+    std::shared_ptr<const FunctionCreatorTable> creators;
     Fighter* mFighter;
     DurationEventList mFunEventList;
     InstantEventList mInstanceEventList;

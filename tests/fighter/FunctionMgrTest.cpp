@@ -312,16 +312,19 @@ TEST_F(FunctionMgrTest, WalksSurviveExitsThatRemoveAndDestroy) {
         std::weak_ptr<FighterBuffFunctionMgr> weakFuncs = fighter->FuncMgr();
         auto mgrHere = fighter->FuncMgr();
         const Action action = c.action;
-        mgrHere->creators[T(BFT::Hit_Change_Value)] =
-            [action, mgr = std::weak_ptr(mgrHere)](const std::shared_ptr<BuffFunctionData>& data) {
-                auto event = std::make_shared<ReentrantEvent>(data);
-                event->onExit = [action, mgr](Fighter& f) {
-                    if (const auto m = mgr.lock()) {
-                        action(f, *m);
-                    }
-                };
-                return event;
-            };
+        // This manager's own copy of the shared table, with the re-entrant class for one type.
+        auto table = std::make_shared<FunctionCreatorTable>(*FunctionCreatorTable::Shared());
+        table->SetDuration(T(BFT::Hit_Change_Value),
+                           [action, mgr = std::weak_ptr(mgrHere)](const std::shared_ptr<BuffFunctionData>& data) {
+                               auto event = std::make_shared<ReentrantEvent>(data);
+                               event->onExit = [action, mgr](Fighter& f) {
+                                   if (const auto m = mgr.lock()) {
+                                       action(f, *m);
+                                   }
+                               };
+                               return event;
+                           });
+        mgrHere->creators = table;
         auto local = std::make_shared<SkillHitFighterInfo>(nullptr, fighter, 1, nullptr);
         for (int i = 0; i < 3; ++i) {
             auto data = Function(T(BFT::Crit_Change_Value), 1.0f, 0.5f);
