@@ -1,6 +1,7 @@
 #include "battle/FighterStatistics.h"
 
 #include "actors/ActorData.h"
+#include "battle/BaseBattle.h"
 #include "fighter/Fighter.h"
 #include "foundation/NumericUtil.h"
 #include "skills/BaseSkill.h"
@@ -23,6 +24,34 @@ FighterStatistics::FighterStatistics(const Fighter& fighter, int frameCnt)
         skillStatistics[static_cast<std::size_t>(type)].skillType = type;
     }
 }
+
+// ---- skill casts ----
+void SkillStatistics::Casting(float castingTime) {
+    if (!castingTimeList) {
+        castingTimeList.emplace();
+    }
+    castingTimeList->push_back(castingTime);
+    cnt = WrapAdd(cnt, 1);
+}
+
+void SkillStatistics::AddCreateCnt() noexcept {
+    createdCnt = WrapAdd(createdCnt, 1);
+}
+
+void FighterStatistics::OnEnterSkill(const std::shared_ptr<Fighter>& fighter, int skillType,
+                                     const std::string& skillIcon, int skillId, int skillLevel) {
+    if (skillType < 0 || skillType >= kSkillTypes) {
+        return;
+    }
+    SkillStatistics& entry = skillStatistics[static_cast<std::size_t>(skillType)];
+    entry.skillIcon = skillIcon;
+    entry.skillId = skillId;
+    entry.skillLevel = skillLevel;
+    const std::shared_ptr<BaseBattle> battle = fighter != nullptr ? fighter->Battle() : nullptr;
+    const int frame = battle != nullptr ? battle->FrameCount() : mBeginFrame;
+    entry.Casting(static_cast<float>(frame - mBeginFrame) / 30.0f);
+}
+// ---- end skill casts ----
 
 bool FighterStatistics::IsOwn(const Fighter* fighter) const noexcept {
     return fighter != nullptr && fighter->InstanceId == fighterInstId;
@@ -97,6 +126,16 @@ void FighterStatistics::StatReflectHurtInfo(const std::shared_ptr<Fighter>& figh
     if (IsOwn(fighter.get())) {
         hurt = WrapAdd(hurt, reflectHurt);
     }
+    mDirty = true;
+}
+
+// --- functions given ---
+
+void FighterStatistics::StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bool /*negative*/) {
+    if (!IsOwn(fighter.get())) {
+        return;
+    }
+    buffCnt = WrapAdd(buffCnt, 1);
     mDirty = true;
 }
 

@@ -31,6 +31,13 @@ struct SkillStatistics {
     int bePerfectDodgeCnt = 0;
     int createdCnt = 0;
     std::optional<std::vector<float>> castingTimeList;
+
+    // ---- skill casts ----
+    // A cast at that battle time (seconds): its time noted, one cast more.
+    void Casting(float castingTime);
+    void AddCreateCnt() noexcept;
+    void ResetCreateCnt() noexcept { createdCnt = 0; }
+    // ---- end skill casts ----
 };
 
 // Reports count only for the entry's own fighter (matched by instance id) and mark it dirty.
@@ -53,6 +60,16 @@ public:
     void StatReflectInfo(const std::shared_ptr<Fighter>& fighter, int reflectDamage);
     // Reflected damage this fighter took, when not 0; dirty even for another fighter.
     void StatReflectHurtInfo(const std::shared_ptr<Fighter>& fighter, int reflectHurt);
+
+    // ---- skill casts ----
+    // The fighter entered a cast of a skill of that type (0 to 4; others are not kept): the
+    // type's entry takes the skill and notes a cast at the battle time since the statistics
+    // began. Counted whoever the fighter is; not dirty.
+    void OnEnterSkill(const std::shared_ptr<Fighter>& fighter, int skillType, const std::string& skillIcon, int skillId,
+                      int skillLevel);
+    // ---- end skill casts ----
+    // A function this fighter gave; Enhance and Negative ones count alike.
+    void StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bool negative);
 
     // A broken skill; nothing is counted.
     void OnBreakSkill(const std::shared_ptr<Fighter>& /*fighter*/, int /*skillType*/) {}

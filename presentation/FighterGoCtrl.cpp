@@ -3,8 +3,10 @@
 #include "actors/ActorData.h"
 #include "actors/AvatarData.h"
 #include "actors/HeroActorData.h"
+#include "actors/CastSkillData.h"
 #include "battle/BattlePrepareManager.h"
 #include "fighter/Fighter.h"
+#include "fighter/FighterAi.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
@@ -15,6 +17,9 @@
 #include "presentation/EffectManager.h"
 #include "presentation/FighterAnimatorHash.h"
 #include "resources/ResourceMgr.h"
+#include "skills/BaseSkill.h"
+#include "skills/FighterBuffFunctionMgr.h"
+#include "skills/SkillData.h"
 #include "skills/SkillHitFighterInfo.h"
 
 #include "platform/engine/Layers.h"
@@ -361,9 +366,80 @@ void FighterGoCtrl::ProcessVertigo(bool) {}
 void FighterGoCtrl::ProcesssSpecularColor(bool add, engine::Color) {
     mInSpecular = add;
 }
-void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>&) {}
-void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>&) {}
-void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>&) {}
+// ---- skill display ----
+namespace {
+
+// The fighter's display record of the skill, dispatched as event 1016; nothing unless the
+// fighter is a player or a boss, the skill is not a normal attack and the record exists.
+void RefreshSkill(rpg::Fighter& fighter, const std::shared_ptr<BaseSkill>& skill, float cdTime, bool casting,
+                  bool forbidden) {
+    if (skill == nullptr || skill->IsNormalAttack()) {
+        return;
+    }
+    const std::shared_ptr<ActorData>& actor = fighter.Actor();
+    const bool boss = actor != nullptr && actor->IsBoss();
+    const std::shared_ptr<CastSkillData> record = fighter.ActorBattleAttr().castSkillData;
+    if ((!fighter.IsPlayer() && !boss) || record == nullptr) {
+        return;
+    }
+    record->isBoss = boss;
+    record->actorId = fighter.Id();
+    record->teamSide = fighter.TeamSide();
+    record->skillId = skill->Id();
+    record->skillIcon = skill->mSkillData != nullptr ? skill->mSkillData->skillIcon : std::string();
+    record->cdTime = cdTime;
+    record->IsCasting = casting;
+    record->IsForbidden = forbidden;
+    record->IsEnhance = skill->IsEnhance();
+    EventMgr::DispatchEvent(CoreEvent<std::shared_ptr<CastSkillData>>(ECoreEventType::EID_Refresh_Skill, record));
+}
+
+float CdOf(const std::shared_ptr<BaseSkill>& skill) {
+    return skill != nullptr && skill->mSkillData != nullptr ? skill->mSkillData->cd : 0.0f;
+}
+
+} // namespace
+
+void FighterGoCtrl::OnEnterSkill(const std::shared_ptr<BaseSkill>& skill) {
+    if (const std::shared_ptr<rpg::Fighter> fighter = Fighter()) {
+        RefreshSkill(*fighter, skill, 0.0f, true, false);
+    }
+}
+
+void FighterGoCtrl::OnLeaveSkill(const std::shared_ptr<BaseSkill>& skill) {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    if (fighter == nullptr || fighter->AI() == nullptr || (skill != nullptr && skill->IsNormalAttack())) {
+        return;
+    }
+    const std::shared_ptr<BaseSkill> next = fighter->GetSkill(fighter->AI()->mNextSelectAttack);
+    if (next == nullptr) {
+        return;
+    }
+    fighter->CheckSkillEnhance(next, true);
+    const std::shared_ptr<FighterBuffFunctionMgr>& functions = fighter->FuncMgr();
+    RefreshSkill(*fighter, next, CdOf(next), false, functions != nullptr && functions->HaveForbidSkillFunc());
+}
+
+void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>& skill) {
+    if (const std::shared_ptr<rpg::Fighter> fighter = Fighter()) {
+        RefreshSkill(*fighter, skill, CdOf(skill), false, false);
+    }
+}
+// ---- end skill display ----
+
+void FighterGoCtrl::StartScale(float intime, float scale, float time, float outtime) {
+    if (const std::shared_ptr<rpg::Fighter> fighter = Fighter()) {
+        fighter->SetScale(scale);
+    }
+    FighterScaleInfo& info = mFighterScaleInfo ? *mFighterScaleInfo : mFighterScaleInfo.emplace();
+    info.fadeInTime = intime;
+    info.continueTime = time;
+    info.fadeOutTime = outtime;
+    info.scaleValue = scale;
+    info.currentTime = 0.0f;
+    info.hasSet = false;
+}
+
 
 // --- link points and hit effects ---
 

@@ -3,10 +3,13 @@
 #include "actors/ActorData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
+#include "battle/BattleRecorder.h"
 #include "battle/BattleStatistics.h"
+#include "battle/FighterStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterAi.h"
 #include "fighter/FighterEvents.h"
+#include "foundation/BattleFormulaParamMgr.h"
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
@@ -17,9 +20,19 @@
 #include "skills/BuffData.h"
 #include "skills/BulletManager.h"
 #include "skills/SkillHitRange.h"
+#include "skills/SkillActionFrameEvent.h"
 #include "skills/SkillData.h"
 
+#include <algorithm>
+
 namespace rpg {
+
+namespace {
+
+// The formula parameter of the sing time that each point of DEX takes off.
+constexpr int kSingDexParam = 28;
+
+} // namespace
 
 FighterSkillStateData::FighterSkillStateData(Fighter& fighter)
     : mFighter(&fighter),
@@ -29,6 +42,23 @@ FighterSkillStateData::FighterSkillStateData(Fighter& fighter)
 
 FighterSkillStateData::~FighterSkillStateData() = default;
 
+float FighterSkillStateData::SingTime(float fixedSing, float variableSing, float dex, float dexFactor,
+                                      float fixedDecrease, float variableDecrease) noexcept {
+    const float variable = std::max(variableSing - dex * dexFactor, 0.0f);
+    const float sing = fixedSing * (1.0f - fixedDecrease) + variable * (1.0f - variableDecrease);
+    return sing < fixedSing ? fixedSing : sing;
+}
+
+int FighterSkillStateData::CastFrames(float duration, float attrSpeed, float skillSpeed, bool singSkill) noexcept {
+    // The single-precision 0.3, as the peers compute it.
+    constexpr float kMinSpeedFactor = 0.3f;
+    float d = duration;
+    if (!singSkill) {
+        d = d * std::max(1.0f - attrSpeed, kMinSpeedFactor) * std::max(1.0f - skillSpeed, kMinSpeedFactor);
+    }
+    return TruncateToInt32(d * Constants::frame_to_time);
+}
+
 void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
     if (mIsPlaying || IsDisposed || skill == nullptr) {
         return;
@@ -37,9 +67,16 @@ void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
     mSkill = skill;
     mSkillInfo = skill->mSkillData;
     mIsPlaying = true;
+    if (mSkillInfo != nullptr) {
+        skill->SingTotalTime = SingTime(mSkillInfo->fixedSingTime, mSkillInfo->variableSingTime, mFighter->DEX(),
+                                        BattleFormulaParamMgr::Instance().GetParam(kSingDexParam),
+                                        mFighter->FixedSingDecreasePercent(), mFighter->VariableSingDecreasePercent());
+    }
     mIsNormalEnd = false;
-    mSkillTotalFrame = TruncateToInt32(skill->Duration() * Constants::frame_to_time);
+    mSkillTotalFrame = CastFrames(skill->Duration(), mFighter->AttrAttackSpeedPercent(),
+                                  mFighter->SkillAttackSpeedPercent(), skill->IsSingSkill);
     mPredictHitFighters.clear();
+    mFixHurtWordPositionEvt.reset();
     if (FighterGoCtrl* ctrl = mFighter->Ctrl()) {
         ctrl->OnEnterSkill(skill);
     }
@@ -52,13 +89,23 @@ void FighterSkillStateData::OnEnter(const std::shared_ptr<BaseSkill>& skill) {
         }
         mFighter->CastBuff(skill, buff);
     }
+    if (IsDisposed) {
+        return;
+    }
+    if (const std::shared_ptr<FighterStatistics> statistics = mStatistics) {
+        statistics->OnEnterSkill(fighter, skill->SkillTypeID(), mSkillInfo != nullptr ? mSkillInfo->skillIcon : "",
+                                 skill->Id(), skill->Level());
+    }
+    const std::shared_ptr<BaseBattle> battle = mFighter->Battle();
+    if (battle != nullptr && !battle->IsPlayRecord && battle->Recorder != nullptr) {
+        battle->Recorder->RecordFighterSkill(*mFighter, skill->SkillTypeID(), skill->Id());
+    }
     if (!skill->IsNormalAttack()) {
         EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_DO_SKILL, fighter));
     }
     if (IsDisposed) {
         return;
     }
-    const std::shared_ptr<BaseBattle> battle = mFighter->Battle();
     if (battle != nullptr && battle->CanPrintLog()) {
         const std::shared_ptr<BattleField> field = mFighter->CurrentBattleField();
         DebugHelper::LogError(
@@ -126,6 +173,7 @@ void FighterSkillStateData::OnLeave() {
     mSkill.reset();
     mSkillInfo.reset();
     mTargetFighter.reset();
+    mFixHurtWordPositionEvt.reset();
 }
 
 void FighterSkillStateData::EndSkill() {
@@ -139,6 +187,19 @@ void FighterSkillStateData::EndSkill() {
         mSkillMoveProcessor->Start(Fix64::Zero, Fix64(Constants::gravity), floor);
     }
     mIsNormalEnd = true;
+}
+
+void FighterSkillStateData::ClearAllCd() noexcept {
+    mNormalAttackCd = 0.0f;
+    mSkillCd = 0.0f;
+}
+
+void FighterSkillStateData::ClearCd(int skillType) noexcept {
+    if (skillType > 0) {
+        mSkillCd = 0.0f;
+    } else if (skillType == 0) {
+        mNormalAttackCd = 0.0f;
+    }
 }
 
 float FighterSkillStateData::GetCd(int skillTypeId) const noexcept {
@@ -202,6 +263,7 @@ void FighterSkillStateData::Dispose() {
     mTriggeredEffects.clear();
     mPredictHitFighters.clear();
     mTempHitFighters.clear();
+    mFixHurtWordPositionEvt.reset();
     mCurrentHitFighter.reset();
     mTargetFighter.reset();
     mFighter = nullptr;

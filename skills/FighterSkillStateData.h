@@ -13,6 +13,7 @@ namespace rpg {
 class BaseSkill;
 class BulletManager;
 class Fighter;
+class SkillActionFrameEvent;
 class SkillHitRange;
 class FighterStatistics;
 class SkillData;
@@ -26,9 +27,17 @@ public:
     FighterSkillStateData(const FighterSkillStateData&) = delete;
     FighterSkillStateData& operator=(const FighterSkillStateData&) = delete;
 
-    // Starts casting the skill unless a cast runs: its length from the skill's duration, the
-    // view told, the skill's buffs cast, and event 110 for a skill other than the normal attack.
+    // Starts casting the skill unless a cast runs: the skill's sing time, the cast's length from
+    // the skill's duration and the attack speeds, the view told, the skill's buffs cast, the
+    // statistics and the recorder told, and event 110 for a skill other than the normal attack.
     void OnEnter(const std::shared_ptr<BaseSkill>& skill);
+    // Seconds of sing: the fixed part less its decrease plus what the DEX share leaves of the
+    // variable part less its decrease; never below the fixed part.
+    [[nodiscard]] static float SingTime(float fixedSing, float variableSing, float dex, float dexFactor,
+                                        float fixedDecrease, float variableDecrease) noexcept;
+    // Logic frames of a cast of that many seconds: unless sung, shortened by both attack-speed
+    // fractions, each factor at least 0.3; truncated.
+    [[nodiscard]] static int CastFrames(float duration, float attrSpeed, float skillSpeed, bool singSkill) noexcept;
     // One fighting step: both cooldowns count down by 0.033 s (below 0 too); while a cast runs,
     // the skill mover and the cast's frames.
     void Update(float deltaTime);
@@ -39,6 +48,9 @@ public:
     void OnLeave();
     // A rising skill move turns into a fall to the floor; the cast has ended normally.
     void EndSkill();
+    void ClearAllCd() noexcept;
+    // A type above 0 clears the skill cooldown, 0 the normal-attack one, below 0 nothing.
+    void ClearCd(int skillType) noexcept;
     // The normal-attack cooldown for a type below 1, else the skill cooldown.
     [[nodiscard]] float GetCd(int skillTypeId) const noexcept;
     // Fighting starts: no normal-attack cooldown; the skill cooldown of the skill at sequence 1
@@ -82,6 +94,8 @@ public:
     std::vector<int> mTriggeredEffects;
     std::vector<std::weak_ptr<Fighter>> mPredictHitFighters;
     std::vector<std::weak_ptr<Fighter>> mTempHitFighters;
+    // Cleared with each cast; nothing reads it.
+    std::shared_ptr<SkillActionFrameEvent> mFixHurtWordPositionEvt;
     // The fighter's statistics in the battle, or none.
     std::shared_ptr<FighterStatistics> mStatistics;
     bool IsDisposed = false;

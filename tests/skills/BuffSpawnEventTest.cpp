@@ -230,6 +230,47 @@ TEST_F(BuffSpawnEventTest, ACloneReplacesItsOwnerAtTheGivenOrTheFieldsPose) {
     }
 }
 
+// The owner's disposal tells its listeners (event 106), which may release the owner and its buffs
+// altogether: the handler's own holds carry it through the stop and event 331.
+TEST_F(BuffSpawnEventTest, ACloneOutlivesAListenerReleasingItsOwnerAndBuffs) {
+    const auto clone = Unspawned(60, kGoblin, 4);
+    skill->AddSummonActor(clone);
+    std::weak_ptr<Fighter> watchedOwner = owner;
+    std::weak_ptr<BattleBuff> watchedBuff;
+    BattleBuff* raw = nullptr;
+    {
+        const std::shared_ptr<BattleBuff> buff = Running(skill);
+        watchedBuff = buff;
+        raw = buff.get();
+    }
+    int released = 0;
+    rpgtest::EventRecorder events;
+    events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_FIGHTER_DISPOSE, [&](const FighterEvent& e) {
+        const std::shared_ptr<Fighter> gone = e.Data();
+        if (gone != nullptr && gone == watchedOwner.lock()) {
+            gone->BuffMgr()->mBuffList.clear();
+            roster->RemoveFighter(gone);
+            summonField->RemoveFighter(gone);
+            ++released;
+        }
+        return std::string();
+    });
+    events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_CLONE_NEW_BOSS, [&](const FighterEvent&) {
+        return std::string(watchedBuff.lock() != nullptr && watchedOwner.lock() != nullptr ? "held" : "gone");
+    });
+    owner.reset();
+    const auto event = Event(SkillActionFrameEventType::FE_Clone);
+    event->SetN("npcId", kGoblin);
+    event->SetN("npcPos", 4);
+    EXPECT_TRUE(raw->Clone(*event));
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(events.Count(ECoreEventType::EID_CLONE_NEW_BOSS), 1);
+    EXPECT_EQ(events.Entries().back().note, "held");
+    EXPECT_EQ(watchedBuff.lock(), nullptr) << "released once the handler ended";
+    EXPECT_EQ(watchedOwner.lock(), nullptr);
+    EXPECT_TRUE(clone->IsSpawned);
+}
+
 // A summon the skill registered but that is gone since (or destroyed) reads as none.
 TEST_F(BuffSpawnEventTest, AGoneSummonOrCloneDoesNothing) {
     struct Case {
