@@ -440,7 +440,6 @@ void FighterGoCtrl::StartScale(float intime, float scale, float time, float outt
     info.hasSet = false;
 }
 
-
 // --- link points and hit effects ---
 
 engine::Vector3 FighterGoCtrl::GetPosByLink(const std::string& linkName) const {

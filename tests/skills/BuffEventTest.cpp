@@ -508,13 +508,16 @@ TEST_F(BuffEventTest, AStopFromInsideItsOwnWalkEndsTheWalk) {
 // A buff stepped by a caller that does not hold it (a walk over a list that a listener empties)
 // lives to the end of its own step: the hit's notice stops it and lets go of its last holder.
 TEST_F(BuffEventTest, ABuffLivesToTheEndOfItsStepWhenItsLastHolderLetsGo) {
-    const auto timeline =
+    auto timeline =
         Timeline(7108, 20,
                  {Ev{Kind::FE_Hit, 0}, Prefab("after", 0),
                   Ev{Kind::FE_Delay_Hurt, 0, 0, false, {{"delay_hurt_count", 2}, {"hurt_delay_frame", 0}}, {}}});
     auto holder = std::make_shared<BattleBuff>(timeline, *owner, nullptr);
     holder->Start();
-    const std::weak_ptr<BattleBuff> weak = holder;
+    // Nothing else refers to the buff, not even weakly: its data tells when it is gone.
+    BattlePrepareManager::Instance().Clear();
+    const std::weak_ptr<BuffData> weakData = timeline;
+    timeline.reset();
     BattleBuff* const raw = holder.get();
     EventRecorder events;
     events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack,
@@ -527,7 +530,7 @@ TEST_F(BuffEventTest, ABuffLivesToTheEndOfItsStepWhenItsLastHolderLetsGo) {
                                                 });
     events.Listen<std::string>(ECoreEventType::EID_PLAY_SKILL_PREFAB);
     raw->Update(kStep);
-    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weakData.expired()) << "the buff went at the end of its step";
     EXPECT_EQ(events.Entries().size(), 1u) << "one hit; nothing after the stop";
 }
 
