@@ -39,7 +39,7 @@ struct ScriptedCast {
 };
 
 constexpr ScriptedCast kScript[] = {
-    {1, 0, 0, 1001},   {2, 1, 1, kMeteor}, {30, 0, 1, 1002}, {70, 0, 2, kSlam},
+    {1, 0, 0, 1001},    {2, 1, 1, kMeteor}, {30, 0, 1, 1002},  {70, 0, 2, kSlam},
     {120, 1, 2, kSlam}, {150, 0, 0, 1001},  {180, 0, 1, 1002}, {200, 1, 1, kMeteor},
 };
 
