@@ -302,8 +302,20 @@ void BaseBattle::EndStatistics() {
     }
 }
 
+void BaseBattle::StartOutput() {
+    if (const std::shared_ptr<BattleOutput> log = BattleOut) {
+        log->Begin();
+    }
+}
+
+void BaseBattle::EndOutput() {
+    if (const std::shared_ptr<BattleOutput> log = BattleOut) {
+        log->End();
+    }
+}
+
 void BaseBattle::Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
-                        const std::optional<std::string>& skillName, std::optional<int> val) {
+                        const std::optional<std::string>& skillName, const OutputValue& val) {
     if (const std::shared_ptr<BattleOutput> log = BattleOut) {
         log->Output(type, caster, target, skillName, val);
     }

@@ -127,9 +127,12 @@ public:
     // The statistics' Start and End.
     void StartStatistics();
     void EndStatistics();
+    // The battle log's first and last lines, when there is a log.
+    void StartOutput();
+    void EndOutput();
     // To the battle log when there is one.
     void Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
-                const std::optional<std::string>& skillName, std::optional<int> val);
+                const std::optional<std::string>& skillName, const OutputValue& val);
 
     [[nodiscard]] int FrameCount() const noexcept { return mFrameCount; }
     [[nodiscard]] BattleMode Mode() const noexcept { return mBattleMode; }

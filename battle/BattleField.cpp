@@ -7,7 +7,10 @@
 #include "fighter/FighterManager.h"
 #include "foundation/Constants.h"
 #include "foundation/NumericUtil.h"
+#include "presentation/FighterGoCtrl.h"
 #include "skills/TriggerBuffData.h"
+
+#include "platform/engine/Layers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -92,6 +95,31 @@ void BattleField::GetFieldSummonPos(int, engine::Vector3& pos, engine::Vector3& 
 void BattleField::Dispose() {
     ClearFighter();
 }
+
+// ==== full-screen skill effects ====
+namespace {
+
+// Copies: a view's layer change may reach code that changes the lists.
+void SetFightersLayer(BattleField::FighterList team, BattleField::FighterList enemies, int layer) {
+    for (const BattleField::FighterList* list : {&team, &enemies}) {
+        for (const std::shared_ptr<Fighter>& fighter : *list) {
+            if (FighterGoCtrl* view = fighter != nullptr ? fighter->Ctrl() : nullptr) {
+                view->SetLayer(layer);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void BattleField::HideFighters() {
+    SetFightersLayer(mTeamFighters, mEnemyFighters, engine::LayerMask::NameToLayer("Hide"));
+}
+
+void BattleField::ShowFighters() {
+    SetFightersLayer(mTeamFighters, mEnemyFighters, engine::LayerMask::NameToLayer("Fighter"));
+}
+// ==== end full-screen skill effects ====
 
 void BattleField::CheckBuffs(int buffTriggerType) {
     // A trigger may add or remove fighters, or end this field.

@@ -58,6 +58,11 @@ public:
     virtual void Dispose();
     virtual void DoPauseFight(bool /*pause*/) {}
     virtual void PeaceEnd() {}
+    // ==== full-screen skill effects ====
+    // Every team and enemy fighter's view onto the layer "Hide", or back onto "Fighter".
+    void HideFighters();
+    void ShowFighters();
+    // ==== end full-screen skill effects ====
 
     // --- the rest ---
     [[nodiscard]] engine::Vector3 FloorCenter() const noexcept { return Position(); }

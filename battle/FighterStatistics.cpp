@@ -129,4 +129,14 @@ void FighterStatistics::StatReflectHurtInfo(const std::shared_ptr<Fighter>& figh
     mDirty = true;
 }
 
+// --- functions given ---
+
+void FighterStatistics::StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bool /*negative*/) {
+    if (!IsOwn(fighter.get())) {
+        return;
+    }
+    buffCnt = WrapAdd(buffCnt, 1);
+    mDirty = true;
+}
+
 } // namespace rpg

@@ -68,6 +68,8 @@ public:
     void OnEnterSkill(const std::shared_ptr<Fighter>& fighter, int skillType, const std::string& skillIcon, int skillId,
                       int skillLevel);
     // ---- end skill casts ----
+    // A function this fighter gave; Enhance and Negative ones count alike.
+    void StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bool negative);
 
     // A broken skill; nothing is counted.
     void OnBreakSkill(const std::shared_ptr<Fighter>& /*fighter*/, int /*skillType*/) {}

@@ -427,6 +427,20 @@ void FighterGoCtrl::OnFightingStart(const std::shared_ptr<BaseSkill>& skill) {
 }
 // ---- end skill display ----
 
+void FighterGoCtrl::StartScale(float intime, float scale, float time, float outtime) {
+    if (const std::shared_ptr<rpg::Fighter> fighter = Fighter()) {
+        fighter->SetScale(scale);
+    }
+    FighterScaleInfo& info = mFighterScaleInfo ? *mFighterScaleInfo : mFighterScaleInfo.emplace();
+    info.fadeInTime = intime;
+    info.continueTime = time;
+    info.fadeOutTime = outtime;
+    info.scaleValue = scale;
+    info.currentTime = 0.0f;
+    info.hasSet = false;
+}
+
+
 // --- link points and hit effects ---
 
 engine::Vector3 FighterGoCtrl::GetPosByLink(const std::string& linkName) const {

@@ -18,6 +18,7 @@
 #include "platform/engine/Vector3.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rpg {
@@ -25,6 +26,18 @@ namespace rpg {
 class BaseSkill;
 class Fighter;
 class SkillHitFighterInfo;
+
+// A scale pulse on the fighter's model: up to the scale over the fade-in, held, back to one over
+// the fade-out (seconds). The times are kept here; playing the pulse is the view's look.
+struct FighterScaleInfo {
+    float scaleValue = 1.0f;
+    float fadeInTime = 0.0f;
+    float continueTime = 0.0f;
+    float fadeOutTime = 0.0f;
+    bool unscaleTimeMode = true;
+    float currentTime = 0.0f;
+    bool hasSet = false;
+};
 
 // Lives on the fighter's engine object; the fighter is held weakly. Main thread only.
 class FighterGoCtrl final : public engine::Component {
@@ -100,6 +113,10 @@ public:
     void ProcessStiff(bool stiff);
     void ProcessVertigo(bool grey);
     void ProcesssSpecularColor(bool add, engine::Color clr);
+    // The fighter's logical scale becomes the scale at once; a pulse of those times starts over
+    // (made on first use).
+    void StartScale(float intime, float scale, float time, float outtime);
+    [[nodiscard]] const std::optional<FighterScaleInfo>& ScaleInfo() const noexcept { return mFighterScaleInfo; }
     // The casts the UI shows: told when a cast starts and ends.
     void OnEnterSkill(const std::shared_ptr<BaseSkill>& skill);
     void OnLeaveSkill(const std::shared_ptr<BaseSkill>& skill);
@@ -141,6 +158,7 @@ private:
     void HideShadow();
 
     std::weak_ptr<rpg::Fighter> mFighter;
+    std::optional<FighterScaleInfo> mFighterScaleInfo;
 };
 
 } // namespace rpg

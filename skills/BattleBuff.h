@@ -2,7 +2,9 @@
 // the timeline's end.
 #pragma once
 
+#include "foundation/FrameDelayManager.h"
 #include "skills/SkillHitFighterInfo.h"
+#include "skills/TargetFilterRule.h"
 
 #include <cstdint>
 #include <map>
@@ -11,19 +13,24 @@
 
 namespace rpg {
 
+class BaseBattle;
 class BaseSkill;
 class BuffData;
 class Fighter;
 class SkillActionAttackInfo;
 class SkillActionFrameEvent;
 
-// Held by its fighter's buff manager; the owner outlives it. Main thread only.
-class BattleBuff {
+// Held by its fighter's buff manager; the owner outlives it. Main thread only. A step holds the
+// buff, its owner and its data, so that what its events do (a clone disposing the owner, a skill
+// replaced and its data disposed) never frees them under the step.
+class BattleBuff : public std::enable_shared_from_this<BattleBuff> {
 public:
     // At the skill's level (written into the data), else at the data's; the engine frame and
     // real time of the cast noted; the timeline's frames scaled by the owner's two attack speeds
-    // in fixed point, each factor at least 0.3.
+    // in fixed point, each factor at least 0.3. The cast's sing stretch and event frames are
+    // written into the shared events: a sing skill's unscaled, any other's scaled as the total.
     BattleBuff(std::shared_ptr<BuffData> buffData, Fighter& owner, std::shared_ptr<BaseSkill> skill);
+    ~BattleBuff();
     BattleBuff(const BattleBuff&) = delete;
     BattleBuff& operator=(const BattleBuff&) = delete;
 
@@ -31,11 +38,13 @@ public:
     void Start();
     // One logic step: nothing once stopped; past its total frames, broken, or (an auto skill's,
     // before its delayed hurt) under a forbid-skill function after the first steps, it stops;
-    // else one frame more.
+    // else the delayed hurts and effects count down, the events due start, one frame more, and
+    // the started events whose end is due end (the last started first).
     void Update(float deltaTime);
-    // Once: its functions taken along when its data says so, the owner's function points of it
-    // removed, the animation speed restored, its effects removed; it leaves the manager's list at
-    // the next update.
+    // Once: its skill's damage recorded, its functions taken along when its data says so, the
+    // owner's function points of it removed, the animation speed restored, its effects removed, a
+    // repeat cast ended; whatever it still had queued or waiting never runs. It leaves the
+    // manager's list at the next update.
     void Stop();
     void AddTotalFrame(int frame) noexcept { mTotalFrame += frame; }
 
@@ -47,6 +56,46 @@ public:
     [[nodiscard]] int CastFrameCnt() const noexcept { return mCastFrameCnt; }
     [[nodiscard]] const std::shared_ptr<BuffData>& Data() const noexcept { return mBuffData; }
     [[nodiscard]] const std::shared_ptr<BaseSkill>& Skill() const noexcept { return mSkill; }
+    [[nodiscard]] int SortValue() const noexcept;
+    [[nodiscard]] int BuffTargetType() const noexcept;
+    [[nodiscard]] TargetFilterRule FilterRule() const noexcept;
+    [[nodiscard]] bool IsHide() const noexcept { return mIsHide; }
+    void set_IsHide(bool value) noexcept { mIsHide = value; }
+    [[nodiscard]] bool IsEnhance() const noexcept { return mIsEnhance; }
+    void set_IsEnhance(bool value) noexcept { mIsEnhance = value; }
+    // The owner's battle at the cast; none when it is gone.
+    [[nodiscard]] std::shared_ptr<BaseBattle> Battle() const { return mBattle.lock(); }
+
+    // ==== frame events (BattleBuffEvents.cpp) ====
+    // Starts the event by its kind; true when it started and waits for its end frame. Without an
+    // owner nothing happens (false). An auto skill's buff whose owner is silenced, from the
+    // protected frames on, mutes its skill events (they do nothing and give false); the others
+    // run and give whether the buff is not muted.
+    bool ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& event);
+    // Ends a started event by its kind.
+    void ProcessEndEvent(const std::shared_ptr<SkillActionFrameEvent>& event);
+    // The repeat cast's animation, effect and casting display for the event's scaled length.
+    void BeginRepeatCasting(const std::shared_ptr<SkillActionFrameEvent>& event);
+    // Nothing unless a repeat cast runs: its effect removed and the casting display hidden.
+    void EndRepeatingCasting();
+    // A bullet at each living, not disposed target other than the owner; nothing without targets
+    // or a bullet id.
+    void FireBullet(const std::shared_ptr<SkillActionFrameEvent>& event);
+    // With targets, the event's attack; the change-skill function makes the swap.
+    void SwitchSkill(const std::shared_ptr<SkillActionFrameEvent>& event);
+
+    // The queues of the delayed hurts and their effects; emptied by a stop, freed with the buff.
+    using DelayQueue = FrameDelayManager<std::shared_ptr<SkillActionAttackInfo>>;
+    DelayQueue mDelayAttackInfo;
+    DelayQueue mDelayAttackEffect;
+    // Started events waiting for their end frame.
+    std::vector<std::shared_ptr<SkillActionFrameEvent>> mWaitEndEventList;
+    int mEventIdx = 0; // the next timeline event to start
+    int repeatCastingEffectInstanceId = 0;
+    int singEffectInstanceId = 0; // not used
+    bool isCasting = false;       // a repeat cast runs
+    std::weak_ptr<BaseBattle> mBattle;
+    // ==== end frame events ====
 
     // ==== hits (BattleBuffHit.cpp) ====
     // Stored only when no source was set yet.
@@ -144,6 +193,7 @@ public:
     int skillLv = 1;
     std::vector<int> mTriggeredEffects;
     bool mIsEnhance = false;
+    bool mIsHide = false;
     int mFrame = 0;
     int mTotalFrame = 0;
     int mCastFrameCnt = 0;
@@ -153,6 +203,10 @@ public:
     bool changeSpeed = false;       // an animation event changed the owner's speed
     float mCastingTime = 0.0f;      // engine real time at construction, seconds
     int mSingTotalFrame = 0;        // sing frames of the casting skill
+
+private:
+    // When the battle records and does not replay, a skill's buff files its damage records.
+    void RecordSkillDamage();
 };
 
 } // namespace rpg

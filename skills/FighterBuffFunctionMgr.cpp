@@ -1,11 +1,13 @@
 #include "skills/FighterBuffFunctionMgr.h"
 
+#include "battle/BaseBattle.h"
+#include "battle/BattleOutput.h"
+#include "battle/FighterStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
-#include "foundation/ECoreEventType.h"
-#include "presentation/EffectManager.h"
 #include "fighter/FighterStateData.h"
 #include "foundation/Constants.h"
+#include "foundation/ECoreEventType.h"
 #include "foundation/NumberParse.h"
 #include "foundation/NumericUtil.h"
 #include "skills/BaseSkill.h"
@@ -13,8 +15,10 @@
 #include "skills/BuffFunctionType.h"
 #include "skills/FunctionEvent.h"
 #include "skills/SkillHitFighterInfo.h"
+#include "presentation/EffectManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace rpg {
@@ -26,6 +30,14 @@ using BFT = Buff_Function_Type;
 constexpr int kBuffTypeHurt = static_cast<int>(BattleBuffType::Hurt);
 constexpr int kBuffTypeEnhance = static_cast<int>(BattleBuffType::Enhance);
 constexpr int kBuffTypeNegative = static_cast<int>(BattleBuffType::Negative);
+
+// A battle-log line in the bearer's battle, when it is in one. An empty skill name is none.
+void Log(Fighter& bearer, OutputType type, const std::shared_ptr<Fighter>& caster, const std::string& skillName,
+         const OutputValue& value) {
+    if (const std::shared_ptr<BaseBattle> battle = bearer.Battle()) {
+        battle->Output(type, caster, bearer.weak_from_this().lock(), skillName, value);
+    }
+}
 
 bool IsShieldType(int type) {
     return type == static_cast<int>(BFT::Shield_AbsortAttack_Change_Percent) ||
@@ -79,6 +91,11 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
             return nullptr;
         }
     }
+    if (caster != nullptr && (data->buffType == kBuffTypeEnhance || data->buffType == kBuffTypeNegative)) {
+        if (const std::shared_ptr<FighterStatistics> statistics = caster->Statistics()) {
+            statistics->StatBuffInfo(caster, data->buffType == kBuffTypeNegative);
+        }
+    }
     if (data->IsInstantFunc()) {
         const int level = std::max(skill != nullptr ? skill->mSkillLv : data->mSkillLv, 1);
         return ExecuteInstanceFunc(buffId, data, caster, level, skillName);
@@ -130,6 +147,11 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
     if (type == static_cast<int>(BFT::Break)) {
         if (caster != nullptr) {
             if (const std::shared_ptr<BaseSkill> casterSkill = caster->CurrentSkill()) {
+                // The value is what the bearer casts after the break, the empty text for nothing.
+                const std::shared_ptr<BaseSkill> after = target.CurrentSkill();
+                Log(target, OutputType::Break, caster,
+                    casterSkill->IsNormalAttack() ? std::string() : casterSkill->SkillName(),
+                    after != nullptr ? after->SkillName() : std::string());
                 EventMgr::DispatchEvent(
                     FighterSkillEvent(ECoreEventType::EID_Fighter_Break_Skill, caster, casterSkill));
             }
@@ -176,6 +198,7 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
 
     if (HaveBuffFunction(static_cast<int>(BFT::Clean))) {
         if (caster != nullptr && HaveBuffType(kBuffTypeNegative)) {
+            Log(target, OutputType::Clean, caster, skillName, 0);
             const std::shared_ptr<BaseSkill> casting = caster->CurrentSkill();
             if (casting != nullptr && casting->HasBuff(BuffId)) {
                 EventMgr::DispatchEvent(FighterSkillEvent(ECoreEventType::EID_Fighter_Purify_Debuff, caster, casting));
@@ -185,6 +208,7 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
     }
     if (mFighter != nullptr && HaveBuffFunction(static_cast<int>(BFT::Disperse))) {
         if (caster != nullptr && (HaveBuffType(kBuffTypeEnhance) || mIsShield)) {
+            Log(target, OutputType::Disperse, caster, skillName, 0);
             const std::shared_ptr<BaseSkill> casting = caster->CurrentSkill();
             if (casting != nullptr && casting->HasBuff(BuffId)) {
                 EventMgr::DispatchEvent(FighterSkillEvent(ECoreEventType::EID_Fighter_Disperse_Buff, caster, casting));
@@ -197,7 +221,7 @@ FighterBuffFunctionMgr::ExecuteInstanceFunc(int BuffId, const std::shared_ptr<Bu
 }
 
 void FighterBuffFunctionMgr::CheckShield(const std::shared_ptr<Fighter>& caster,
-                                         const std::shared_ptr<BuffFunctionData>& data, const std::string&) {
+                                         const std::shared_ptr<BuffFunctionData>& data, const std::string& skillName) {
     if (mFighter == nullptr || data == nullptr) {
         return;
     }
@@ -221,6 +245,12 @@ void FighterBuffFunctionMgr::CheckShield(const std::shared_ptr<Fighter>& caster,
     if (offer > mCurrentShieldValue) {
         mCurrentShieldValue = offer;
         mShieldFrame = TruncateToInt32(data->duration() * Constants::frame_to_time);
+        if (caster != nullptr) {
+            Log(*mFighter, OutputType::Shield, caster, skillName, mCurrentShieldValue);
+            if (mFighter == nullptr) {
+                return;
+            }
+        }
     }
     if (!wasUp && mCurrentShieldValue > 0) {
         EventMgr::DispatchEvent(FighterEvent(ECoreEventType::EID_FIGHTER_ADD_SHIELD, bearer));

@@ -8,7 +8,9 @@
 namespace rpg {
 
 void FighterBuffManager::Update(float deltaTime) {
-    // A buff's step may add buffs to this list or stop others: walk by index from the end.
+    const std::shared_ptr<FighterBuffManager> self = weak_from_this().lock();
+    // A buff's step may add buffs to this list or stop others: walk by index from the end, so
+    // that buffs appended meanwhile wait for the next step.
     for (std::size_t i = mBuffList.size(); i-- > 0;) {
         if (i >= mBuffList.size()) {
             continue;
@@ -54,6 +56,15 @@ std::shared_ptr<BattleBuff> FighterBuffManager::AddBuff(const std::shared_ptr<Ba
     buff->Start();
     mBuffList.push_back(buff);
     return buff;
+}
+
+bool FighterBuffManager::HasEnhanceBuff() const {
+    for (const std::shared_ptr<BattleBuff>& buff : mBuffList) {
+        if (buff != nullptr && buff->IsEnhance()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<BattleBuff> FighterBuffManager::GetBuff(int buffId) const {

@@ -11,8 +11,9 @@ class BattleBuff;
 class BuffData;
 class Fighter;
 
-// Owned by the fighter's state data; the fighter outlives it. Main thread only.
-class FighterBuffManager {
+// Owned by the fighter's state data; the fighter outlives it. Main thread only. An update holds
+// the manager, so a buff's step may dispose of the fighter's state data.
+class FighterBuffManager : public std::enable_shared_from_this<FighterBuffManager> {
 public:
     using BuffList = std::vector<std::shared_ptr<BattleBuff>>;
 
@@ -35,6 +36,8 @@ public:
                                         const std::shared_ptr<BuffData>& buffData);
     // The first buff of that id in list order, stopped or not; none without one.
     [[nodiscard]] std::shared_ptr<BattleBuff> GetBuff(int buffId) const;
+    // Whether any listed buff was cast enhanced.
+    [[nodiscard]] bool HasEnhanceBuff() const;
     [[nodiscard]] const BuffList& GetBuffList() const noexcept { return mBuffList; }
 
     Fighter* mFighter;

@@ -14,8 +14,7 @@ template <typename Creator> void FunctionCreatorTable::Slots<Creator>::Set(int t
     }
 }
 
-template <typename Creator>
-const Creator* FunctionCreatorTable::Slots<Creator>::Find(int type) const noexcept {
+template <typename Creator> const Creator* FunctionCreatorTable::Slots<Creator>::Find(int type) const noexcept {
     if (type >= 0 && type < kDirect) {
         const Creator& creator = direct[static_cast<std::size_t>(type)];
         return creator ? &creator : nullptr;

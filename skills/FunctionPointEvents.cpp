@@ -17,12 +17,9 @@ namespace {
 // The fighter whose points count: 2 the bearer, 1 the caster, none for any other target type.
 Fighter* PointHolder(const BuffFunctionData& data, Fighter& bearer, Fighter* caster) noexcept {
     switch (data.mTargetType) {
-    case 2:
-        return &bearer;
-    case 1:
-        return caster;
-    default:
-        return nullptr;
+    case 2: return &bearer;
+    case 1: return caster;
+    default: return nullptr;
     }
 }
 

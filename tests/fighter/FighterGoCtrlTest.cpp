@@ -232,5 +232,27 @@ TEST_F(FighterGoCtrlTest, TheOrderOfADeath) {
     EXPECT_TRUE(mark->Stopped());
 }
 
+// A scale pulse sets the logical scale at once and starts its times over; a second replaces the
+// first (a model-size function's leaving pulses back to the saved scale).
+TEST_F(FighterGoCtrlTest, AScalePulse) {
+    const auto fighter = Spawn(Actor(Kind::Npc, 1), 1);
+    FighterGoCtrl* ctrl = fighter->Ctrl();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_FALSE(ctrl->ScaleInfo().has_value()) << "made on first use";
+    ctrl->StartScale(0.1f, 1.5f, 4.0f, 0.2f);
+    EXPECT_FLOAT_EQ(fighter->Scale(), 1.5f);
+    ASSERT_TRUE(ctrl->ScaleInfo().has_value());
+    const FighterScaleInfo& info = *ctrl->ScaleInfo();
+    EXPECT_FLOAT_EQ(info.scaleValue, 1.5f);
+    EXPECT_FLOAT_EQ(info.fadeInTime, 0.1f);
+    EXPECT_FLOAT_EQ(info.continueTime, 4.0f);
+    EXPECT_FLOAT_EQ(info.fadeOutTime, 0.2f);
+    ctrl->StartScale(0.1f, 1.0f, 4.0f, 0.1f);
+    EXPECT_FLOAT_EQ(fighter->Scale(), 1.0f);
+    EXPECT_FLOAT_EQ(ctrl->ScaleInfo()->scaleValue, 1.0f);
+    EXPECT_FLOAT_EQ(ctrl->ScaleInfo()->fadeOutTime, 0.1f);
+    EXPECT_FLOAT_EQ(ctrl->ScaleInfo()->currentTime, 0.0f);
+}
+
 } // namespace
 } // namespace rpg

@@ -75,10 +75,7 @@ TEST_F(ShakeTest, MotionOverTimeFollowsTheShrinkingSine) {
          true,
          false,
          {{1, 1.0f}, {3, -1.0f}, {5, 5.0f / 6.0f}, {7, -5.0f / 6.0f}, {9, 4.0f / 6.0f}, {21, 1.0f / 6.0f}}},
-        {"one direction only",
-         false,
-         false,
-         {{1, h}, {2, 1.0f}, {3, h}, {5, 5.0f / 6.0f * h}, {6, 5.0f / 6.0f}}},
+        {"one direction only", false, false, {{1, h}, {2, 1.0f}, {3, h}, {5, 5.0f / 6.0f * h}, {6, 5.0f / 6.0f}}},
         {"fixed amplitude", true, true, {{1, 1.0f}, {5, 1.0f}, {17, 1.0f}, {23, -1.0f}}},
     };
     for (const Case& c : cases) {
