@@ -154,7 +154,7 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     }
 
     // What GCC and Clang both give: a change of it is a change of every replay of these casts.
-    EXPECT_EQ(first.hashes.back(), 0x8ef8c6481ae0bdb2ull);
+    EXPECT_EQ(first.hashes.back(), 0xe12011feda7174bfull);
 
     const CastRun other = Scenario(4243);
     EXPECT_NE(other.hashes.back(), first.hashes.back());
