@@ -500,4 +500,14 @@ void FighterGoCtrl::OnDestroy() {
     navAgent.reset();
 }
 
+void FighterGoCtrl::RebindAvatarGo(engine::GameObject* model) {
+    if (model == nullptr) {
+        return;
+    }
+    if (mAvatarObject && mAvatarObject.get() != model) {
+        mAvatarObject->SetActive(false);
+    }
+    OnAvatarLoaded(model, kModelPath, model->name());
+}
+
 } // namespace rpg

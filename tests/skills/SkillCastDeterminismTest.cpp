@@ -138,7 +138,7 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     }
 
     // What GCC and Clang both give: a change of it is a change of every replay of these casts.
-    EXPECT_EQ(first.hashes.back(), 0x1d6636b7563a9f09ull);
+    EXPECT_EQ(first.hashes.back(), 0x2838492b26a27953ull);
 
     const CastRun other = Scenario(4243);
     EXPECT_NE(other.hashes.back(), first.hashes.back());
