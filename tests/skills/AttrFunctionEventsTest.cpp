@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -121,10 +122,10 @@ TEST_F(AttrFunctionEventsTest, AttributeValuesFollowTheirFighter) {
                                bearer);
     ASSERT_NE(mutualA, nullptr);
     ASSERT_NE(mutualB, nullptr);
-    // The caster's 200 plus 10 % of the bearer's attack read without the caster's value.
-    const float bearerAttack = bearer->Attack();
-    EXPECT_TRUE(std::isfinite(bearerAttack));
-    EXPECT_GT(caster->Attack(), 200.0f);
+    // The caster's 200 plus 10 % of the bearer's attack, read without the caster's own value:
+    // 1000 + 50 % of (1020 + 1000) + 10 % of 200 = 2030, so 203.
+    EXPECT_NEAR(caster->Attack(), 403.0f, 0.01f);
+    EXPECT_TRUE(std::isfinite(bearer->Attack()));
 }
 
 TEST_F(AttrFunctionEventsTest, ReadersTakeTheirTypes) {
