@@ -3,12 +3,20 @@
 
 #include "foundation/SingletonComponent.h"
 
+#include "battle/BattleMgr.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/lua/LuaFunction.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace rpg {
 
+class ActorData;
 class MainCharacter;
 
 // Wakes first in the main scene, becomes the process-wide root object and survives
@@ -41,6 +49,45 @@ public:
     // The player's character record of this login; none before the Lua login.
     [[nodiscard]] const std::shared_ptr<MainCharacter>& CharacterInfo() const noexcept { return mCharacterInfo; }
     std::shared_ptr<MainCharacter> mCharacterInfo;
+
+    // --- battle entries: each sets the next scene's kind and forwards to the battle manager ---
+    std::optional<std::vector<std::shared_ptr<ActorData>>> StartNewbieBossBattle(int sceneId, int roleSex);
+    void PreloadBossBattle(const BattleMgr::ActorArray& actors, int bossId, int sceneId,
+                           const BattleMgr::CondArray& endConds);
+    void PreloadVersusBattle(int mode, const BattleMgr::ActorArray& teamActors,
+                             const BattleMgr::ActorArray& enemyActors, const std::string& sceneName,
+                             float maxFightingTime, const BattleMgr::CondArray& endConds,
+                             const BattleMgr::MarkArray& OurMarks, const BattleMgr::MarkArray& EnemyMarks,
+                             bool IsPresspoint, int nPresspoint);
+    bool PreloadTimeBattle(const luabind::LuaTable& luaTbl, int mode, float maxFightingTime,
+                           const std::string& sceneName, const std::string& bgmMusic,
+                           const BattleMgr::ActorArray& ourActors, const BattleMgr::ActorArray& enemyActors,
+                           const BattleMgr::ParamArray& fighterParams, const BattleMgr::CondArray& endConds,
+                           const BattleMgr::FactorArray& factors, int nRestoreSp, const BattleMgr::MarkArray& OurMarks,
+                           const BattleMgr::MarkArray& EnemyMarks);
+    bool ReplayTimeBattle(const luabind::LuaTable& luaTbl, int mode, float maxFightingTime,
+                          const std::string& sceneName, const std::string& bgmMusic,
+                          const std::string& battleRecordStr);
+    void GotoLogin();
+    void CloseLoading();
+    void ForceStopBattle();
+    void ShutDownBattle(bool bIsDispose);
+    void DisposeBattle();
+    // Nothing without a character record; the team from Lua, then the first slot of tbIsForce
+    // read as a boolean word (false when absent or not one).
+    void SetTeamData(const luabind::LuaTable& teamParam, const luabind::LuaTable& tbIsForce);
+    void UpdateTeamSkills(const luabind::LuaTable& skillsParam);
+    void CreateRoleViewComplete(engine::GameObject* modelGo);
+    void RefreshRoleViewComplete(engine::GameObject* modelGo, bool isNew);
+    void NotifyRefreshRoleView();
+    // A new map stores both ids; a new level of the same map moves the battle on.
+    void SetMapLevelId(int mapId, int levelId);
+    void SetGameSpeed(float speed);
+    void SaveGameSpeed(float speed);
+    [[nodiscard]] float GetGameSpeed() const noexcept;
+    // The kind of the scene being entered (SceneType).
+    std::int32_t mEnterSceneType = 0;
+    float mGameSpeed = 1.0f;
 
 private:
     bool m_bInited = false;

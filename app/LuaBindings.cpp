@@ -56,6 +56,9 @@ void RegisterAllLuaBindings(luabind::State& state) {
     RegisterActorDataMgrLua(state);
     RegisterBattleEndConditionLua(state);
     RegisterBattleModeLua(state);
+    // Battle manager and statistics
+    RegisterBattleStatisticsLua(state);
+    RegisterLuaBattleBridgeLua(state);
 }
 
 } // namespace rpg

@@ -100,6 +100,9 @@ void BaseBattle::OnLoadComplete() {
 
 void BaseBattle::Update(float) {
     mFrameCount = WrapAdd(mFrameCount, 1);
+    if (const std::shared_ptr<rpg::BattleStatistics> statistics = BattleStatistics) {
+        statistics->AnalyzeData();
+    }
 }
 
 void BaseBattle::ShutDown() {

@@ -28,6 +28,7 @@ class BattleRecorder;
 class BattleStatistics;
 class Fighter;
 class FighterManager;
+class LevelItem;
 
 // Battles are shared: the battle manager owns the current one; fields, fighters and listeners
 // refer to it weakly. Main thread only.
@@ -86,6 +87,10 @@ public:
     virtual void StartStoryScript() {}
     // Every fighter of the roster is idle; true for an empty roster or none.
     [[nodiscard]] virtual bool IsAllFightersReady() const;
+    // Battle manager reads: the normal battle's level record and the time battle's restore share
+    // of SP (a fraction); none and 0 in the base.
+    [[nodiscard]] virtual std::shared_ptr<LevelItem> CurLevelItem() const { return nullptr; }
+    [[nodiscard]] virtual float RestoreSpShare() const { return 0.0f; }
 
     // --- random draws, all on the battle's generator ---
     // Before Start each logs an error and gives 0 (min for the ranges), drawing nothing.

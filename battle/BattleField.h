@@ -17,6 +17,7 @@ namespace rpg {
 class ActorData;
 class BaseBattle;
 class Fighter;
+class LevelItem;
 
 // Fields are shared: the battle holds the current one, fighters refer to theirs weakly.
 class BattleField : public LogicField, public std::enable_shared_from_this<BattleField> {
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] virtual bool CanKillBoss() const { return false; }
     [[nodiscard]] virtual bool IsIdleState() const { return false; }
     [[nodiscard]] virtual std::string Name() const { return "BattleField"; }
+    // The level record of a normal battle's field; none in the base.
+    [[nodiscard]] virtual std::shared_ptr<LevelItem> BattleInfo() const { return nullptr; }
     // One logic step: both frame counters grow; while fighting, the fighting time follows the
     // state frame and the fixed-time trigger buffs run.
     virtual void Update(float deltaTime);

@@ -2,6 +2,7 @@
 // fighter's casting state first asks at fighting start.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     std::shared_ptr<FighterStatistics> GetFighterStatistics(const std::shared_ptr<Fighter>& fighter);
     // The entry of that side's pet list whose actor id is petId, or none.
     [[nodiscard]] std::shared_ptr<FighterStatistics> GetPetStatistics(std::int64_t petId, int teamType) const;
+    // Between Start and End: each side's damage, hurt and support shares (pets counted with
+    // their owners), then the part maxima; the battle manager refreshes Lua when an entry had
+    // changed. Sums in 32 bits, divisions in single precision; nothing is allocated.
+    void AnalyzeData();
 
     [[nodiscard]] bool Started() const noexcept { return bStarted; }
     [[nodiscard]] float BeginTime() const noexcept { return mBeginTime; }
@@ -53,6 +58,9 @@ public:
     bool bStarted = false;
 
 private:
+    // One side's shares; true when one of its fighters had changed.
+    bool AnalyzeSide(const StatisticsList& fighters, int teamType);
+    static void AnalyzeParts(const StatisticsList& fighters);
     // The current battle field's battle frame; 0 without one.
     [[nodiscard]] static int CurrentBattleFrame();
 };

@@ -139,4 +139,32 @@ void FighterStatistics::StatBuffInfo(const std::shared_ptr<Fighter>& fighter, bo
     mDirty = true;
 }
 
+// --- function effects: heals, damage over time, SP ---
+
+void FighterStatistics::StatOtherDamage(const std::shared_ptr<Fighter>& fighter, int dmg) {
+    if (!IsOwn(fighter.get()) || dmg <= 0) {
+        return;
+    }
+    damage = WrapAdd(damage, dmg);
+    mDirty = true;
+}
+
+void FighterStatistics::StatHealInfo(const std::shared_ptr<Fighter>& fighter, int healHp) {
+    if (!IsOwn(fighter.get())) {
+        return;
+    }
+    heal = WrapAdd(heal, healHp);
+    mDirty = true;
+}
+
+void FighterStatistics::StatSPInfo(const std::shared_ptr<Fighter>& fighter, int sp) {
+    if (!IsOwn(fighter.get())) {
+        return;
+    }
+    addSp = WrapAdd(addSp, sp);
+    mDirty = true;
+}
+
+// --- end function effects ---
+
 } // namespace rpg

@@ -60,6 +60,12 @@ public:
     void StatReflectInfo(const std::shared_ptr<Fighter>& fighter, int reflectDamage);
     // Reflected damage this fighter took, when not 0; dirty even for another fighter.
     void StatReflectHurtInfo(const std::shared_ptr<Fighter>& fighter, int reflectHurt);
+    // --- function effects: heals, damage over time, SP ---
+    // Damage of a function effect, when above 0.
+    void StatOtherDamage(const std::shared_ptr<Fighter>& fighter, int dmg);
+    void StatHealInfo(const std::shared_ptr<Fighter>& fighter, int healHp);
+    void StatSPInfo(const std::shared_ptr<Fighter>& fighter, int sp);
+    // --- end function effects ---
 
     // ---- skill casts ----
     // The fighter entered a cast of a skill of that type (0 to 4; others are not kept): the

@@ -9,5 +9,8 @@ namespace rpg {
 
 void RegisterBattleEndConditionLua(luabind::State& state);
 void RegisterBattleModeLua(luabind::State& state);
+// Battle manager and statistics
+void RegisterBattleStatisticsLua(luabind::State& state);
+void RegisterLuaBattleBridgeLua(luabind::State& state);
 
 } // namespace rpg

@@ -11,10 +11,6 @@
 #include "fighter/FighterStateData.h"
 #include "fighter/FighterStateTypes.h"
 #include "foundation/FixVector3.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterSkillStateData.h"
-#include "skills/SkillActionAttackInfo.h"
-#include "skills/SkillHitFighterInfo.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Quaternion.h"
@@ -32,8 +28,6 @@ namespace host {
 namespace {
 
 constexpr int kStepsPerSecond = 30;
-// The melee slash, every fighter's normal attack in the sample.
-constexpr std::int32_t kMeleeSkill = 1001;
 
 // The field: 10 wide, 4 high, 20 deep, floor 0, the left side at -z facing +z.
 const engine::Vector3 kFieldSize(10.0f, 4.0f, 20.0f);
@@ -190,7 +184,6 @@ bool SampleSkirmish::Begin(int seed) {
     m_summary = Summary{};
     m_hash = rpg::StateHash();
     m_stepHashes.clear();
-    m_lastStates.clear();
     m_readySteps = 0;
     return true;
 }
@@ -212,21 +205,11 @@ void SampleSkirmish::OnStep() {
         }
     } else if (m_phase == Phase::Fighting) {
         ++m_summary.fightingSteps;
-        for (std::size_t i = 0; i < roster.mAllFighters.size(); ++i) {
-            const std::shared_ptr<rpg::Fighter> fighter = roster.mAllFighters[i];
-            const int before = i < m_lastStates.size() ? m_lastStates[i] : 0;
-            if (fighter != nullptr && fighter->CurrentStateId() == static_cast<int>(rpg::FighterStateType::Attack) &&
-                before != static_cast<int>(rpg::FighterStateType::Attack)) {
-                HitOnAttackStart(fighter);
-            }
-        }
     }
-    m_lastStates.assign(roster.mAllFighters.size(), 0);
     rpg::StateHash step;
     step.Add(static_cast<std::int32_t>(battle->FrameCount()));
     for (std::size_t i = 0; i < roster.mAllFighters.size(); ++i) {
         const rpg::Fighter& fighter = *roster.mAllFighters[i];
-        m_lastStates[i] = fighter.CurrentStateId();
         const rpg::FixVector3 pos(fighter.Position());
         step.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
         step.Add(fighter.Life()).Add(static_cast<std::int32_t>(fighter.CurrentStateId()));
@@ -252,26 +235,6 @@ void SampleSkirmish::OnStep() {
         m_summary.hash = m_hash.Value();
         m_summary.finished = true;
     }
-}
-
-void SampleSkirmish::HitOnAttackStart(const std::shared_ptr<rpg::Fighter>& attacker) {
-    const std::shared_ptr<rpg::FighterSkillStateData>& cast = attacker->StateData().SkillStateData();
-    const std::shared_ptr<rpg::Fighter> target = cast != nullptr ? cast->TargetFighter() : nullptr;
-    if (target == nullptr || !target->IsAlive()) {
-        return;
-    }
-    const std::shared_ptr<rpg::BaseSkill> skill = attacker->CurrentSkill();
-    auto attack = std::make_shared<rpg::SkillActionAttackInfo>();
-    attack->skill = skill;
-    if (skill != nullptr && skill->Id() == kMeleeSkill) {
-        attack->hitMoveType = static_cast<int>(rpg::FighterMoveType::Beat_Back);
-        attack->hitMoveDist = 1.0f;
-        attack->hitMoveInitSpeed = 6.0f;
-        attack->hitMoveAcceleration = -6.0f;
-    }
-    rpg::SkillHitFighterInfo hit(attacker, target, 0, attack);
-    hit.Damage = attacker->Attack();
-    target->ProcessBeHit(hit, 1, 0);
 }
 
 bool SampleSkirmish::SideDown(int side) const {

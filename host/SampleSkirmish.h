@@ -1,9 +1,8 @@
 // The sample's skirmish: the two sample heroes against three sample monsters on a flat field,
 // run by the battle manager one logic step per rendered frame, as a battle kind runs them: the
 // roster built and pre-loaded, both sides spawned and sent to their ready points, the field set
-// fighting, and the steps until a side is down or the time is up. Until the skills runtime
-// hits, the host does: a fighter that begins an attack hits its target once, with its attack as
-// damage and, for the melee slash, a knock-back.
+// fighting, and the steps until a side is down or the time is up. The fighters' casts hit
+// through their buffs' timelines.
 #pragma once
 
 #include "foundation/StateHash.h"
@@ -63,7 +62,6 @@ private:
 
     // The field's step hook, at the end of every logic step.
     void OnStep();
-    void HitOnAttackStart(const std::shared_ptr<rpg::Fighter>& attacker);
     [[nodiscard]] bool SideDown(int side) const;
     [[nodiscard]] bool AllReady() const;
     void PrintFighters() const;
@@ -71,7 +69,6 @@ private:
     bool m_print;
     Phase m_phase = Phase::Idle;
     std::shared_ptr<SampleBattle> m_battle;
-    std::vector<int> m_lastStates; // by roster index
     std::vector<std::uint64_t> m_stepHashes;
     rpg::StateHash m_hash;
     Summary m_summary;

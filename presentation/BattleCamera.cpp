@@ -191,3 +191,32 @@ void BattleCamera::SetCamFov(float value) {
 }
 
 } // namespace rpg
+
+namespace rpg {
+
+void BattleCamera::Update(float /*deltaTime*/) {
+    ++mUpdateCount;
+}
+
+void BattleCamera::BeginCamRotate() {
+    mCalls.emplace_back("BeginCamRotate");
+}
+
+void BattleCamera::RestoreCamRotate() {
+    mCalls.emplace_back("RestoreCamRotate");
+}
+
+void BattleCamera::EnterBossIntroCam() {
+    mCalls.emplace_back("EnterBossIntroCam");
+}
+
+void BattleCamera::ExitBossIntroCam() {
+    mCalls.emplace_back("ExitBossIntroCam");
+}
+
+void BattleCamera::LockFighter(const Fighter* /*fighter*/, engine::Vector3 /*offset*/, engine::Vector3 /*forward*/,
+                               float /*fov*/, float /*followDist*/, bool /*immediate*/) {
+    mCalls.emplace_back("LockFighter");
+}
+
+} // namespace rpg

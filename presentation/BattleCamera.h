@@ -10,9 +10,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 
+#include <string>
+#include <vector>
+
 namespace rpg {
 
 class BattleCamConfig;
+class Fighter;
 class Shake;
 
 enum class CameraMode : int {
@@ -105,6 +109,19 @@ public:
     bool enableDynamicSpeed = true;
     bool syncSpeed = true;
     bool mIsDoingSpecialCamera = false;
+
+    // --- what the battle manager calls that is headless so far: kept by name, in order ---
+    void Update(float deltaTime);
+    void BeginCamRotate();
+    void RestoreCamRotate();
+    void EnterBossIntroCam();
+    void ExitBossIntroCam();
+    void LockFighter(const Fighter* fighter, engine::Vector3 offset, engine::Vector3 forward, float fov,
+                     float followDist, bool immediate);
+    std::vector<std::string> mCalls;
+    int mUpdateCount = 0;
+    float mMoveSpeed = 0.0f;
+    engine::Ref<engine::GameObject> mComingCameraGo;
 
 private:
     engine::Ref<engine::Camera> mRealCam;

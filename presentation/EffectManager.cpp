@@ -159,6 +159,19 @@ void EffectManager::Clear() {
     mRemoveList.clear();
 }
 
+void EffectManager::Update(float /*deltaTime*/) {
+    mRemoveList.clear();
+    for (const auto& [id, effect] : mEffectMap) {
+        if (effect == nullptr || effect->IsDisposed()) {
+            mRemoveList.push_back(id);
+        }
+    }
+    for (const int id : mRemoveList) {
+        mEffectMap.erase(id);
+    }
+    mRemoveList.clear();
+}
+
 std::shared_ptr<Effect> EffectManager::GetEffect(int instanceId) const {
     const auto it = mEffectMap.find(instanceId);
     return it != mEffectMap.end() ? it->second : nullptr;

@@ -60,6 +60,9 @@ public:
     void UnHideEffectByInstanceId(int instanceId);
     // Destroys every effect and empties the maps.
     void Clear();
+    // Once per logic step, after the battle's: the effects disposed since the last step leave
+    // the live map.
+    void Update(float deltaTime);
 
     // The effect of that instance id while it is in the live map, or none.
     [[nodiscard]] std::shared_ptr<Effect> GetEffect(int instanceId) const;

@@ -440,7 +440,6 @@ void FighterGoCtrl::StartScale(float intime, float scale, float time, float outt
     info.hasSet = false;
 }
 
-
 // --- link points and hit effects ---
 
 engine::Vector3 FighterGoCtrl::GetPosByLink(const std::string& linkName) const {
@@ -499,6 +498,16 @@ void FighterGoCtrl::OnDestroy() {
     mAvatarObject.reset();
     mAnimator.reset();
     navAgent.reset();
+}
+
+void FighterGoCtrl::RebindAvatarGo(engine::GameObject* model) {
+    if (model == nullptr) {
+        return;
+    }
+    if (mAvatarObject && mAvatarObject.get() != model) {
+        mAvatarObject->SetActive(false);
+    }
+    OnAvatarLoaded(model, kModelPath, model->name());
 }
 
 } // namespace rpg

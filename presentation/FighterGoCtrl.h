@@ -61,6 +61,9 @@ public:
     // object is logged. Loaded either way; visible while the fighter is spawned.
     void OnAvatarLoaded(engine::GameObject* go, const std::string& path, const std::string& assetName);
     void SetAvatarAnimCtrl();
+    // A new model for the fighter (the role model Lua made): the old one is hidden and the new
+    // one attached as a loaded model. Nothing for none.
+    void RebindAvatarGo(engine::GameObject* model);
     [[nodiscard]] bool IsLoaded() const noexcept { return mIsLoaded; }
 
     // --- life cycle ---

@@ -18,6 +18,7 @@
 #include "presentation/EffectManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -355,7 +356,10 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
     const std::shared_ptr<FighterBuffFunctionMgr> self = weak_from_this().lock();
     const std::shared_ptr<Fighter> held = mFighter->weak_from_this().lock();
     if (mIsShield) {
-        --mShieldFrame;
+        // A shield whose time was already at the lowest count goes now, without wrapping round.
+        if (mShieldFrame > std::numeric_limits<int>::min()) {
+            --mShieldFrame;
+        }
         if (mShieldFrame <= 0) {
             ClearShield(true);
         }
@@ -369,15 +373,18 @@ void FighterBuffFunctionMgr::Update(float deltaTime) {
         if (i >= mFunEventList.size()) {
             continue;
         }
-        const std::shared_ptr<DurationFunctionEvent> event = mFunEventList[i];
         if (mFighter == nullptr) {
             break;
         }
-        if (event == nullptr || event->Expired(*mFighter)) {
-            mFunEventList.erase(mFunEventList.begin() + static_cast<std::ptrdiff_t>(i));
-            if (event != nullptr) {
-                event->Exit(*mFighter);
-            }
+        // The expiry test only reads; a function is held from when it leaves until its exit returns.
+        const DurationFunctionEvent* const candidate = mFunEventList[i].get();
+        if (candidate != nullptr && !candidate->Expired(*mFighter)) {
+            continue;
+        }
+        const std::shared_ptr<DurationFunctionEvent> event = std::move(mFunEventList[i]);
+        mFunEventList.erase(mFunEventList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (event != nullptr) {
+            event->Exit(*mFighter);
         }
     }
     for (std::size_t i = mInstanceEventList.size(); i-- > 0;) {

@@ -17,4 +17,29 @@ void UIMgr::Init() {
     mUIRootTrans = root->transform();
 }
 
+void UIMgr::Open(int pageID) {
+    mPageStates[pageID] = PageState::Open;
+}
+
+void UIMgr::Hide(int pageId, bool /*needOutAnim*/) {
+    mPageStates[pageId] = PageState::Hidden;
+}
+
+void UIMgr::Show(int pageId, bool /*needOutAnim*/) {
+    mPageStates[pageId] = PageState::Open;
+}
+
+void UIMgr::Close(int pageId, bool /*igoreCheckCamera*/, bool /*needOutAnim*/) {
+    mPageStates[pageId] = PageState::Closed;
+}
+
+int UIMgr::GetCurrentBattlePageId() const {
+    return HasBattleMainPage() ? PAGE_ID_BATTLE : 0;
+}
+
+bool UIMgr::HasBattleMainPage() const {
+    const auto it = mPageStates.find(PAGE_ID_BATTLE);
+    return it != mPageStates.end() && it->second != PageState::Closed;
+}
+
 } // namespace rpg

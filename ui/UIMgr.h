@@ -7,6 +7,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
+#include <map>
+
 namespace rpg {
 
 class UIMgr : public SingletonComponent<UIMgr> {
@@ -22,6 +24,23 @@ public:
     // scene has none; the root survives scene loads too.
     void Init();
     [[nodiscard]] engine::Transform* UIRootTrans() const noexcept { return mUIRootTrans.get(); }
+
+    // --- pages by id, kept as states until the page framework opens real pages ---
+    enum class PageState { Open, Hidden, Closed };
+    static constexpr int PAGE_ID_BATTLE = 4;
+    static constexpr int PAGE_ID_BOSS_INTRO = 6;
+    void Open(int pageID);
+    void Hide(int pageId, bool needOutAnim);
+    void Show(int pageId, bool needOutAnim);
+    void Close(int pageId, bool igoreCheckCamera, bool needOutAnim);
+    // The open battle page's id; 0 when there is none.
+    [[nodiscard]] int GetCurrentBattlePageId() const;
+    [[nodiscard]] bool HasBattleMainPage() const;
+    void RestoreBattleUIVisible() { mBattleUIVisible = true; }
+    [[nodiscard]] bool BattleUIVisible() const noexcept { return mBattleUIVisible; }
+    // The last state of each page named so far.
+    std::map<int, PageState> mPageStates;
+    bool mBattleUIVisible = true;
 };
 
 } // namespace rpg

@@ -28,6 +28,24 @@ const AnimatorControllerState* Animator::Find(std::string_view stateName) const 
     return controller != nullptr ? controller->FindState(stateName) : nullptr;
 }
 
+void Animator::SetLayerWeight(int layerIndex, float weight) {
+    if (layerIndex < 0) return;
+    const auto index = static_cast<std::size_t>(layerIndex);
+    if (index >= m_layerWeights.size()) {
+        const bool first = m_layerWeights.empty();
+        m_layerWeights.resize(index + 1, 0.0f);
+        if (first) m_layerWeights[0] = 1.0f;
+    }
+    m_layerWeights[index] = weight;
+}
+
+float Animator::GetLayerWeight(int layerIndex) const {
+    if (layerIndex < 0) return 0.0f;
+    const auto index = static_cast<std::size_t>(layerIndex);
+    if (index < m_layerWeights.size()) return m_layerWeights[index];
+    return index == 0 ? 1.0f : 0.0f;
+}
+
 Animator::Layer& Animator::LayerAt(int layer) {
     const auto index = static_cast<std::size_t>(std::max(layer, 0));
     if (index >= m_layers.size()) m_layers.resize(index + 1);

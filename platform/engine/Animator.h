@@ -73,6 +73,9 @@ public:
     // 0 for a parameter never set.
     [[nodiscard]] float GetFloat(std::string_view name) const;
 
+    // A layer's blend weight: layer 0 weighs 1 and the others 0 until set.
+    void SetLayerWeight(int layerIndex, float weight);
+    [[nodiscard]] float GetLayerWeight(int layerIndex) const;
     [[nodiscard]] AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
     [[nodiscard]] bool IsInTransition(int layerIndex) const;
 
@@ -100,6 +103,7 @@ private:
     std::vector<std::string> m_played;
     std::vector<AnimatorCall> m_calls;
     std::vector<Layer> m_layers;
+    std::vector<float> m_layerWeights;
     std::map<std::string, float, std::less<>> m_floats;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/NavMeshAgent.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 
@@ -68,6 +69,13 @@ void RegisterEngineComponents() {
         .Field("clip", &Animation::clip)
         .Field("playAutomatically", &Animation::playAutomatically)
         .List("clips", &Animation::clips);
+    ComponentRegistry::Register<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("offsetMin", &RectTransform::offsetMin)
+        .Field("offsetMax", &RectTransform::offsetMax)
+        .Field("pivot", &RectTransform::pivot);
     ComponentRegistry::Register<InputField>("InputField")
         .Field("text", &InputField::text)
         .Field("keyboardType", &InputField::keyboardType);

@@ -59,7 +59,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::Update() {
     if (m_state != State::Playing) return;
-    Advance(Time::deltaTime());
+    Advance(Time::deltaTime() * simulationSpeed);
     if (!loop && m_time >= duration) {
         m_state = State::Stopped;
         m_time = 0.0f;

@@ -11,6 +11,8 @@ public:
     float duration = 5.0f; // seconds of one cycle
     bool loop = true;
     bool playOnAwake = true;
+    // Scales the frame time while it plays by itself; Simulate is not scaled.
+    float simulationSpeed = 1.0f;
 
     [[nodiscard]] bool isPlaying() const noexcept { return m_state == State::Playing; }
     [[nodiscard]] bool isPaused() const noexcept { return m_state == State::Paused; }

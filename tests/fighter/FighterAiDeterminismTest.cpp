@@ -1,6 +1,5 @@
-// Two small teams fought by their AI for ten seconds, each attack's start hitting its target as
-// the host does until skills hit by themselves (the attacker's attack as damage, a knock-back for
-// the normal attack): the same seed gives the same state at every step, another seed another.
+// Two small teams fought by their AI for ten seconds, their casts hitting through their buffs'
+// timelines: the same seed gives the same state at every step, another seed another.
 #include "tests/fighter/FighterSkillTest.h"
 
 #include "battle/BattleRandom.h"
@@ -80,19 +79,7 @@ protected:
                 if (!entered || target == nullptr || !target->IsAlive()) {
                     continue;
                 }
-                const bool normal = cast->Skill()->IsNormalAttack();
-                (normal ? run.normals : run.skills) += 1;
-                auto attack = std::make_shared<SkillActionAttackInfo>();
-                attack->skill = cast->Skill();
-                if (normal) {
-                    attack->hitMoveType = static_cast<int>(FighterMoveType::Beat_Back);
-                    attack->hitMoveDist = 0.5f;
-                    attack->hitMoveInitSpeed = 6.0f;
-                    attack->hitMoveAcceleration = -4.0f;
-                }
-                SkillHitFighterInfo hit(attacker, target, step, attack);
-                hit.Damage = attacker->Attack();
-                target->ProcessBeHit(hit, step, 0);
+                (cast->Skill()->IsNormalAttack() ? run.normals : run.skills) += 1;
             }
             rpgtest::StateHash hash;
             hash.Add(battle->FrameCount());
@@ -124,7 +111,7 @@ TEST_F(FighterAiDeterminismTest, TheSameSeedFightsTheSameBattle) {
     EXPECT_LT(first.lives[2] + first.lives[3], 2000);
 
     // What GCC and Clang both give: a change of it is a change of every replay of this battle.
-    EXPECT_EQ(first.hashes.back(), 0x5889a7ba8e3dc3deull);
+    EXPECT_EQ(first.hashes.back(), 0x992c76aedc478ad3ull);
 
     const AiRun other = Scenario(778);
     EXPECT_NE(other.hashes.back(), first.hashes.back());

@@ -60,9 +60,9 @@ TEST_F(SkirmishTest, TheSameSeedRepeatsEveryStepAndAnotherSeedDiffers) {
     EXPECT_NE(first.hashes, other.hashes);
     EXPECT_NE(first.summary.hash, other.summary.hash);
     // The sample's seed: what rpg-host prints for content/sample/host.json, under GCC and Clang.
-    EXPECT_EQ(first.summary.hash, 0xfb61693c126378e4ull);
-    EXPECT_EQ(first.summary.winner, 0);
-    EXPECT_EQ(first.summary.deaths, 3);
+    EXPECT_EQ(first.summary.hash, 0x3b8e2bf2d499e308ull);
+    EXPECT_EQ(first.summary.winner, -1);
+    EXPECT_EQ(first.summary.deaths, 2);
     // The battle is the manager's no more.
     EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
 }

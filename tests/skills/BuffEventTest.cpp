@@ -4,6 +4,8 @@
 // owner or field down or dispose its data while they run.
 #include "tests/skills/BuffRunTest.h"
 
+#include "actors/ActorData.h"
+#include "actors/NpcActorData.h"
 #include "battle/BattleRandom.h"
 #include "fighter/FighterEvents.h"
 #include "presentation/BattleCamera.h"
@@ -508,13 +510,16 @@ TEST_F(BuffEventTest, AStopFromInsideItsOwnWalkEndsTheWalk) {
 // A buff stepped by a caller that does not hold it (a walk over a list that a listener empties)
 // lives to the end of its own step: the hit's notice stops it and lets go of its last holder.
 TEST_F(BuffEventTest, ABuffLivesToTheEndOfItsStepWhenItsLastHolderLetsGo) {
-    const auto timeline =
+    auto timeline =
         Timeline(7108, 20,
                  {Ev{Kind::FE_Hit, 0}, Prefab("after", 0),
                   Ev{Kind::FE_Delay_Hurt, 0, 0, false, {{"delay_hurt_count", 2}, {"hurt_delay_frame", 0}}, {}}});
     auto holder = std::make_shared<BattleBuff>(timeline, *owner, nullptr);
     holder->Start();
-    const std::weak_ptr<BattleBuff> weak = holder;
+    // Nothing else refers to the buff, not even weakly: its data tells when it is gone.
+    BattlePrepareManager::Instance().Clear();
+    const std::weak_ptr<BuffData> weakData = timeline;
+    timeline.reset();
     BattleBuff* const raw = holder.get();
     EventRecorder events;
     events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack,
@@ -527,8 +532,60 @@ TEST_F(BuffEventTest, ABuffLivesToTheEndOfItsStepWhenItsLastHolderLetsGo) {
                                                 });
     events.Listen<std::string>(ECoreEventType::EID_PLAY_SKILL_PREFAB);
     raw->Update(kStep);
-    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weakData.expired()) << "the buff went at the end of its step";
     EXPECT_EQ(events.Entries().size(), 1u) << "one hit; nothing after the stop";
+}
+
+// A clone in the owner's own timeline, run by the owner's step: the clone spawns at the given
+// position (the field's summon position for zero), the owner is disposed and its buff stops in
+// the walk (the hit of the same frame after it never runs), and event 331 names the clone.
+TEST_F(BuffEventTest, ACloneInTheOwnersStepReplacesItAndEndsTheWalk) {
+    struct Case {
+        const char* position;
+        engine::Vector3 at;
+    };
+    const Case cases[] = {{"0;0;0", {0.0f, 0.0f, 0.0f}}, {"1;0;2", {1.0f, 0.0f, 2.0f}}};
+    std::int64_t uid = 500;
+    for (const Case& c : cases) {
+        const auto caster = Fighting(1, {4.0f, 0.0f, 4.0f});
+        const auto skill = Skill(1002);
+        auto actor = ActorData::CreateNpcPlayerActor(++uid, 9002, 1);
+        actor->set_PositionValue(1);
+        const auto clone = roster->AddFighter(actor, 1);
+        skill->AddSummonActor(clone);
+        const auto timeline =
+            Timeline(7109, 20,
+                     {Ev{Kind::FE_Clone, 1, 0, false, {{"npcId", 9002}, {"npcPos", 1}}, {{"position", c.position}}},
+                      Ev{Kind::FE_Hit, 1}, Prefab("after", 2)});
+        std::weak_ptr<BattleBuff> weak;
+        std::vector<std::string> heard;
+        EventRecorder events;
+        events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_CLONE_NEW_BOSS,
+                                                    [&](const CoreEvent<std::shared_ptr<Fighter>>& e) {
+                                                        heard.push_back(e.Data() == clone ? "clone" : "other");
+                                                        return std::string();
+                                                    });
+        events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack,
+                                                    [&](const CoreEvent<std::shared_ptr<Fighter>>&) {
+                                                        heard.push_back("hit");
+                                                        return std::string();
+                                                    });
+        events.ListenData<std::string>(ECoreEventType::EID_PLAY_SKILL_PREFAB, [&](const CoreEvent<std::string>&) {
+            heard.push_back("prefab");
+            return std::string();
+        });
+        {
+            const auto buff = caster->CastBuff(skill, timeline);
+            ASSERT_NE(buff, nullptr) << c.position;
+            weak = buff;
+        }
+        Step(4);
+        EXPECT_EQ(heard, std::vector<std::string>{"clone"}) << c.position;
+        EXPECT_TRUE(caster->IsDisposed) << c.position;
+        EXPECT_TRUE(weak.expired()) << c.position << ": the disposed owner's list let go of its stopped buff";
+        EXPECT_TRUE(clone->IsSpawned) << c.position;
+        EXPECT_EQ(clone->Position(), c.at) << c.position;
+    }
 }
 
 // The owner, its field and the buff stay alive to the end of the handler that lets them go: a

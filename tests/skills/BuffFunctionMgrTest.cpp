@@ -5,6 +5,7 @@
 
 #include "battle/BattlePrepareManager.h"
 #include "battle/FighterStatistics.h"
+#include "fighter/FighterManager.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
 #include "skills/BaseSkill.h"
@@ -20,6 +21,7 @@
 #include "tests/fixtures/EventRecorder.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -693,6 +695,61 @@ TEST_F(BuffFunctionMgrTest, EntriesAndTicksThatClearOrEndTheirBearer) {
         }
         EXPECT_EQ(exits, entered) << "every function that entered left once";
     }
+}
+
+// Out-of-range offers and times saturate instead of wrapping: the largest shield for a huge
+// offer, none for a NaN one, and a shield of the most negative time still goes at the next update.
+TEST_F(BuffFunctionMgrTest, ShieldOffersAndTimesOutOfRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float value, duration;
+        int points, frames;
+        bool afterUpdate;
+    };
+    const Case cases[] = {
+        {"a huge offer", 1.0e12f, 1.0f, std::numeric_limits<int>::max(), 30, true},
+        {"a huge time", 10.0f, 1.0e12f, 10, std::numeric_limits<int>::max(), true},
+        {"a NaN offer", nan, 1.0f, 0, 0, false},
+        {"a NaN time", 10.0f, nan, 10, 0, false},
+        {"the most negative time", 10.0f, -1.0e12f, 10, std::numeric_limits<int>::min(), false},
+    };
+    EventRecorder events;
+    events.ListenAll<std::shared_ptr<Fighter>>({ECoreEventType::EID_FIGHTER_CLEAR_SHIELD});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto funcs = bearer->FuncMgr();
+        funcs->ClearShield(false);
+        events.Clear();
+        Add(*bearer, Function(T(BFT::Shield_AbsortAttack_Fixed_Change_Value), c.value, c.duration), caster);
+        EXPECT_EQ(funcs->CurrentShieldValue(), c.points);
+        EXPECT_EQ(funcs->mShieldFrame, c.frames);
+        funcs->Update(1.0f / 30.0f);
+        EXPECT_EQ(funcs->IsShield(), c.afterUpdate);
+        EXPECT_EQ(events.Count(ECoreEventType::EID_FIGHTER_CLEAR_SHIELD), c.points > 0 && !c.afterUpdate ? 1 : 0);
+    }
+}
+
+// A function's caster that is gone reads as none; the function stays and still answers.
+TEST_F(BuffFunctionMgrTest, ACasterThatIsGoneReadsAsNone) {
+    auto from = Sync(Actor(Kind::Npc, 30), 1);
+    const auto event = Add(*bearer, Function(T(BFT::Crit_Change_Value), 3.0f, 5.0f), from);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->Caster(), from);
+    const auto held = bearer->FuncMgr()->GetFunctionByType(T(BFT::Crit_Change_Value));
+    ASSERT_EQ(held, event);
+    const std::weak_ptr<Fighter> gone = from;
+    battle->Field()->RemoveFighter(from);
+    battle->FighterMgr->RemoveFighter(from);
+    from->Destroy();
+    from.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(event->Caster(), nullptr);
+    EXPECT_FLOAT_EQ(bearer->FuncMgr()->GetBuffValue(T(BFT::Crit_Change_Value)), 3.0f);
+    for (int i = 0; i < 200; ++i) {
+        bearer->FuncMgr()->Update(1.0f / 30.0f);
+    }
+    EXPECT_FALSE(bearer->FuncMgr()->HaveBuffFunction(T(BFT::Crit_Change_Value)));
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(BuffRunDeterminismTest, TheSameSeedRunsTheSameTimelinesTwice) {
     const std::vector<std::uint64_t> second = Run(20261228);
     EXPECT_EQ(first, second);
     EXPECT_NE(Run(77), first);
-    EXPECT_EQ(Total(first), 4822419975347294880ull) << "the hash GCC and Clang both give";
+    EXPECT_EQ(Total(first), 14900385092667813269ull) << "the hash GCC and Clang both give";
 }
 
 } // namespace

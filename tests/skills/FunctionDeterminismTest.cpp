@@ -61,10 +61,13 @@ protected:
                 const auto& from = fighters[static_cast<std::size_t>(battle->RandomValue(0, count))];
                 const BFT type = kTypes[static_cast<std::size_t>(battle->RandomValue(0, 10))];
                 const bool instantOnly = type == BFT::Clean || type == BFT::Disperse;
-                auto data =
-                    Function(static_cast<int>(type), battle->RandomValue(1.0f, 60.0f),
-                             instantOnly ? 0.0f : kDurations[static_cast<std::size_t>(battle->RandomValue(0, 5))],
-                             battle->RandomValue(0, 2) == 0 ? BattleBuffType::Enhance : BattleBuffType::Negative);
+                // One draw per statement: the order of a call's arguments is the compiler's.
+                const BattleBuffType buffType =
+                    battle->RandomValue(0, 2) == 0 ? BattleBuffType::Enhance : BattleBuffType::Negative;
+                const float duration =
+                    instantOnly ? 0.0f : kDurations[static_cast<std::size_t>(battle->RandomValue(0, 5))];
+                const float value = battle->RandomValue(1.0f, 60.0f);
+                auto data = Function(static_cast<int>(type), value, duration, buffType);
                 data->mGroup = battle->RandomValue(0, 3);
                 data->fromAttr = {11};
                 const bool withCaster = battle->RandomValue(0, 4) != 0;

@@ -129,7 +129,7 @@ TEST_F(SampleContentTest, ReadTwiceTheSameBitsOnEveryCompiler) {
     LoadSample();
     EXPECT_EQ(HashSampleSkills(), first);
     // The same value under GCC and Clang; it changes with the sample content.
-    EXPECT_EQ(first, 15378526015760612174u);
+    EXPECT_EQ(first, 10925610640735826678u);
 }
 
 } // namespace

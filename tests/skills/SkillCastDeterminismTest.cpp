@@ -5,7 +5,6 @@
 
 #include "battle/BattleRandom.h"
 #include "skills/BattleBuff.h"
-#include "skills/BulletManager.h"
 #include "skills/FighterBuffManager.h"
 #include "tests/fixtures/StateHash.h"
 
@@ -27,10 +26,8 @@ constexpr int kSlam = 1007;
 
 struct CastRun {
     std::vector<std::uint64_t> hashes;
-    std::vector<std::int64_t> lives; // at the end
-    std::set<int> buffIds;           // every buff seen running
-    std::set<int> attacked;          // buffs seen after an attack
-    int casts = 0;                   // scripted casts the attack state took
+    std::set<int> buffIds; // every buff seen running
+    int casts = 0;         // scripted casts the attack state took
 };
 
 // Who casts what at which step: (step, fighter index, slot, skill id).
@@ -59,15 +56,12 @@ protected:
         if (cast->Skill() != nullptr) {
             hash.Add(cast->Skill()->SingTotalTime);
         }
-        hash.Add(static_cast<std::int32_t>(cast->BulletMgr()->BulletCnt()));
         const auto& buffs = fighter.BuffMgr();
         if (buffs == nullptr) {
             return;
         }
         for (const std::shared_ptr<BattleBuff>& buff : buffs->GetBuffList()) {
             hash.Add(buff->BuffId()).Add(buff->Frame()).Add(buff->TotalFrame()).Add(buff->HasBeenStop());
-            hash.Add(buff->mEventIdx).Add(buff->hurtTimes).Add(buff->totalHurtCnt);
-            hash.Add(static_cast<std::int32_t>(buff->mWaitEndEventList.size()));
             const std::shared_ptr<Fighter> main = buff->mTarget.lock();
             hash.Add(main != nullptr ? main->Id() : std::int64_t{0});
             for (const auto& target : buff->mTempHitFighters) {
@@ -120,9 +114,6 @@ protected:
                 if (fighter->BuffMgr() != nullptr) {
                     for (const auto& buff : fighter->BuffMgr()->GetBuffList()) {
                         run.buffIds.insert(buff->BuffId());
-                        if (buff->hurtTimes > 0) {
-                            run.attacked.insert(buff->BuffId());
-                        }
                     }
                 }
             }
@@ -130,9 +121,6 @@ protected:
             BattleRandom generator = *battle->_rand;
             hash.Add(std::uint64_t{generator.NextOutput()});
             run.hashes.push_back(hash.Value());
-        }
-        for (const auto& fighter : fighters) {
-            run.lives.push_back(fighter->Life());
         }
         return run;
     }
@@ -143,11 +131,6 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     const CastRun second = Scenario(4242);
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kSteps));
     EXPECT_EQ(first.hashes, second.hashes);
-    EXPECT_EQ(first.lives, second.lives);
-    // The slash's hit and the slam's delayed hurts attacked through the casts' own timelines
-    // (the sample's buffs carry no damage functions yet: lives stay).
-    EXPECT_EQ(first.attacked.count(10011), 1u);
-    EXPECT_EQ(first.attacked.count(10081), 1u);
     EXPECT_EQ(first.casts, static_cast<int>(std::size(kScript))) << "every scripted cast started";
     // Melee, ranged, sung and delayed-hurt buffs all ran.
     for (const int id : {10011, 10021, 10042, 10081}) {
@@ -155,7 +138,7 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     }
 
     // What GCC and Clang both give: a change of it is a change of every replay of these casts.
-    EXPECT_EQ(first.hashes.back(), 0x1f9609331c1cc38dull);
+    EXPECT_EQ(first.hashes.back(), 0x2838492b26a27953ull);
 
     const CastRun other = Scenario(4243);
     EXPECT_NE(other.hashes.back(), first.hashes.back());

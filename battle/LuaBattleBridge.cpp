@@ -1,0 +1,40 @@
+#include "battle/LuaBattleBridge.h"
+
+#include "battle/BaseBattle.h"
+#include "battle/BattleMgr.h"
+#include "battle/BattleOutput.h"
+#include "battle/BattleStatistics.h"
+
+namespace rpg {
+
+void LuaBattleBridge::SetLuaBattleMgr(int battleMode, const luabind::LuaTable& table) {
+    BattleMgr* mgr = BattleMgr::Instance();
+    switch (static_cast<BattleMode>(battleMode)) {
+    case BattleMode::Normal: mgr->mLuaBattleMgr = table; break;
+    case BattleMode::Versus: mgr->mLuaVersusMgr = table; break;
+    case BattleMode::Boss: mgr->mLuaBossBattleMgr = table; break;
+    default: break;
+    }
+}
+
+std::optional<std::string> LuaBattleBridge::GetBattleRecord(std::int64_t timeStamp) {
+    return BattleMgr::Instance()->PopBattleRecord(timeStamp);
+}
+
+std::optional<std::vector<std::string>> LuaBattleBridge::GetBattleLog() {
+    const std::shared_ptr<BaseBattle>& battle = BattleMgr::Instance()->Battle();
+    if (battle == nullptr || battle->BattleOut == nullptr) {
+        return std::nullopt;
+    }
+    return battle->BattleOut->OutputList();
+}
+
+std::shared_ptr<BattleStatistics> LuaBattleBridge::GetBattleStatistics(int mode, int subMode) {
+    return BattleMgr::Instance()->GetBattleStatistics(mode, subMode);
+}
+
+bool LuaBattleBridge::HasStatistics(int mode, int subMode) {
+    return BattleMgr::Instance()->HasBattleStatistics(mode, subMode);
+}
+
+} // namespace rpg

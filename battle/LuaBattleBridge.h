@@ -1,0 +1,29 @@
+// The battle's functions for Lua: the manager tables, records, the battle log and statistics.
+#pragma once
+
+#include "platform/lua/LuaFunction.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rpg {
+
+class BattleStatistics;
+
+// Static functions only; it keeps no state.
+class LuaBattleBridge {
+public:
+    // Mode 1 the normal table, 2 the versus table, 3 the boss table; other modes nothing.
+    static void SetLuaBattleMgr(int battleMode, const luabind::LuaTable& table);
+    // The record filed under that stamp, and it is gone; none when absent.
+    [[nodiscard]] static std::optional<std::string> GetBattleRecord(std::int64_t timeStamp);
+    // The current battle's log lines, none without a battle.
+    [[nodiscard]] static std::optional<std::vector<std::string>> GetBattleLog();
+    [[nodiscard]] static std::shared_ptr<BattleStatistics> GetBattleStatistics(int mode, int subMode);
+    [[nodiscard]] static bool HasStatistics(int mode, int subMode);
+};
+
+} // namespace rpg

@@ -1,0 +1,24 @@
+// LuaBattleBridge for Lua, so far its table setter, records, battle log and statistics:
+//
+//     LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, self)
+//     local s = LuaBattleBridge.GetBattleStatistics(1, 0)
+#include "battle/BattleStatistics.h"
+#include "battle/LuaBattleBridge.h"
+#include "battle/LuaRegistrations.h"
+#include "platform/lua/Class.h"
+
+#include <cstdint>
+
+namespace rpg {
+
+void RegisterLuaBattleBridgeLua(luabind::State& state) {
+    using B = LuaBattleBridge;
+    luabind::Class<LuaBattleBridge>(state, "LuaBattleBridge")
+        .Static("SetLuaBattleMgr", [](int mode, const luabind::LuaTable& table) { B::SetLuaBattleMgr(mode, table); })
+        .Static("GetBattleRecord", [](std::int64_t stamp) { return B::GetBattleRecord(stamp); })
+        .Static("GetBattleLog", [] { return B::GetBattleLog(); })
+        .Static("GetBattleStatistics", [](int mode, int subMode) { return B::GetBattleStatistics(mode, subMode); })
+        .Static("HasStatistics", [](int mode, int subMode) { return B::HasStatistics(mode, subMode); });
+}
+
+} // namespace rpg
