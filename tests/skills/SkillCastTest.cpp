@@ -377,8 +377,9 @@ TEST_F(SkillCastTest, ACastReportsToStatisticsRecorderAndBus) {
     battle->IsPlayRecord = false;
 }
 
-// The view shows casts of players and bosses: their start, and at their end the skill the AI
-// picks next with its cooldown; nothing for the normal attack or a plain monster.
+// The view shows casts of players and bosses: the fighting start with the first skill's cooldown,
+// a cast's start, and at its end the skill the AI picks next with its cooldown; nothing for the
+// normal attack's cast or a plain monster.
 class SkillCastViewTest : public rpgtest::FighterSkillTest {};
 
 TEST_F(SkillCastViewTest, TheViewReportsCastsOfPlayersAndBossesAsEvent1016) {
@@ -391,10 +392,10 @@ TEST_F(SkillCastViewTest, TheViewReportsCastsOfPlayersAndBossesAsEvent1016) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a hero", Kind::Hero, false, true, false, {"1002 cd0 casting", "1003 cd8 idle"}},
-        {"a boss", Kind::Npc, true, true, false, {"1002 cd0 casting", "1003 cd8 idle"}},
-        {"a hero without AI", Kind::Hero, false, false, false, {"1002 cd0 casting"}},
-        {"the normal attack", Kind::Hero, false, true, true, {}},
+        {"a hero", Kind::Hero, false, true, false, {"1002 cd6 idle", "1002 cd0 casting", "1003 cd8 idle"}},
+        {"a boss", Kind::Npc, true, true, false, {"1002 cd6 idle", "1002 cd0 casting", "1003 cd8 idle"}},
+        {"a hero without AI", Kind::Hero, false, false, false, {"1002 cd6 idle", "1002 cd0 casting"}},
+        {"the normal attack", Kind::Hero, false, true, true, {"1002 cd6 idle"}},
         {"a monster", Kind::Npc, false, true, false, {}},
     };
     std::int64_t id = 0;
@@ -421,6 +422,8 @@ TEST_F(SkillCastViewTest, TheViewReportsCastsOfPlayersAndBossesAsEvent1016) {
         const auto skill = c.normal ? fighter->GetSkill(0) : fighter->GetSkill(1);
         ASSERT_NE(skill, nullptr);
         auto& cast = *fighter->StateData().SkillStateData();
+        // Fighting starts with the skill at slot 1 and its cooldown; then the cast.
+        cast.OnFightingStart();
         cast.OnEnter(skill);
         cast.OnLeave();
         std::vector<std::string> notes;
