@@ -51,15 +51,6 @@ void AppendRun(std::string& line, const HrefInfo& run) {
     }
 }
 
-// The battle manager is told once it has the refresh (it lands with its Lua callbacks).
-template <typename Manager> void NotifyManager() {
-    if constexpr (requires(Manager & manager) { manager.OnRefreshBattleOutput(); }) {
-        if (Manager::HasInstance()) {
-            Manager::Instance()->OnRefreshBattleOutput();
-        }
-    }
-}
-
 } // namespace
 
 OutputValue::OutputValue(float value) : mText(StringFormat::DefaultText(value)) {}
@@ -134,7 +125,9 @@ const std::vector<HrefInfo>& BattleOutput::GetOutputText(std::string_view text) 
 }
 
 void BattleOutput::NotifyOutput() {
-    NotifyManager<BattleMgr>();
+    if (BattleMgr::HasInstance()) {
+        BattleMgr::Instance()->OnRefreshBattleOutput();
+    }
 }
 
 void BattleOutput::Append(std::string_view text) {

@@ -440,6 +440,26 @@ TEST_F(BattleMgrLuaTest, StatisticsAndTheLogReachLua) {
     EXPECT_FALSE(BattleMgr::Instance()->mLuaBattleMgr.IsValid());
 }
 
+TEST_F(BattleMgrLuaTest, EachLogLineOfANormalBattleRefreshesItsTable) {
+    const auto battle = Begin(BattleMode::Normal);
+    const auto hero = battle->AddFighter(Actor(FixtureActor::Kind::Hero, 1), 0);
+    const auto wolf = battle->AddFighter(Actor(FixtureActor::Kind::Npc, 2), 1);
+    battle->StartOutput();
+    lua.Run("calls = {}");
+    battle->Output(OutputType::Damage, hero, wolf, std::string("Slash"), 120);
+    battle->Output(OutputType::Heal, hero, hero, std::string("Mend"), 30);
+    EXPECT_EQ(Calls(), "OnRefreshBattleOutput|OnRefreshBattleOutput");
+    EXPECT_TRUE(lua.Check("return #LuaBattleBridge.GetBattleLog() >= 2")); // long lines wrap
+
+    // Another kind's lines reach no table.
+    const auto boss = Begin(BattleMode::Boss);
+    const auto other = boss->AddFighter(Actor(FixtureActor::Kind::Hero, 3), 0);
+    boss->StartOutput();
+    lua.Run("calls = {}");
+    boss->Output(OutputType::Damage, other, other, std::string("Slash"), 1);
+    EXPECT_EQ(Calls(), "");
+}
+
 TEST_F(BattleMgrLuaTest, TheSampleTableRegistersItselfAndLogsEveryCall) {
     std::ifstream in(std::string(RPG_SOURCE_DIR) + "/content/sample/Assets/Content/Lua/SampleBattleMgr.lua");
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
