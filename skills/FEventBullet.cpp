@@ -14,7 +14,7 @@ namespace {
 constexpr int kBulletMoveForwardToward = 7;
 }
 
-FTriggerBulletEvent::FTriggerBulletEvent() : FEvent(SkillActionFrameEventType::FE_Bullet) {}
+FTriggerBulletEvent::FTriggerBulletEvent() : FHitEvent(SkillActionFrameEventType::FE_Bullet) {}
 
 std::string FTriggerBulletEvent::Text() const {
     return "发射子弹";
@@ -30,14 +30,7 @@ pugi::xml_node FTriggerBulletEvent::SaveToXml(pugi::xml_node parent) const {
     WriteVector(node, "bulletAcceleration", m_bulletAcceleration);
     WriteFloat(node, "bulletAccelerationTime", m_bulletAccelerationTime);
     WriteVector(node, "range", m_range);
-    WriteInt(node, "hiteffect", m_hitEffectId);
-    WriteText(node, "hitEffectLink", m_hitEffectLink);
-    WriteInt(node, "buffid", m_triggerBuffId);
-    WriteInt(node, "rate", m_triggerBuffRate);
-    WriteInt(node, "moveType", m_moveType);
-    WriteInt100(node, "initSpeed", m_initSpeed);
-    WriteInt100(node, "acceleration", m_acceleration);
-    WriteInt100(node, "moveDist", m_moveDistance);
+    SaveHitParams(node);
     return node;
 }
 
@@ -51,14 +44,7 @@ void FTriggerBulletEvent::LoadFromXml(const pugi::xml_node& eventNode) {
     m_bulletAcceleration = GetVParam("bulletAcceleration");
     m_bulletAccelerationTime = GetFParam("bulletAccelerationTime");
     m_range = GetVParam("range");
-    m_hitEffectId = GetNParam("hiteffect");
-    m_hitEffectLink = GetSParamOrEmpty("hitEffectLink");
-    m_triggerBuffId = GetNParam("buffid");
-    m_triggerBuffRate = GetNParam("rate");
-    m_moveType = GetNParam("moveType");
-    m_initSpeed = GetN100Param("initSpeed");
-    m_acceleration = GetN100Param("acceleration");
-    m_moveDistance = GetN100Param("moveDist");
+    LoadHitParams();
 }
 void FTriggerBulletEvent::OnTrigger(float timeSinceTrigger) {
     m_lastTime = 0.0f;

@@ -2,7 +2,7 @@
 // of the target and shows the hit and knock-back when it arrives within range.
 #pragma once
 
-#include "skills/FEvent.h"
+#include "skills/FEventHit.h"
 
 #include "fighter/BulletEventMoveProcessor.h"
 #include "fighter/MoveProcessor.h"
@@ -11,7 +11,7 @@
 
 namespace rpg {
 
-class FTriggerBulletEvent : public FEvent {
+class FTriggerBulletEvent : public FHitEvent {
 public:
     static constexpr std::string_view kClassName = "FTriggerBulletEvent";
 
@@ -36,23 +36,6 @@ public:
     void SetBulletAccelerationTime(float value) { m_bulletAccelerationTime = value; }
     [[nodiscard]] engine::Vector3 Range() const noexcept { return m_range; }
     void SetRange(engine::Vector3 value) { m_range = value; }
-    [[nodiscard]] std::int32_t HitEffectId() const noexcept { return m_hitEffectId; }
-    void SetHitEffectId(std::int32_t value) { m_hitEffectId = value; }
-    [[nodiscard]] const std::string& HitEffectLink() const noexcept { return m_hitEffectLink; }
-    void SetHitEffectLink(const std::string& value) { m_hitEffectLink = value; }
-    [[nodiscard]] std::int32_t TriggerBuffId() const noexcept { return m_triggerBuffId; }
-    void SetTriggerBuffId(std::int32_t value) { m_triggerBuffId = value; }
-    [[nodiscard]] std::int32_t TriggerBuffRate() const noexcept { return m_triggerBuffRate; }
-    void SetTriggerBuffRate(std::int32_t value) { m_triggerBuffRate = value; }
-    [[nodiscard]] std::int32_t MoveType() const noexcept { return m_moveType; }
-    void SetMoveType(std::int32_t value) { m_moveType = value; }
-    [[nodiscard]] float InitSpeed() const noexcept { return m_initSpeed; }
-    void SetInitSpeed(float value) { m_initSpeed = value; }
-    [[nodiscard]] float Acceleration() const noexcept { return m_acceleration; }
-    void SetAcceleration(float value) { m_acceleration = value; }
-    [[nodiscard]] float MoveDistance() const noexcept { return m_moveDistance; }
-    void SetMoveDistance(float value) { m_moveDistance = value; }
-
     // Chosen in the editor; never written.
     void SetBulletPrefab(engine::GameObject* prefab) { m_bulletPrefab = prefab; }
     void SetHitEffectPrefab(engine::GameObject* prefab) { m_hitEffectPrefab = prefab; }
@@ -83,14 +66,6 @@ private:
     engine::Vector3 m_bulletAcceleration = engine::Vector3::zero(); // "bulletAcceleration"
     float m_bulletAccelerationTime = 0.0f;                          // "bulletAccelerationTime"
     engine::Vector3 m_range = engine::Vector3::zero();              // "range"
-    std::int32_t m_hitEffectId = 0;                                 // "hiteffect"
-    std::string m_hitEffectLink;                                    // "hitEffectLink"
-    std::int32_t m_triggerBuffId = 0;                               // "buffid"
-    std::int32_t m_triggerBuffRate = 0;                             // "rate"
-    std::int32_t m_moveType = 0;                                    // "moveType"
-    float m_initSpeed = 0.0f;                                       // "initSpeed"
-    float m_acceleration = 0.0f;                                    // "acceleration"
-    float m_moveDistance = 0.0f;                                    // "moveDist"
 
     void Hit();
     void DropBullet(bool clear);

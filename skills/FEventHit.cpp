@@ -17,14 +17,7 @@ engine::Vector3 KnockBackDestination(int moveType, float distance, const engine:
     return at + away * distance;
 }
 
-FSkillHitEvent::FSkillHitEvent() : FEvent(SkillActionFrameEventType::FE_Hit) {}
-
-std::string FSkillHitEvent::Text() const {
-    return "打击点";
-}
-
-pugi::xml_node FSkillHitEvent::SaveToXml(pugi::xml_node parent) const {
-    pugi::xml_node node = FEvent::SaveToXml(parent);
+void FHitEvent::SaveHitParams(pugi::xml_node node) const {
     WriteInt(node, "hiteffect", m_hitEffectId);
     WriteText(node, "hitEffectLink", m_hitEffectLink);
     WriteInt(node, "buffid", m_triggerBuffId);
@@ -33,11 +26,9 @@ pugi::xml_node FSkillHitEvent::SaveToXml(pugi::xml_node parent) const {
     WriteInt100(node, "initSpeed", m_initSpeed);
     WriteInt100(node, "acceleration", m_acceleration);
     WriteInt100(node, "moveDist", m_moveDistance);
-    return node;
 }
 
-void FSkillHitEvent::LoadFromXml(const pugi::xml_node& eventNode) {
-    FEvent::LoadFromXml(eventNode);
+void FHitEvent::LoadHitParams() {
     m_hitEffectId = GetNParam("hiteffect");
     m_hitEffectLink = GetSParamOrEmpty("hitEffectLink");
     m_triggerBuffId = GetNParam("buffid");
@@ -46,6 +37,23 @@ void FSkillHitEvent::LoadFromXml(const pugi::xml_node& eventNode) {
     m_initSpeed = GetN100Param("initSpeed");
     m_acceleration = GetN100Param("acceleration");
     m_moveDistance = GetN100Param("moveDist");
+}
+
+FSkillHitEvent::FSkillHitEvent() : FHitEvent(SkillActionFrameEventType::FE_Hit) {}
+
+std::string FSkillHitEvent::Text() const {
+    return "打击点";
+}
+
+pugi::xml_node FSkillHitEvent::SaveToXml(pugi::xml_node parent) const {
+    pugi::xml_node node = FEvent::SaveToXml(parent);
+    SaveHitParams(node);
+    return node;
+}
+
+void FSkillHitEvent::LoadFromXml(const pugi::xml_node& eventNode) {
+    FEvent::LoadFromXml(eventNode);
+    LoadHitParams();
 }
 void FSkillHitEvent::OnTrigger(float /*timeSinceTrigger*/) {
     m_soundPreview.Play(Owner(), m_sound.get(), SequencePlaying());

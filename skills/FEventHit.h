@@ -16,15 +16,10 @@ namespace rpg {
 [[nodiscard]] engine::Vector3 KnockBackDestination(int moveType, float distance, const engine::Transform* caster,
                                                    const engine::Transform& target, engine::Vector3 previous);
 
-class FSkillHitEvent : public FEvent {
+// What a hit and a bullet both carry: the hit effect, the follow-up buff and the target's
+// knock-back, written after the event's own parameters.
+class FHitEvent : public FEvent {
 public:
-    static constexpr std::string_view kClassName = "FSkillHitEvent";
-
-    FSkillHitEvent();
-    [[nodiscard]] std::string Text() const override;
-    pugi::xml_node SaveToXml(pugi::xml_node parent) const override;
-    void LoadFromXml(const pugi::xml_node& eventNode) override;
-
     [[nodiscard]] std::int32_t HitEffectId() const noexcept { return m_hitEffectId; }
     void SetHitEffectId(std::int32_t value) { m_hitEffectId = value; }
     [[nodiscard]] const std::string& HitEffectLink() const noexcept { return m_hitEffectLink; }
@@ -42,6 +37,31 @@ public:
     [[nodiscard]] float MoveDistance() const noexcept { return m_moveDistance; }
     void SetMoveDistance(float value) { m_moveDistance = value; }
 
+protected:
+    using FEvent::FEvent;
+
+    void SaveHitParams(pugi::xml_node node) const;
+    void LoadHitParams();
+
+    std::int32_t m_hitEffectId = 0;     // "hiteffect"
+    std::string m_hitEffectLink;        // "hitEffectLink"
+    std::int32_t m_triggerBuffId = 0;   // "buffid"
+    std::int32_t m_triggerBuffRate = 0; // "rate"
+    std::int32_t m_moveType = 0;        // "moveType"
+    float m_initSpeed = 0.0f;           // "initSpeed"
+    float m_acceleration = 0.0f;        // "acceleration"
+    float m_moveDistance = 0.0f;        // "moveDist"
+};
+
+class FSkillHitEvent : public FHitEvent {
+public:
+    static constexpr std::string_view kClassName = "FSkillHitEvent";
+
+    FSkillHitEvent();
+    [[nodiscard]] std::string Text() const override;
+    pugi::xml_node SaveToXml(pugi::xml_node parent) const override;
+    void LoadFromXml(const pugi::xml_node& eventNode) override;
+
     // Chosen in the editor; never written.
     void SetHitEffectPrefab(engine::GameObject* prefab) { m_hitEffectPrefab = prefab; }
     void SetSound(engine::AudioClip* clip) { m_sound = clip; }
@@ -57,15 +77,6 @@ public:
     [[nodiscard]] const MoveProcessor* KnockBack() const { return m_mover.get(); }
 
 private:
-    std::int32_t m_hitEffectId = 0;     // "hiteffect"
-    std::string m_hitEffectLink;        // "hitEffectLink"
-    std::int32_t m_triggerBuffId = 0;   // "buffid"
-    std::int32_t m_triggerBuffRate = 0; // "rate"
-    std::int32_t m_moveType = 0;        // "moveType"
-    float m_initSpeed = 0.0f;           // "initSpeed"
-    float m_acceleration = 0.0f;        // "acceleration"
-    float m_moveDistance = 0.0f;        // "moveDist"
-
     void EndPreview(bool clear);
 
     engine::Ref<engine::GameObject> m_hitEffectPrefab;
