@@ -28,14 +28,18 @@ protected:
         int frames = 0;
     };
 
+    static std::string SampleScript() {
+        return std::string(RPG_SOURCE_DIR) + "/content/sample/Assets/Content/Lua/SampleBattleMgr.lua";
+    }
+
     // As the host runs it: the engine's random source and the battle take the same seed, one
     // logic step per rendered frame.
-    static Run Play(int seed, bool ai = true) {
+    static Run Play(int seed, bool ai = true, const std::string& script = SampleScript()) {
         engine::Random::InitState(seed);
         Fighter::ResetInstanceID();
         host::SampleSkirmish::Options options;
         options.ai = ai;
-        options.luaScript = std::string(RPG_SOURCE_DIR) + "/content/sample/Assets/Content/Lua/SampleBattleMgr.lua";
+        options.luaScript = script;
         host::SampleSkirmish skirmish(options);
         Run run;
         EXPECT_TRUE(skirmish.Begin(seed));
@@ -160,6 +164,56 @@ TEST_F(SkirmishTest, WithTheAiOffNobodyCastsButThePassiveRuns) {
     EXPECT_TRUE(s.heldTypes.contains(112));
     EXPECT_GE(s.functions, 1 + host::SampleSkirmish::kFightSeconds / 2 - 1);
     EXPECT_NE(run.summary.hash, Play(20240101).summary.hash);
+}
+
+TEST_F(SkirmishTest, AScriptThatCannotRunStartsNoBattle) {
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"no such file", (temp.path() / "absent.lua").string()},
+        {"a Lua error", temp.Write("error.lua", "error('no table today')").string()},
+        {"no table", temp.Write("empty.lua", "local x = 1").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        host::SampleSkirmish::Options options;
+        options.luaScript = c.script;
+        host::SampleSkirmish skirmish(options);
+        EXPECT_FALSE(skirmish.Begin(1));
+        EXPECT_FALSE(skirmish.Frame());
+        EXPECT_EQ(log.Count(engine::LogType::Error, "skirmish: the battle script"), 1);
+        EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
+        EXPECT_FALSE(BattleMgr::Instance()->mLuaBattleMgr.IsValid());
+    }
+}
+
+// A table that lets itself go from the manager inside the result call: the end call finds no
+// table, and the skirmish ends cleanly.
+TEST_F(SkirmishTest, ATableThatLetsItselfGoInsideTheResultCallEndsCleanly) {
+    const std::string script = temp.Write("leaving.lua", R"(
+local t = {calls = {}}
+local function count(self, name) self.calls[name] = (self.calls[name] or 0) + 1 end
+setmetatable(t, {__index = function(_, name)
+  return function(self, ...)
+    count(self, name)
+    if name == "OnBattleFailed" or name == "OnBattleWin" then
+      LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, nil)
+    end
+  end
+end})
+LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, t)
+return t
+)")
+                                   .string();
+    const Run run = Play(20240101, true, script);
+    ASSERT_TRUE(run.summary.finished);
+    EXPECT_EQ(Calls(run.summary, "OnBattleFailed") + Calls(run.summary, "OnBattleWin"), 1);
+    EXPECT_EQ(Calls(run.summary, "OnBattleEnd"), 0);
+    // The fight itself is the sample's.
+    EXPECT_EQ(run.summary.hash, 0x4857faaf2929c475ull);
+    EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
 }
 
 } // namespace
