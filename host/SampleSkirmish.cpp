@@ -206,7 +206,10 @@ bool SampleSkirmish::LoadScript() {
     auto made = m_lua->DoString<luabind::LuaTable>(
         "SampleBattleMgr = (function() " + text.str() + "\nend)()\nreturn SampleBattleMgr", "SampleBattleMgr.lua");
     if (!made.ok() || !made.value().IsValid()) {
-        engine::Debug::LogError("skirmish: the battle script did not run: " + made.error());
+        engine::Debug::LogError("skirmish: the battle script did not run: " +
+                                (made.ok() ? std::string("it gave no table") : made.error()));
+        // A table the script handed over before it failed lives in the state that goes now.
+        rpg::BattleMgr::Instance()->mLuaBattleMgr = {};
         m_lua.reset();
         return false;
     }
@@ -274,6 +277,8 @@ bool SampleSkirmish::Begin(int seed) {
     mgr.ShutDownCurrentBattle(true);
     // As the game's Lua does: the kind's table is in place before the battle starts.
     if (!LoadScript()) {
+        battle->ShutDown();
+        battle->Dispose();
         return false;
     }
     if (!mgr.StartWith(battle, std::nullopt)) {

@@ -174,6 +174,8 @@ TEST_F(SkirmishTest, AScriptThatCannotRunStartsNoBattle) {
         {"no such file", (temp.path() / "absent.lua").string()},
         {"a Lua error", temp.Write("error.lua", "error('no table today')").string()},
         {"no table", temp.Write("empty.lua", "local x = 1").string()},
+        {"a table handed over, then a Lua error",
+         temp.Write("half.lua", "LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, {})\nerror('after all')").string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
