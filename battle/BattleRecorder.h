@@ -20,6 +20,7 @@
 namespace rpg {
 
 class ActorData;
+class BaseBattle;
 class Fighter;
 
 struct RecordParamFighterSpawn {
@@ -117,6 +118,15 @@ public:
     // fighter when one is given, and returns how many it applied. No record is applied yet: a
     // replay has no records to apply until records are read back.
     int ProcessFrameRecord(RecordType expectedRecType, const Fighter* expectFighter);
+
+    // ---- replay skip ----
+    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
+    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
+    // Nothing unless records remain and the last one is the battle's end.
+    void Skip(BaseBattle& battle);
+    // The replay cursor: the next record to apply.
+    std::int32_t mNextRecordIdx = 0;
+    // ---- end replay skip ----
 
     [[nodiscard]] const std::vector<Record>& Records() const noexcept { return mRecords; }
     [[nodiscard]] const std::vector<std::shared_ptr<ActorData>>& LeftActors() const noexcept { return mLeftActors; }
