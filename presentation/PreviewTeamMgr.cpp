@@ -16,6 +16,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 
+#include <string_view>
 #include <utility>
 
 namespace rpg {
@@ -52,6 +53,15 @@ void PreviewTeamMgr::StopListeningAll() {
     }
 }
 
+template <class... A> bool PreviewTeamMgr::CallLuaAndGoOn(std::string_view name, const A&... args) {
+    const engine::Ref<PreviewTeamMgr> self = this;
+    const std::weak_ptr<const char> request = mAlive;
+    // A copy: the call may drop the table.
+    const luabind::LuaTable table = mLuaTbl;
+    Extensions::CallLua(table, name, args...);
+    return self && !request.expired();
+}
+
 void PreviewTeamMgr::LoadPreviewActorsAndScene(const ActorArray& actors, const std::string& sceneName,
                                                const luabind::LuaTable& tbl) {
     if (!actors || actors->empty() || sceneName.empty()) {
@@ -70,12 +80,15 @@ void PreviewTeamMgr::LoadPreviewActorsAndScene(const ActorArray& actors, const s
     StopListening<CoreEvent<std::string>>(ECoreEventType::EID_Scene_Loaded);
     Listen(ECoreEventType::EID_Scene_Loaded, &PreviewTeamMgr::OnSceneLoaded);
     SceneMgr::Instance().AsyncLoadMainScene(sceneName);
-    Extensions::CallLua(mLuaTbl, "OnLoadBegin");
-    bInPreview = true;
+    if (CallLuaAndGoOn("OnLoadBegin")) {
+        bInPreview = true;
+    }
 }
 
 void PreviewTeamMgr::OnSceneLoaded(const CoreEvent<std::string>& e) {
-    Extensions::CallLua(mLuaTbl, "OnLoadProgress", 0.3f);
+    if (!CallLuaAndGoOn("OnLoadProgress", 0.3f)) {
+        return;
+    }
     StopListening<CoreEvent<std::string>>(ECoreEventType::EID_Scene_Loaded);
     bSceneLoaded = true;
     const engine::Scene scene = engine::SceneManager::GetSceneByName(e.Data());
@@ -100,7 +113,9 @@ void PreviewTeamMgr::OnPrepareLoadOk(const CoreEvent<bool>& e) {
     if (!e.Data()) {
         return;
     }
-    Extensions::CallLua(mLuaTbl, "OnLoadProgress", 0.7f);
+    if (!CallLuaAndGoOn("OnLoadProgress", 0.7f)) {
+        return;
+    }
     StopListening<CoreEvent<bool>>(ECoreEventType::EID_PREPARE_LOAD_OK);
     bActorsLoaded = true;
     Check();
@@ -110,22 +125,30 @@ void PreviewTeamMgr::Check() {
     if (!bSceneLoaded || !bActorsLoaded) {
         return;
     }
-    PlaceActors();
-    Extensions::CallLua(mLuaTbl, "OnLoadComplete");
+    if (!PlaceActors() || !CallLuaAndGoOn("OnLoadComplete")) {
+        return;
+    }
+    const engine::Ref<PreviewTeamMgr> self = this;
+    const std::weak_ptr<const char> request = mAlive;
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_LOAD_COMPLETE, true));
-    Extensions::CallLua(mLuaTbl, "OnStartPreview");
+    if (self && !request.expired()) {
+        CallLuaAndGoOn("OnStartPreview");
+    }
 }
 
-void PreviewTeamMgr::PlaceActors() {
+bool PreviewTeamMgr::PlaceActors() {
     // A copy: Lua may start or clean a preview from a progress call.
     const std::vector<std::shared_ptr<ActorData>> actors = mActors;
     const auto n = static_cast<float>(actors.size());
     for (std::size_t i = 0; i < actors.size(); ++i) {
-        Extensions::CallLua(mLuaTbl, "OnLoadProgress", 0.7f + 0.3f * static_cast<float>(i) / n);
+        if (!CallLuaAndGoOn("OnLoadProgress", 0.7f + 0.3f * static_cast<float>(i) / n)) {
+            return false;
+        }
     }
     if (BattleFlyWordMgr::HasInstance()) {
         BattleFlyWordMgr::Instance()->SetHudVisible(true, 0.0f);
     }
+    return true;
 }
 
 void PreviewTeamMgr::SetupCamera() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rpg {
@@ -58,8 +59,11 @@ public:
 private:
     // Both loads done: placed, "OnLoadComplete", event 302, "OnStartPreview".
     void Check();
-    void PlaceActors();
+    // False when a progress call ended the preview or the manager.
+    bool PlaceActors();
     void SetupCamera();
+    // The table's function; false when the call cleaned the preview or destroyed the manager.
+    template <class... A> bool CallLuaAndGoOn(std::string_view name, const A&... args);
     template <class E> void Listen(int id, void (PreviewTeamMgr::*method)(const E&));
     template <class E> void StopListening(int id);
     void StopListeningAll();

@@ -105,10 +105,17 @@ TEST_F(BattleFlyWordMgrTest, TheLoadedTemplatesLeaveOneInstanceInEachTextAndDrop
         const char* name;
         int waiting;
     } pools[] = {
-        {"Battle/FloatText", 1},  {"Battle/FloatBuffText", 1},  {"Battle/DropGold", 1}, {"Battle/DropExp", 1},
-        {"Battle/DropJobExp", 1}, {"Battle/DropParnterExp", 1}, {"Battle/DropItem", 1},
+        {"Battle/FloatText", 1},
+        {"Battle/FloatBuffText", 1},
+        {"Battle/DropGold", 1},
+        {"Battle/DropExp", 1},
+        {"Battle/DropJobExp", 1},
+        {"Battle/DropParnterExp", 1},
+        {"Battle/DropItem", 1},
         // the head-up displays take theirs when a fighter is made
-        {"Battle/HPBar", 0},      {"Battle/SkillNameText", 0},  {"Battle/RageImage", 0},
+        {"Battle/HPBar", 0},
+        {"Battle/SkillNameText", 0},
+        {"Battle/RageImage", 0},
     };
     for (const auto& pool : pools) {
         SCOPED_TRACE(pool.name);

@@ -15,6 +15,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/lua/Class.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,10 @@ rec = setmetatable({}, {__index = function(t, name)
             parts[#parts + 1] = type(v) == "number" and string.format("%.2f", v) or tostring(v)
         end
         calls[#calls + 1] = table.concat(parts, " ")
+        if hooks[name] then hooks[name]() end
     end
 end})
+hooks = {}
 )";
 
 class PreviewTeamMgrTest : public rpgtest::LevelDataTest {
@@ -53,6 +56,9 @@ protected:
         </BattleFields>)");
         Load();
         lua.RegisterSystem();
+        luabind::Function(lua, "TestClean", [] { PreviewTeamMgr::Instance()->Clean(); });
+        luabind::Function(lua, "TestDestroy",
+                          [] { engine::Object::DestroyImmediate(PreviewTeamMgr::Instance()->gameObject()); });
         lua.Run(kRecorder);
         (void)LuaMgr::Instance();
         events.Listen<bool>(E::EID_LOAD_COMPLETE, [this] { return Calls(); });
@@ -160,6 +166,35 @@ TEST_F(PreviewTeamMgrTest, ACleanedPreviewNoLongerWaitsForItsLoads) {
     engine::Object::DestroyImmediate(Mgr().gameObject());
     SceneLoaded("Dojo");
     EXPECT_TRUE(events.Entries().empty());
+}
+
+TEST_F(PreviewTeamMgrTest, LuaThatEndsThePreviewInsideAReportStopsTheRest) {
+    const struct {
+        const char* what;
+        const char* hook;
+        const char* calls;
+    } cases[] = {
+        {"cleaned at the begin", "hooks.OnLoadBegin = TestClean", "OnLoadBegin"},
+        {"cleaned at the scene's report", "hooks.OnLoadProgress = TestClean", "OnLoadBegin|OnLoadProgress 0.30"},
+        {"destroyed at the scene's report", "hooks.OnLoadProgress = TestDestroy", "OnLoadBegin|OnLoadProgress 0.30"},
+        {"cleaned at the completion", "hooks.OnLoadComplete = TestClean",
+         "OnLoadBegin|OnLoadProgress 0.30|OnLoadProgress 0.70|OnLoadProgress 0.70|OnLoadComplete"},
+        {"destroyed at the completion", "hooks.OnLoadComplete = TestDestroy",
+         "OnLoadBegin|OnLoadProgress 0.30|OnLoadProgress 0.70|OnLoadProgress 0.70|OnLoadComplete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lua.Run(std::string("calls = {} hooks = {} ") + c.hook);
+        Mgr().LoadPreviewActorsAndScene(Team(1), "Dojo", Table());
+        SceneLoaded("Dojo");
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_TRUE(events.Entries().empty()) << "no completion once the preview is gone";
+        if (PreviewTeamMgr::HasInstance()) {
+            EXPECT_FALSE(Mgr().InPreview());
+        }
+        lua.Run("hooks = {}");
+        Mgr().Clean();
+    }
 }
 
 } // namespace
