@@ -2,10 +2,11 @@
 
 #include "battle/BattleMgr.h"
 #include "foundation/ECoreEventType.h"
-
 #include "resources/ResourceMgr.h"
 
+#include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/RectTransform.h"
 
 #include <utility>
 #include <vector>
@@ -16,8 +17,12 @@ void BattleFlyWordMgr::InitMgr() {
     if (mHud) {
         return;
     }
-    engine::GameObject* hud = engine::GameObject::Create("BattleHud");
+    engine::GameObject* hud = engine::GameObject::Create("HudRoot");
     hud->transform()->SetParent(transform(), false);
+    if (const int ui = engine::LayerMask::NameToLayer("UI"); ui >= 0) {
+        hud->set_layer(ui);
+    }
+    hud->AddComponent<engine::RectTransform>()->Stretch();
     mHud = hud;
     mHudVisible = hud->activeSelf();
 }

@@ -21,7 +21,8 @@ namespace rpg {
 
 class BattleFlyWordMgr : public SingletonComponent<BattleFlyWordMgr> {
 public:
-    // Makes the HUD object "BattleHud" under this object when there is none.
+    // Makes the HUD root "HudRoot" (layer "UI", stretched over its parent) under this object
+    // when there is none.
     void InitMgr() override;
     // The HUD's children go; the HUD stays. The templates count as unloaded again.
     void Clear();

@@ -7,7 +7,9 @@
 #include "tests/fixtures/FoundationTest.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,22 @@ TEST_F(BattleFlyWordMgrTest, AManagerDestroyedWhileLoadingWithdrawsItsLoad) {
     EXPECT_EQ(ResourceMgr::Instance().LoadingResourceCnt(), 0);
     RunFrames(10);
     EXPECT_EQ(Waiting("Battle/FloatText"), 0) << "nothing answered for the destroyed manager";
+}
+
+TEST_F(BattleFlyWordMgrTest, TheHudRootIsMadeOnceOnTheUILayerStretchedOverItsParent) {
+    Mgr().InitMgr();
+    engine::GameObject* hud = Mgr().mHud.get();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->name(), "HudRoot");
+    EXPECT_EQ(hud->layer(), engine::LayerMask::NameToLayer("UI"));
+    EXPECT_EQ(hud->transform()->parent(), Mgr().transform());
+    auto* rect = hud->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchorMin, engine::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(rect->anchorMax, engine::Vector2(1.0f, 1.0f));
+    Mgr().InitMgr();
+    EXPECT_EQ(Mgr().mHud.get(), hud);
+    EXPECT_EQ(Mgr().transform()->childCount(), 1);
 }
 
 } // namespace
