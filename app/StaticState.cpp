@@ -5,6 +5,8 @@
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
+#include "battle/BattleStateMachine.h"
+#include "battle/LogicBattleStates.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "fighter/FighterState.h"
@@ -68,6 +70,7 @@ void ResetAllStatics() {
     // battle
     BattleMgr::ResetStatics();
     BattleRandom::ResetStatics();
+    LogicBattleState::ResetCreators(); // the state-machine tables refill on first use
     // presentation
     PostEffectHelper::ResetStatics();
     Effect::ResetStatics();
