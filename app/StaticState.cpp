@@ -7,6 +7,7 @@
 #include "battle/BattleRandom.h"
 #include "battle/BattleStateMachine.h"
 #include "battle/LogicBattleStates.h"
+#include "battle/LogicBattleFieldStates.h" // normal battle fields
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "fighter/FighterState.h"
@@ -70,7 +71,8 @@ void ResetAllStatics() {
     // battle
     BattleMgr::ResetStatics();
     BattleRandom::ResetStatics();
-    LogicBattleState::ResetCreators(); // the state-machine tables refill on first use
+    LogicBattleState::ResetCreators();      // the state-machine tables refill on first use
+    LogicBattleFieldState::ResetCreators(); // normal battle fields
     // presentation
     PostEffectHelper::ResetStatics();
     Effect::ResetStatics();
