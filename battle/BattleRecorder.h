@@ -177,6 +177,13 @@ public:
     std::optional<std::vector<ValType>> Factors;
     std::string recordStr;
     // ---- end recording and replaying ----
+    // ---- replay skip ----
+    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
+    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
+    // Nothing unless records remain and the last one is the battle's end.
+    void Skip(BaseBattle& battle);
+    // The replay cursor (mNextRecordIdx, above) gives the next record to apply.
+    // ---- end replay skip ----
 
 private:
     // The life of the roster's fighter whose record is that very record; 0 without one.
