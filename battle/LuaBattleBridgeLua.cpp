@@ -6,6 +6,10 @@
 #include "battle/LuaBattleBridge.h"
 #include "battle/LuaRegistrations.h"
 #include "platform/lua/Class.h"
+#include "skills/ValType.h"
+
+#include <optional>
+#include <vector>
 
 #include <cstdint>
 
@@ -18,7 +22,12 @@ void RegisterLuaBattleBridgeLua(luabind::State& state) {
         .Static("GetBattleRecord", [](std::int64_t stamp) { return B::GetBattleRecord(stamp); })
         .Static("GetBattleLog", [] { return B::GetBattleLog(); })
         .Static("GetBattleStatistics", [](int mode, int subMode) { return B::GetBattleStatistics(mode, subMode); })
-        .Static("HasStatistics", [](int mode, int subMode) { return B::HasStatistics(mode, subMode); });
+        .Static("HasStatistics", [](int mode, int subMode) { return B::HasStatistics(mode, subMode); })
+        .Static("ClickChallegeBoss",
+                [](const std::optional<std::vector<ValType>>& factors) {
+                    B::ClickChallegeBoss(factors.value_or(std::vector<ValType>{}));
+                })
+        .Static("CurStoryOver", [](int storyId) { B::CurStoryOver(storyId); });
 }
 
 } // namespace rpg

@@ -27,9 +27,14 @@ public:
     void SetHudVisible(bool visible, float recoverTime);
     [[nodiscard]] engine::Transform* HudRootTrans() const { return mHud ? mHud->transform() : nullptr; }
     [[nodiscard]] bool HudVisible() const noexcept { return mHudVisible; }
+    // The battle display templates load; the headless build draws none, so they count as
+    // loaded at once.
+    void StartLoad() { mLoaded = true; }
+    [[nodiscard]] bool Loaded() const noexcept { return mLoaded; }
 
     engine::Ref<engine::GameObject> mHud;
     bool mHudVisible = false;
+    bool mLoaded = false;
 };
 
 // The reward drops' view: the drops made so far, each flying from its start to its target;
