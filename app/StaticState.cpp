@@ -26,6 +26,7 @@
 #include "network/GameBaseConnector.h"
 #include "network/NetEnvironment.h"
 #include "network/SecurityLayer.h"
+#include "presentation/BattleCamera.h"
 #include "presentation/CameraImageMirror.h"
 #include "presentation/Effect.h"
 #include "resources/AssetsObscureUtil.h"
@@ -74,6 +75,7 @@ void ResetAllStatics() {
     LogicBattleState::ResetCreators();      // the state-machine tables refill on first use
     LogicBattleFieldState::ResetCreators(); // normal battle fields
     // presentation
+    BattleCamera::ResetStatics();
     PostEffectHelper::ResetStatics();
     Effect::ResetStatics();
     // network

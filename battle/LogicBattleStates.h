@@ -76,6 +76,8 @@ public:
     void CheckReplayLoadOK();
     // One more replay actor loaded; the last one spawns the team.
     void CountReplayFighter();
+    // Every replay actor is in: the team spawns at the origin, then the load check.
+    void OnReplayFightersLoaded();
     [[nodiscard]] std::size_t ListenerCount() const noexcept { return mListeners.Count(); }
 
     float timeout = LogicBattle::kServerAckTimeout;

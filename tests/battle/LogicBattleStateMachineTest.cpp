@@ -111,7 +111,10 @@ TEST_F(BattleStateMachineTest, SetterRules) {
          {Phase::A, Phase::NoCreator},
          Phase::None,
          {"reset", "enter 1#1", "leave 1", "reset"}},
-        {"None after a state leaves it", {Phase::A, Phase::None}, Phase::None, {"reset", "enter 1#1", "leave 1", "reset"}},
+        {"None after a state leaves it",
+         {Phase::A, Phase::None},
+         Phase::None,
+         {"reset", "enter 1#1", "leave 1", "reset"}},
         {"no creator without a state still resets", {Phase::NoCreator}, Phase::None, {"reset"}},
     };
     for (const Case& c : cases) {
@@ -150,8 +153,7 @@ TEST_F(BattleStateMachineTest, AChangeMadeWhileLeavingIsHonouredFirst) {
     m->set_CurrentState(Phase::B);
     // C leaves once; its own change to A runs, then A gives way to B.
     EXPECT_EQ(m->CurrentState(), Phase::B);
-    EXPECT_EQ(m->log,
-              (std::vector<std::string>{"leave 3", "reset", "enter 1#1", "leave 1", "reset", "enter 2#1"}));
+    EXPECT_EQ(m->log, (std::vector<std::string>{"leave 3", "reset", "enter 1#1", "leave 1", "reset", "enter 2#1"}));
 }
 
 TEST_F(BattleStateMachineTest, TableFilledOnceAndShared) {
