@@ -2,9 +2,11 @@
 // battle manager.
 #include "actors/MainCharacter.h"
 #include "app/GameMgr.h"
+#include "app/GuildLobbyMgr.h"
 #include "battle/BaseBattle.h"
 #include "battle/LogicBattleStartInfo.h"
 #include "foundation/DebugHelper.h"
+#include "presentation/PreviewTeamMgr.h"
 
 #include "actors/LuaTableRead.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 enum SceneType : std::int32_t {
     NormalBattleScene = 2,
+    GuildLobbyScene = 3,
     TowerBattleScene = 4,
     BossBattleScene = 5,
     TimeBattleScene = 6,
@@ -29,6 +32,7 @@ std::optional<std::vector<std::shared_ptr<ActorData>>> GameMgr::StartNewbieBossB
 
 void GameMgr::PreloadBattle(const luabind::LuaTable& teamParam) {
     mEnterSceneType = NormalBattleScene;
+    GuildLobbyMgr::Instance().Clear();
     if (mCharacterInfo == nullptr) {
         DebugHelper::LogError("PreloadBattle: no player record");
         return;
@@ -90,6 +94,23 @@ bool GameMgr::ReplayTimeBattle(const luabind::LuaTable& luaTbl, int mode, float 
 void GameMgr::GotoLogin() {
     BattleMgr::Instance()->ShutDownCurrentBattle(true);
 }
+
+// --- lobby and team preview entries ---
+
+void GameMgr::PreloadGuildLobby() {
+    mEnterSceneType = GuildLobbyScene;
+    BattleMgr::Instance()->ShutDownCurrentBattle(true);
+    GuildLobbyMgr::Instance().EnterGuildLobby();
+}
+
+void GameMgr::PreloadViewTeam(const BattleMgr::ActorArray& teamActors, const std::string& sceneName,
+                              const luabind::LuaTable& tbl) {
+    mEnterSceneType = TowerBattleScene;
+    BattleMgr::Instance()->ShutDownCurrentBattle(true);
+    PreviewTeamMgr::Instance()->LoadPreviewActorsAndScene(teamActors, sceneName, tbl);
+}
+
+// --- end lobby and team preview entries ---
 
 void GameMgr::CloseLoading() {
     const std::shared_ptr<BaseBattle>& battle = BattleMgr::Instance()->Battle();

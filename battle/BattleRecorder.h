@@ -168,7 +168,6 @@ public:
     std::int32_t mBattleMode = 0;
     std::int32_t mBattleSubMode = 0;
     std::weak_ptr<BaseBattle> mBattle;
-    std::int32_t mNextRecordIdx = 0;
     std::int32_t nCurrReplayErrorTime = -1;
     bool bIsReplayError = false;
     bool ResultCode = false;
@@ -177,6 +176,14 @@ public:
     std::optional<std::vector<ValType>> Factors;
     std::string recordStr;
     // ---- end recording and replaying ----
+    // ---- replay skip ----
+    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
+    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
+    // Nothing unless records remain and the last one is the battle's end.
+    void Skip(BaseBattle& battle);
+    // The replay cursor: the next record to apply.
+    std::int32_t mNextRecordIdx = 0;
+    // ---- end replay skip ----
 
 private:
     // The life of the roster's fighter whose record is that very record; 0 without one.

@@ -6,6 +6,7 @@
 #include "battle/BattleStatistics.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "app/GuildLobbyMgr.h"
 
 namespace rpg {
 
@@ -46,5 +47,27 @@ void LuaBattleBridge::ClickChallegeBoss(const std::vector<ValType>& factors) {
 void LuaBattleBridge::CurStoryOver(int storyId) {
     EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_Dialogue_Finished, storyId));
 }
+
+// --- lobby table, replay skip and versus hand-over ---
+
+void LuaBattleBridge::SetLuaGuildLobbyMgr(const luabind::LuaTable& table) {
+    GuildLobbyMgr::Instance().set_LuaGuildLobbyMgr(table);
+}
+
+void LuaBattleBridge::SkipReplay() {
+    BattleMgr::Instance()->Skip();
+}
+
+void LuaBattleBridge::SetVersusActors(const std::optional<std::vector<std::shared_ptr<ActorData>>>& teamActors,
+                                      const std::optional<std::vector<std::shared_ptr<ActorData>>>& enemyActors,
+                                      float maxBattlingTime) {
+    BattleMgr::Instance()->SetVersusActors(teamActors, enemyActors, maxBattlingTime);
+}
+
+void LuaBattleBridge::BeginVersus() {
+    BattleMgr::Instance()->BeginVersus();
+}
+
+// --- end lobby table, replay skip and versus hand-over ---
 
 } // namespace rpg

@@ -13,6 +13,7 @@
 
 namespace rpg {
 
+class ActorData;
 class BattleStatistics;
 
 // Static functions only; it keeps no state.
@@ -30,6 +31,15 @@ public:
     static void ClickChallegeBoss(const std::vector<ValType>& factors);
     // Event 1017 with the story id: a waiting dialogue goes on.
     static void CurStoryOver(int storyId);
+
+    // --- lobby table, replay skip and versus hand-over ---
+    static void SetLuaGuildLobbyMgr(const luabind::LuaTable& table);
+    static void SkipReplay();
+    static void SetVersusActors(const std::optional<std::vector<std::shared_ptr<ActorData>>>& teamActors,
+                                const std::optional<std::vector<std::shared_ptr<ActorData>>>& enemyActors,
+                                float maxBattlingTime);
+    static void BeginVersus();
+    // --- end lobby table, replay skip and versus hand-over ---
 };
 
 } // namespace rpg

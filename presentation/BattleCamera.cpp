@@ -247,4 +247,9 @@ void BattleCamera::SetBattleAuto(engine::Vector3 forward) {
 
 // ---- end normal battle ----
 
+// start camera path
+void BattleCamera::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& /*cfgs*/, bool /*tweenTo*/) {
+    mCalls.emplace_back("PerformStartCamera");
+}
+
 } // namespace rpg
