@@ -181,8 +181,7 @@ public:
     // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
     // Nothing unless records remain and the last one is the battle's end.
     void Skip(BaseBattle& battle);
-    // The replay cursor: the next record to apply.
-    std::int32_t mNextRecordIdx = 0;
+    // The replay cursor (mNextRecordIdx, above) gives the next record to apply.
     // ---- end replay skip ----
 
 private:
