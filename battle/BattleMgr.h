@@ -39,6 +39,7 @@ class CastSkillData;
 class Fighter;
 class GvGMark;
 class LevelItem;
+class LogicBattleStartInfo;
 struct MapCameraConfig;
 class ServerFighterParam;
 class SkillCDParam;
@@ -98,6 +99,8 @@ public:
     // draws its own, and the factors) and its statistics are filed. A start that throws is
     // logged, shut down and disposed, and leaves no current battle: false then.
     bool StartWith(const std::shared_ptr<BaseBattle>& battle, FactorArray factors);
+    // A normal battle on the start data, with the one end condition of the undead count.
+    void StartBattle(const LogicBattleStartInfo& startInfo);
     void StartVersusBattle(int mode, const ActorArray& teamActors, const ActorArray& enemyActors,
                            const std::string& sceneName, float maxBattlingTime, const CondArray& endConds,
                            const MarkArray& OurMarks, const MarkArray& EnemyMarks, bool IsPresspoint, int nPresspoint);

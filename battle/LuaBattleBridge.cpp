@@ -4,6 +4,8 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattleOutput.h"
 #include "battle/BattleStatistics.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/EventMgr.h"
 #include "app/GuildLobbyMgr.h"
 
 namespace rpg {
@@ -36,6 +38,14 @@ std::shared_ptr<BattleStatistics> LuaBattleBridge::GetBattleStatistics(int mode,
 
 bool LuaBattleBridge::HasStatistics(int mode, int subMode) {
     return BattleMgr::Instance()->HasBattleStatistics(mode, subMode);
+}
+
+void LuaBattleBridge::ClickChallegeBoss(const std::vector<ValType>& factors) {
+    EventMgr::DispatchEvent(CoreEvent<std::vector<ValType>>(ECoreEventType::EID_Click_Challenge, factors));
+}
+
+void LuaBattleBridge::CurStoryOver(int storyId) {
+    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_Dialogue_Finished, storyId));
 }
 
 // --- lobby table, replay skip and versus hand-over ---

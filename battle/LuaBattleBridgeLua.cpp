@@ -9,6 +9,10 @@
 #include "battle/LuaBattleBridge.h"
 #include "battle/LuaRegistrations.h"
 #include "platform/lua/Class.h"
+#include "skills/ValType.h"
+
+#include <optional>
+#include <vector>
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +30,11 @@ void RegisterLuaBattleBridgeLua(luabind::State& state) {
         .Static("GetBattleLog", [] { return B::GetBattleLog(); })
         .Static("GetBattleStatistics", [](int mode, int subMode) { return B::GetBattleStatistics(mode, subMode); })
         .Static("HasStatistics", [](int mode, int subMode) { return B::HasStatistics(mode, subMode); })
+        .Static("ClickChallegeBoss",
+                [](const std::optional<std::vector<ValType>>& factors) {
+                    B::ClickChallegeBoss(factors.value_or(std::vector<ValType>{}));
+                })
+        .Static("CurStoryOver", [](int storyId) { B::CurStoryOver(storyId); })
         // lobby table, replay skip and versus hand-over
         .Static("SetLuaGuildLobbyMgr", [](const luabind::LuaTable& table) { B::SetLuaGuildLobbyMgr(table); })
         .Static("SkipReplay", [] { B::SkipReplay(); })
