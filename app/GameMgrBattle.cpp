@@ -4,9 +4,9 @@
 #include "app/GameMgr.h"
 #include "app/GuildLobbyMgr.h"
 #include "battle/BaseBattle.h"
-#include "presentation/PreviewTeamMgr.h"
 #include "battle/LogicBattleStartInfo.h"
 #include "foundation/DebugHelper.h"
+#include "presentation/PreviewTeamMgr.h"
 
 #include "actors/LuaTableRead.h"
 
@@ -32,6 +32,7 @@ std::optional<std::vector<std::shared_ptr<ActorData>>> GameMgr::StartNewbieBossB
 
 void GameMgr::PreloadBattle(const luabind::LuaTable& teamParam) {
     mEnterSceneType = NormalBattleScene;
+    GuildLobbyMgr::Instance().Clear();
     if (mCharacterInfo == nullptr) {
         DebugHelper::LogError("PreloadBattle: no player record");
         return;

@@ -25,7 +25,13 @@ public:
     explicit BattleRandom(std::uint32_t seed) : m_twister(seed) {}
 
     // The next tempered 32-bit output.
-    [[nodiscard]] std::uint32_t NextOutput() { return static_cast<std::uint32_t>(m_twister()); }
+    [[nodiscard]] std::uint32_t NextOutput() {
+        ++m_outputs;
+        return static_cast<std::uint32_t>(m_twister());
+    }
+    // Outputs taken since seeding: what a state hash compares, so that draws which leave no
+    // other trace still tell two runs apart.
+    [[nodiscard]] std::uint64_t OutputsTaken() const noexcept { return m_outputs; }
     // Two outputs combined into 53 bits.
     [[nodiscard]] std::uint64_t Next53() {
         const std::uint32_t a = NextOutput();
@@ -57,6 +63,7 @@ public:
 
 private:
     std::mt19937 m_twister;
+    std::uint64_t m_outputs = 0;
 };
 
 } // namespace rpg

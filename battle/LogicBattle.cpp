@@ -91,13 +91,13 @@ std::shared_ptr<LevelItem> LogicBattle::CurLevelItem() const {
 engine::Vector3 LogicBattle::BattleBossCamPos() const {
     const std::shared_ptr<LogicBattleField> field = CurrentBattleField();
     return field != nullptr && field->CurrentWavePoint() != nullptr ? field->CurrentWavePoint()->BossCamPos()
-                                                                     : engine::Vector3::zero();
+                                                                    : engine::Vector3::zero();
 }
 
 engine::Vector3 LogicBattle::BattleBossCamRot() const {
     const std::shared_ptr<LogicBattleField> field = CurrentBattleField();
     return field != nullptr && field->CurrentWavePoint() != nullptr ? field->CurrentWavePoint()->BossCamRot()
-                                                                     : engine::Vector3::zero();
+                                                                    : engine::Vector3::zero();
 }
 
 float LogicBattle::BattleCamFar() const {
@@ -296,8 +296,8 @@ void LogicBattle::EnterNextBattle() {
     StartBattleField();
     if (scene->CurrentBattleField != nullptr && scene->CurrentBattleIdx() > 0 &&
         scene->CurrentBattleField->BattleInfo() != nullptr) {
-        EventMgr::DispatchEvent(
-            CoreEvent<std::string>(ECoreEventType::EID_BATTLE_NEW_NEXT_WAVE, scene->CurrentBattleField->BattleInfo()->Name));
+        EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_BATTLE_NEW_NEXT_WAVE,
+                                                       scene->CurrentBattleField->BattleInfo()->Name));
     }
     if (CanPrintLog()) {
         const std::shared_ptr<LevelItem> level = CurLevelItem();
@@ -454,8 +454,9 @@ void LogicBattle::CheckTeamPlayerActors() {
 // --- team changes ---
 
 std::shared_ptr<ActorData> LogicBattle::NeedRemove(const ActorList& actors, const ActorData& ad) {
-    const auto it = std::find_if(actors.begin(), actors.end(),
-                                 [&ad](const std::shared_ptr<ActorData>& a) { return a != nullptr && a->mId == ad.mId; });
+    const auto it = std::find_if(actors.begin(), actors.end(), [&ad](const std::shared_ptr<ActorData>& a) {
+        return a != nullptr && a->mId == ad.mId;
+    });
     return it != actors.end() ? *it : nullptr;
 }
 

@@ -56,7 +56,8 @@ LogicBattleStartInfo::ActorList LogicBattleStartInfo::GetEnemyFighters(LogicBatt
         const SceneItem::LevelArray& levels = curSceneItem->LevelItems();
         const std::size_t first =
             curLevelItem != nullptr ? static_cast<std::size_t>(curSceneItem->GetLevelIndex(curLevelItem->LevelId)) : 0;
-        const std::size_t last = std::min(levels.size(), static_cast<std::size_t>(std::max(curSceneItem->LevelNum(), 0)));
+        const std::size_t last =
+            std::min(levels.size(), static_cast<std::size_t>(std::max(curSceneItem->LevelNum(), 0)));
         for (std::size_t i = first; i < last; ++i) {
             const std::shared_ptr<LevelItem>& level = levels[i];
             if (level == nullptr) {
@@ -88,8 +89,7 @@ LogicBattleStartInfo::ActorList LogicBattleStartInfo::GetEnemyFighters(LogicBatt
             if (points[p].npcId <= 0) {
                 continue;
             }
-            const std::int64_t uid =
-                CommonUtil::CalcPointUniqueId(mapId, static_cast<int>(g) + 1, static_cast<int>(p));
+            const std::int64_t uid = CommonUtil::CalcPointUniqueId(mapId, static_cast<int>(g) + 1, static_cast<int>(p));
             const std::shared_ptr<ActorData> npc = BattleActorMgr::Instance().GetNpcActorData(uid, points[p].npcId);
             if (npc == nullptr) {
                 continue;

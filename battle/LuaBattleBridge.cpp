@@ -4,9 +4,9 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattleOutput.h"
 #include "battle/BattleStatistics.h"
-#include "app/GuildLobbyMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
+#include "app/GuildLobbyMgr.h"
 
 namespace rpg {
 
@@ -40,6 +40,14 @@ bool LuaBattleBridge::HasStatistics(int mode, int subMode) {
     return BattleMgr::Instance()->HasBattleStatistics(mode, subMode);
 }
 
+void LuaBattleBridge::ClickChallegeBoss(const std::vector<ValType>& factors) {
+    EventMgr::DispatchEvent(CoreEvent<std::vector<ValType>>(ECoreEventType::EID_Click_Challenge, factors));
+}
+
+void LuaBattleBridge::CurStoryOver(int storyId) {
+    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_Dialogue_Finished, storyId));
+}
+
 // --- lobby table, replay skip and versus hand-over ---
 
 void LuaBattleBridge::SetLuaGuildLobbyMgr(const luabind::LuaTable& table) {
@@ -61,13 +69,5 @@ void LuaBattleBridge::BeginVersus() {
 }
 
 // --- end lobby table, replay skip and versus hand-over ---
-
-void LuaBattleBridge::ClickChallegeBoss(const std::vector<ValType>& factors) {
-    EventMgr::DispatchEvent(CoreEvent<std::vector<ValType>>(ECoreEventType::EID_Click_Challenge, factors));
-}
-
-void LuaBattleBridge::CurStoryOver(int storyId) {
-    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_Dialogue_Finished, storyId));
-}
 
 } // namespace rpg

@@ -27,6 +27,10 @@ public:
     [[nodiscard]] static std::optional<std::vector<std::string>> GetBattleLog();
     [[nodiscard]] static std::shared_ptr<BattleStatistics> GetBattleStatistics(int mode, int subMode);
     [[nodiscard]] static bool HasStatistics(int mode, int subMode);
+    // Event 1009 with the factors: the battle manager marks the boss challenge.
+    static void ClickChallegeBoss(const std::vector<ValType>& factors);
+    // Event 1017 with the story id: a waiting dialogue goes on.
+    static void CurStoryOver(int storyId);
 
     // --- lobby table, replay skip and versus hand-over ---
     static void SetLuaGuildLobbyMgr(const luabind::LuaTable& table);
@@ -36,10 +40,6 @@ public:
                                 float maxBattlingTime);
     static void BeginVersus();
     // --- end lobby table, replay skip and versus hand-over ---
-    // Event 1009 with the factors: the battle manager marks the boss challenge.
-    static void ClickChallegeBoss(const std::vector<ValType>& factors);
-    // Event 1017 with the story id: a waiting dialogue goes on.
-    static void CurStoryOver(int storyId);
 };
 
 } // namespace rpg

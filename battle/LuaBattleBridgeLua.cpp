@@ -30,17 +30,17 @@ void RegisterLuaBattleBridgeLua(luabind::State& state) {
         .Static("GetBattleLog", [] { return B::GetBattleLog(); })
         .Static("GetBattleStatistics", [](int mode, int subMode) { return B::GetBattleStatistics(mode, subMode); })
         .Static("HasStatistics", [](int mode, int subMode) { return B::HasStatistics(mode, subMode); })
+        .Static("ClickChallegeBoss",
+                [](const std::optional<std::vector<ValType>>& factors) {
+                    B::ClickChallegeBoss(factors.value_or(std::vector<ValType>{}));
+                })
+        .Static("CurStoryOver", [](int storyId) { B::CurStoryOver(storyId); })
         // lobby table, replay skip and versus hand-over
         .Static("SetLuaGuildLobbyMgr", [](const luabind::LuaTable& table) { B::SetLuaGuildLobbyMgr(table); })
         .Static("SkipReplay", [] { B::SkipReplay(); })
         .Static("SetVersusActors", [](const Actors& team, const Actors& enemy,
                                       float maxBattlingTime) { B::SetVersusActors(team, enemy, maxBattlingTime); })
-        .Static("BeginVersus", [] { B::BeginVersus(); })
-        .Static("ClickChallegeBoss",
-                [](const std::optional<std::vector<ValType>>& factors) {
-                    B::ClickChallegeBoss(factors.value_or(std::vector<ValType>{}));
-                })
-        .Static("CurStoryOver", [](int storyId) { B::CurStoryOver(storyId); });
+        .Static("BeginVersus", [] { B::BeginVersus(); });
 }
 
 } // namespace rpg

@@ -60,6 +60,9 @@ struct HostConfig {
     std::filesystem::path gameServerPeer;
     std::filesystem::path gameServerKeyFile;
     std::vector<StoredPreference> preferences;
+    // Once the battle scene is in, the sample skirmish runs (a normal battle through the battle
+    // manager, with the sample's Lua table).
+    bool skirmish = true;
     // The game's layers (0..31) named over the engine's built-in ones.
     std::vector<std::pair<int, std::string>> layers;
 };

@@ -231,6 +231,11 @@ int& BattleSeed() {
     return seed;
 }
 
+bool& SkirmishRuns() {
+    static bool runs = true;
+    return runs;
+}
+
 // A fresh connection key for this run: 16 printable characters from the system's random source.
 std::string MakeAesKey() {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -294,6 +299,10 @@ void SampleStartup::SetGameServer(GameServerTarget target) {
 
 void SampleStartup::SetBattleSeed(int seed) {
     BattleSeed() = seed;
+}
+
+void SampleStartup::SetSkirmish(bool run) {
+    SkirmishRuns() = run;
 }
 
 void SampleStartup::Start() {
@@ -408,7 +417,13 @@ engine::Routine SampleStartup::ReportScene() {
         std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*m_battleScene).c_str());
     }
     std::fflush(stdout);
-    m_skirmish = std::make_unique<SampleSkirmish>(true);
+    if (!SkirmishRuns()) {
+        co_return;
+    }
+    SampleSkirmish::Options options;
+    options.print = true;
+    options.luaScript = engine::AssetDatabase::contentFolder() + "/Assets/Content/Lua/SampleBattleMgr.lua";
+    m_skirmish = std::make_unique<SampleSkirmish>(std::move(options));
     if (!m_skirmish->Begin(BattleSeed())) {
         m_skirmish.reset();
     }

@@ -63,6 +63,8 @@ public:
     // The seed of the sample skirmish's battle, set by the host before the first scene (0 lets
     // the battle draw one).
     static void SetBattleSeed(int seed);
+    // Whether the sample skirmish runs once the battle scene is in (the default).
+    static void SetSkirmish(bool run);
 
     void Start() override;
     void Update() override;

@@ -222,11 +222,6 @@ void BattleCamera::LockFighter(const Fighter* /*fighter*/, engine::Vector3 /*off
     mCalls.emplace_back("LockFighter");
 }
 
-// start camera path
-void BattleCamera::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& /*cfgs*/, bool /*tweenTo*/) {
-    mCalls.emplace_back("PerformStartCamera");
-}
-
 // ---- normal battle ----
 
 void BattleCamera::Initialize(const LogicBattle& battle) {
@@ -251,5 +246,10 @@ void BattleCamera::SetBattleAuto(engine::Vector3 forward) {
 }
 
 // ---- end normal battle ----
+
+// start camera path
+void BattleCamera::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& /*cfgs*/, bool /*tweenTo*/) {
+    mCalls.emplace_back("PerformStartCamera");
+}
 
 } // namespace rpg

@@ -121,8 +121,6 @@ public:
     void ExitBossIntroCam();
     void LockFighter(const Fighter* fighter, engine::Vector3 offset, engine::Vector3 forward, float fov,
                      float followDist, bool immediate);
-    // start camera path
-    void PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo);
     // ---- normal battle ----
     // Binds the battle scene's rig (its camera container and the real camera in it) and keeps
     // the battle's team centre as the rotation target.
@@ -137,6 +135,8 @@ public:
     engine::Ref<engine::Transform> mRotateTarget;
     engine::Vector3 mBattleAutoForward = engine::Vector3::zero();
     // ---- end normal battle ----
+    // start camera path
+    void PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo);
     std::vector<std::string> mCalls;
     int mUpdateCount = 0;
     float mMoveSpeed = 0.0f;

@@ -99,7 +99,11 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
     }
     if (data->IsInstantFunc()) {
         const int level = std::max(skill != nullptr ? skill->mSkillLv : data->mSkillLv, 1);
-        return ExecuteInstanceFunc(buffId, data, caster, level, skillName);
+        std::shared_ptr<TickFunctionEvent> tick = ExecuteInstanceFunc(buffId, data, caster, level, skillName);
+        if (tick != nullptr) {
+            ++mAdmittedCnt;
+        }
+        return tick;
     }
     if (ExistBuffFunction(type, data->buffType, data->mGroup)) {
         if (const std::shared_ptr<DurationFunctionEvent> held = GetFunctionByType(type, data->mGroup)) {
@@ -112,6 +116,7 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
             held->mHitInfo = hitInfo;
             held->ResetData(data);
             held->ResetDuration(data->duration());
+            ++mAdmittedCnt;
             return held;
         }
         // Only a like instant function of this step: the new one is admitted as new.
@@ -145,6 +150,7 @@ FighterBuffFunctionMgr::AddFunctionEvent(int buffId, const std::shared_ptr<BuffF
         return nullptr;
     }
     mFunEventList.push_back(event);
+    ++mAdmittedCnt;
     if (type == static_cast<int>(BFT::Break)) {
         if (caster != nullptr) {
             if (const std::shared_ptr<BaseSkill> casterSkill = caster->CurrentSkill()) {

@@ -122,6 +122,8 @@ public:
     int mShieldEndEffectId = 0;
     int mShieldFrame = 0;
     bool mIsShield = false;
+    // Functions admitted: run at once, refreshed or entered (a count for reports and hashes).
+    std::int64_t mAdmittedCnt = 0;
 };
 
 } // namespace rpg

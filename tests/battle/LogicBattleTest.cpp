@@ -96,12 +96,12 @@ protected:
 
 TEST_F(LogicBattleTest, TheBattleStatesAndTheirCreators) {
     for (const auto& [value, made] : std::vector<std::pair<State, bool>>{{State::None, false},
-                                                                        {State::Start, true},
-                                                                        {State::Preloading, true},
-                                                                        {State::Battle, true},
-                                                                        {State::BattleWin, true},
-                                                                        {State::BattleFailed, false},
-                                                                        {State::End, true}}) {
+                                                                         {State::Start, true},
+                                                                         {State::Preloading, true},
+                                                                         {State::Battle, true},
+                                                                         {State::BattleWin, true},
+                                                                         {State::BattleFailed, false},
+                                                                         {State::End, true}}) {
         const auto state = LogicBattleState::Create(nullptr, value);
         EXPECT_EQ(state != nullptr, made) << static_cast<int>(value);
         if (state != nullptr) {

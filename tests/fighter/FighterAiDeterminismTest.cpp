@@ -111,7 +111,7 @@ TEST_F(FighterAiDeterminismTest, TheSameSeedFightsTheSameBattle) {
     EXPECT_LT(first.lives[2] + first.lives[3], 2000);
 
     // What GCC and Clang both give: a change of it is a change of every replay of this battle.
-    EXPECT_EQ(first.hashes.back(), 0x992c76aedc478ad3ull);
+    EXPECT_EQ(first.hashes.back(), 0xe2240bd53dd5c355ull);
 
     const AiRun other = Scenario(778);
     EXPECT_NE(other.hashes.back(), first.hashes.back());

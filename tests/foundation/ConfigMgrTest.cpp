@@ -268,7 +268,7 @@ TEST_F(ConfigMgrTest, TheSampleContentLoads) {
     EXPECT_EQ(Constants::gravity, 19.6f);
     EXPECT_EQ(Constants::s_starkStopTime, 0.12f);
     EXPECT_EQ(BattleFormulaParamMgr::Instance().GetParam(15), 0.05f);
-    EXPECT_EQ(BattleFormulaParamMgr::Instance().FunPointBuffs().size(), 4u);
+    EXPECT_EQ(BattleFormulaParamMgr::Instance().FunPointBuffs().size(), 6u);
     EXPECT_EQ(I18N::T("TwoLines"), "第一行\n第二行");
     ConfigMgr::set_CurLangKey("_en");
     (void)I18N::T("TwoLines");

@@ -159,6 +159,21 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out, HasSubstr("rpg-host: versus field 2: at (30, 0, 80) facing (1, 0, 0)"));
 }
 
+// The skirmish is a mode of the host: on by default, off with "skirmish": false. Three seconds
+// are too short for its end, so the host reports it unfinished at quit.
+TEST_F(HostTest, TheSkirmishRunsUnlessTheConfigurationTurnsItOff) {
+    std::string config = SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package");
+    const Outcome on = RunHost(config);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_THAT(on.out, HasSubstr("rpg-host: skirmish 1 s: hero 1 (left) Idle at (-1.50, 0.00, -2.50)"));
+    EXPECT_THAT(on.out, HasSubstr("rpg-host: skirmish unfinished: "));
+    config.insert(config.size() - 1, R"(, "skirmish": false)");
+    const Outcome off = RunHost(config);
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_THAT(off.out, Not(HasSubstr("rpg-host: skirmish")));
+    EXPECT_THAT(off.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded"));
+}
+
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
     struct Case {
         const char* what;
@@ -190,6 +205,7 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"layer beyond the table", Config(R"(, "layers": {"32": "Top"})"), "\"layers.32\": expected a layer number"},
         {"layer not a number", Config(R"(, "layers": {"eight": "Fighter"})"), "\"layers.eight\": expected a layer"},
         {"layer without a name", Config(R"(, "layers": {"8": ""})"), "\"layers.8\": expected a non-empty text"},
+        {"skirmish not a flag", Config(R"(, "skirmish": 1)"), "\"skirmish\": expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

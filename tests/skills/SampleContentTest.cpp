@@ -129,7 +129,7 @@ TEST_F(SampleContentTest, ReadTwiceTheSameBitsOnEveryCompiler) {
     LoadSample();
     EXPECT_EQ(HashSampleSkills(), first);
     // The same value under GCC and Clang; it changes with the sample content.
-    EXPECT_EQ(first, 9667780592956595758u);
+    EXPECT_EQ(first, 7599004078148650186u);
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     }
 
     // What GCC and Clang both give: a change of it is a change of every replay of these casts.
-    EXPECT_EQ(first.hashes.back(), 0xe12011feda7174bfull);
+    EXPECT_EQ(first.hashes.back(), 0x6b800cda2044d4f7ull);
 
     const CastRun other = Scenario(4243);
     EXPECT_NE(other.hashes.back(), first.hashes.back());
