@@ -333,6 +333,7 @@ bool SampleSkirmish::Begin(int seed) {
     place(rpg::FighterManager::FighterList(roster.mEnemyFighters), kSpawnZ, kReadyZ, 3.0f);
     m_phase = Phase::ToReadyPoints;
     m_summary = Summary{};
+    m_dead.clear();
     m_hash = rpg::StateHash();
     m_stepHashes.clear();
     m_readySteps = 0;
@@ -419,6 +420,11 @@ void SampleSkirmish::OnStep() {
         if (fighter == nullptr) {
             continue;
         }
+        // Counted as they fall: the dead leave the roster before the fight ends.
+        if (fighter->CurrentStateId() == static_cast<int>(rpg::FighterStateType::Die) || !fighter->IsAlive()) {
+            m_dead.insert(fighter);
+            m_summary.deaths = static_cast<int>(m_dead.size());
+        }
         // A cast begun in this step.
         const std::shared_ptr<rpg::FighterSkillStateData>& cast = fighter->StateData().SkillStateData();
         if (fighter->CurrentStateId() == static_cast<int>(rpg::FighterStateType::Attack) &&
@@ -469,9 +475,6 @@ void SampleSkirmish::FinishFight() {
     for (const auto& fighter : roster.mAllFighters) {
         if (fighter == nullptr) {
             continue;
-        }
-        if (fighter->IsSpawned && !fighter->IsAlive()) {
-            ++m_summary.deaths;
         }
         if (const std::shared_ptr<rpg::FighterBuffFunctionMgr>& functions = fighter->FuncMgr()) {
             m_summary.functions += functions->mAdmittedCnt;

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace rpg {
+class Fighter;
+} // namespace rpg
+
 namespace luabind {
 class LuaTable;
 class State;
@@ -61,7 +65,7 @@ public:
     struct Summary {
         int steps = 0;          // logic steps from the spawn to the end
         int fightingSteps = 0;  // of which fighting
-        int deaths = 0;         // fighters dead at the end
+        int deaths = 0;         // fighters that died in the fight
         int winner = -1;        // the side whose opponents are all down; -1 for none
         std::uint64_t hash = 0; // over every step's state hash
         bool finished = false;
@@ -139,6 +143,8 @@ private:
     int m_readySteps = 0;
     std::shared_ptr<Tally> m_tally;
     std::vector<std::function<void()>> m_listeners; // each removes one listener
+    // Held weakly so the count keeps them apart without keeping them alive.
+    std::set<std::weak_ptr<const rpg::Fighter>, std::owner_less<>> m_dead;
     std::unique_ptr<luabind::State> m_lua;
     std::unique_ptr<luabind::LuaTable> m_table;
 };

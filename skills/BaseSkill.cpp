@@ -74,7 +74,38 @@ void BaseSkill::ClearAssetLists() {
 // The gender and job keys are for the precache requests of the battle preparation.
 void BaseSkill::Load(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     ClearAssetLists();
+    ParseExtendBuff();
     ParseSkillData();
+}
+
+// Gender 2 for all of them: these rows do not vary by the caster's sex.
+void BaseSkill::ParseExtendBuff() {
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    const auto precache = [&](std::int32_t id) { (void)prepare.PrecacheBuff(id, 2, mJobType, mJobStage, mJobBranch); };
+    for (const std::shared_ptr<BuffData>& buffData : mBuffList) {
+        if (buffData == nullptr) {
+            continue;
+        }
+        for (const auto& entry : buffData->extendBuffs) {
+            precache(entry.id);
+        }
+        for (const auto& entry : buffData->markExtendList) {
+            precache(entry.val);
+        }
+    }
+    if (mSkillData == nullptr) {
+        return;
+    }
+    for (const SkillTriggerBuffInfo& trigger : mSkillData->triggerBuffs) {
+        if (trigger.buffId > 0) {
+            precache(trigger.buffId);
+        }
+    }
+    for (const std::int32_t id : mSkillData->extendBuffIds) {
+        if (id > 0) {
+            precache(id);
+        }
+    }
 }
 
 void BaseSkill::ParseSkillData() {
@@ -223,6 +254,7 @@ void BaseSkill::Prepare(const Fighter& owner) {
     }
     // The summons the roster makes before the battle come from here.
     ClearAssetLists();
+    ParseExtendBuff();
     ParseSkillData();
     BattlePrepareManager::Instance().PrecacheBuffs(&mSkillData->buffIds, owner.Gender(), owner.ProfType(),
                                                    owner.JobStage(), owner.JobBranch());

@@ -46,6 +46,8 @@ public:
     void Load(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch);
     // Fills the asset and summon lists from the frame events of every buff that has any.
     void ParseSkillData();
+    // Precaches the buffs the skill's buffs extend to, its trigger buffs and its extra buffs.
+    void ParseExtendBuff();
 
     // The buff's rate, 1 when it is 0.
     [[nodiscard]] static float GetBuffRate(const BuffData& buffData) noexcept;

@@ -82,9 +82,11 @@ TEST_F(SkirmishTest, TheSameSeedRepeatsEveryStepAndAnotherSeedDiffers) {
     EXPECT_NE(first.hashes, other.hashes);
     EXPECT_NE(first.summary.hash, other.summary.hash);
     // The sample's seed: what rpg-host prints for content/sample/host.json, under GCC and Clang.
-    EXPECT_EQ(first.summary.hash, 0x4857faaf2929c475ull);
+    EXPECT_EQ(first.summary.hash, 0x08d9e3c9782d670cull);
     EXPECT_EQ(first.summary.winner, -1);
-    EXPECT_EQ(first.summary.deaths, 0);
+    // The one kill is a death, though the dead leave the roster before the end.
+    EXPECT_EQ(first.summary.deaths, 1);
+    EXPECT_EQ(first.summary.kills, 1);
     // The battle and its table are the manager's no more; its statistics stay filed.
     EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
     EXPECT_FALSE(BattleMgr::Instance()->mLuaBattleMgr.IsValid());
@@ -214,7 +216,7 @@ return t
     EXPECT_EQ(Calls(run.summary, "OnBattleFailed") + Calls(run.summary, "OnBattleWin"), 1);
     EXPECT_EQ(Calls(run.summary, "OnBattleEnd"), 0);
     // The fight itself is the sample's.
-    EXPECT_EQ(run.summary.hash, 0x4857faaf2929c475ull);
+    EXPECT_EQ(run.summary.hash, 0x08d9e3c9782d670cull);
     EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "skills/SkillManager.h"
 
 #include "actors/ActorData.h"
+#include "battle/BattlePrepareManager.h"
 #include "skills/SkillData.h"
 #include "tests/skills/SkillsTest.h"
 
@@ -217,6 +218,15 @@ TEST_F(SkillManagerTest, LoadCollectsTheAssetsOfTheFrameEvents) {
     // Summons are not made unique; without an owner a clone adds no summon.
     EXPECT_EQ(skill.SummonActors(), (std::vector<ValType>{{7001, 2}, {7001, 2}}));
     EXPECT_TRUE(skill.SummonBosses().empty());
+}
+
+TEST_F(SkillManagerTest, LoadPrecachesTheTriggerBuffsOnlyTheCastCanReach) {
+    // Buff 3002 is cast only when the sing breaks: nothing else would cache it before the fight.
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    ASSERT_EQ(prepare.PopBuffData(3002), nullptr);
+    BaseSkill skill(1002, 1, 1, 2, 0, 0, 0);
+    skill.Load(2, 0, 0, 0);
+    EXPECT_NE(prepare.PopBuffData(3002), nullptr);
 }
 
 TEST_F(SkillManagerTest, InitializeFromParametersFillsFourSlots) {
