@@ -168,6 +168,7 @@ public:
     std::int32_t mBattleMode = 0;
     std::int32_t mBattleSubMode = 0;
     std::weak_ptr<BaseBattle> mBattle;
+    std::int32_t mNextRecordIdx = 0;
     std::int32_t nCurrReplayErrorTime = -1;
     bool bIsReplayError = false;
     bool ResultCode = false;
