@@ -152,7 +152,7 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
     // The sample map's level, the spawn groups of its scene and the versus fields.
     EXPECT_THAT(run.out, HasSubstr("rpg-host: level 1 level_forest_1: monsters 9001 at 1, 9002 at 2 (level 3); boss "
-                                   "9003 level 5 at 2, rage buff 10051"));
+                                   "9003 level 5 at 2, rage buff 10201"));
     EXPECT_THAT(run.out, HasSubstr("rewards for 120 minutes: exp 120, partner exp 60, krel 5, cruise 15, gold 125"));
     EXPECT_THAT(run.out,
                 HasSubstr("rpg-host: spawn group 3: boss at (0, 0, 100), 2 points (no NPC), ready distance 8"));
