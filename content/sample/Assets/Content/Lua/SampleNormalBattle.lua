@@ -34,6 +34,15 @@ function hooks.OnBattleWin(bossBattle)
   end
 end
 
+-- The role model is the game's to make; the sample has none, and says so at once.
+function hooks.CreateRoleView()
+  GameMgr.Instance:CreateRoleViewComplete(nil)
+end
+
+function hooks.RefreshRoleView()
+  GameMgr.Instance:RefreshRoleViewComplete(nil, false)
+end
+
 Sample.table = setmetatable({}, {
   __index = function(t, name)
     if type(name) ~= "string" then return nil end
