@@ -69,6 +69,13 @@ public:
                           const std::string& sceneName, const std::string& bgmMusic,
                           const std::string& battleRecordStr);
     void GotoLogin();
+    // --- lobby and team preview entries ---
+    // The guild lobby's scene, after the battle is shut down with disposal.
+    void PreloadGuildLobby();
+    // The team's preview scene, after the battle is shut down with disposal.
+    void PreloadViewTeam(const BattleMgr::ActorArray& teamActors, const std::string& sceneName,
+                         const luabind::LuaTable& tbl);
+    // --- end lobby and team preview entries ---
     void CloseLoading();
     void ForceStopBattle();
     void ShutDownBattle(bool bIsDispose);

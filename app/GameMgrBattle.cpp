@@ -2,7 +2,9 @@
 // battle manager.
 #include "actors/MainCharacter.h"
 #include "app/GameMgr.h"
+#include "app/GuildLobbyMgr.h"
 #include "battle/BaseBattle.h"
+#include "presentation/PreviewTeamMgr.h"
 
 #include "actors/LuaTableRead.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 enum SceneType : std::int32_t {
     NormalBattleScene = 2,
+    GuildLobbyScene = 3,
     TowerBattleScene = 4,
     BossBattleScene = 5,
     TimeBattleScene = 6,
@@ -65,6 +68,23 @@ bool GameMgr::ReplayTimeBattle(const luabind::LuaTable& luaTbl, int mode, float 
 void GameMgr::GotoLogin() {
     BattleMgr::Instance()->ShutDownCurrentBattle(true);
 }
+
+// --- lobby and team preview entries ---
+
+void GameMgr::PreloadGuildLobby() {
+    mEnterSceneType = GuildLobbyScene;
+    BattleMgr::Instance()->ShutDownCurrentBattle(true);
+    GuildLobbyMgr::Instance().EnterGuildLobby();
+}
+
+void GameMgr::PreloadViewTeam(const BattleMgr::ActorArray& teamActors, const std::string& sceneName,
+                              const luabind::LuaTable& tbl) {
+    mEnterSceneType = TowerBattleScene;
+    BattleMgr::Instance()->ShutDownCurrentBattle(true);
+    PreviewTeamMgr::Instance()->LoadPreviewActorsAndScene(teamActors, sceneName, tbl);
+}
+
+// --- end lobby and team preview entries ---
 
 void GameMgr::CloseLoading() {
     const std::shared_ptr<BaseBattle>& battle = BattleMgr::Instance()->Battle();

@@ -24,6 +24,8 @@ void RegisterGameMgrLua(luabind::State& state) {
     cls.Method("PreloadTimeBattle", &GameMgr::PreloadTimeBattle);
     cls.Method("ReplayTimeBattle", &GameMgr::ReplayTimeBattle);
     cls.Method("GotoLogin", &GameMgr::GotoLogin);
+    cls.Method("PreloadGuildLobby", &GameMgr::PreloadGuildLobby);
+    cls.Method("PreloadViewTeam", &GameMgr::PreloadViewTeam);
     cls.Method("CloseLoading", &GameMgr::CloseLoading);
     cls.Method("ForceStopBattle", &GameMgr::ForceStopBattle);
     cls.Method("ShutDownBattle", &GameMgr::ShutDownBattle);

@@ -14,6 +14,7 @@
 #include "battle/BattleField.h"
 #include "battle/BattleOutput.h"
 #include "battle/BattlePrepareManager.h"
+#include "battle/BattleRecorder.h"
 #include "battle/BattleStatistics.h"
 #include "battle/LevelItem.h"
 #include "fighter/Fighter.h"
@@ -505,9 +506,43 @@ void BattleMgr::ReplayBattle(const std::string& recordStr) {
     DebugHelper::LogError("BattleMgr: battle records cannot be read back in this build");
 }
 
+// --- replay skip, versus hand-over and start camera ---
+
 void BattleMgr::Skip() {
-    // Replays come with the record reader; until then no battle replays one.
+    const std::shared_ptr<BaseBattle> battle = mBattle;
+    if (battle == nullptr || !battle->IsPlayRecord || battle->Recorder == nullptr) {
+        return;
+    }
+    // Held: ending the field may reach Lua, which may end the battle and drop its recorder.
+    const std::shared_ptr<BattleRecorder> recorder = battle->Recorder;
+    recorder->Skip(*battle);
 }
+
+void BattleMgr::SetVersusActors(const ActorArray& teamActors, const ActorArray& enemyActors,
+                                float /*maxBattlingTime*/) {
+    if (!teamActors || teamActors->empty() || !enemyActors || enemyActors->empty() || mBattle == nullptr) {
+        DebugHelper::LogError("对战数据不能为空");
+        return;
+    }
+    if (mBattle->IsVersusBattle()) {
+        LogMissingKind("VersusBattle");
+    }
+}
+
+void BattleMgr::BeginVersus() {
+    if (mBattle != nullptr && mBattle->IsVersusBattle()) {
+        LogMissingKind("VersusBattle");
+    }
+}
+
+void BattleMgr::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo) {
+    EnableBattleCamera();
+    if (BattleCamera::HasInstance()) {
+        BattleCamera::Instance().PerformStartCamera(cfgs, tweenTo);
+    }
+}
+
+// --- end replay skip, versus hand-over and start camera ---
 
 float BattleMgr::GetLeftFightingTime() const {
     if (mBattle == nullptr || !mBattle->IsTimeBattle() || mBattle->CurBattleField() == nullptr) {

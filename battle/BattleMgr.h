@@ -39,6 +39,7 @@ class CastSkillData;
 class Fighter;
 class GvGMark;
 class LevelItem;
+struct MapCameraConfig;
 class ServerFighterParam;
 class SkillCDParam;
 struct stBuffParam;
@@ -141,7 +142,17 @@ public:
     void ForceStopBattle();
     void DoPauseFighting(bool pause);
     void ReplayBattle(const std::string& recordStr);
+    // --- replay skip, versus hand-over and start camera ---
+    // While the battle replays a record, its recorder's skip; nothing otherwise.
     void Skip();
+    // Both arrays present and not empty and a battle: a versus battle takes them, any other kind
+    // nothing; otherwise the error "对战数据不能为空".
+    void SetVersusActors(const ActorArray& teamActors, const ActorArray& enemyActors, float maxBattlingTime);
+    // A versus battle starts its fight; any other kind nothing.
+    void BeginVersus();
+    // The battle camera (when the battle page allows it), then its start camera path.
+    void PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo);
+    // --- end replay skip, versus hand-over and start camera ---
     [[nodiscard]] float GetLeftFightingTime() const;
     void ClearBattleLog();
     void AddActorToBossBattle(const std::shared_ptr<ActorData>& actor);

@@ -20,6 +20,7 @@
 namespace rpg {
 
 class ActorData;
+class BaseBattle;
 class Fighter;
 
 struct RecordParamFighterSpawn {
@@ -141,6 +142,15 @@ public:
     // The replay shows the recorded sides swapped; nothing sets it.
     bool SwapReplay = false;
     std::vector<RecordParamFighterSkillData> mSkillHitRecords; // skill records
+
+    // ---- replay skip ----
+    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
+    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
+    // Nothing unless records remain and the last one is the battle's end.
+    void Skip(BaseBattle& battle);
+    // The replay cursor: the next record to apply.
+    std::int32_t mNextRecordIdx = 0;
+    // ---- end replay skip ----
 
 private:
     void AddRecord(const Fighter& fighter, RecordType type, RecordParams params);

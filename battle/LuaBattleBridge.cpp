@@ -4,6 +4,7 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattleOutput.h"
 #include "battle/BattleStatistics.h"
+#include "app/GuildLobbyMgr.h"
 
 namespace rpg {
 
@@ -36,5 +37,27 @@ std::shared_ptr<BattleStatistics> LuaBattleBridge::GetBattleStatistics(int mode,
 bool LuaBattleBridge::HasStatistics(int mode, int subMode) {
     return BattleMgr::Instance()->HasBattleStatistics(mode, subMode);
 }
+
+// --- lobby table, replay skip and versus hand-over ---
+
+void LuaBattleBridge::SetLuaGuildLobbyMgr(const luabind::LuaTable& table) {
+    GuildLobbyMgr::Instance().set_LuaGuildLobbyMgr(table);
+}
+
+void LuaBattleBridge::SkipReplay() {
+    BattleMgr::Instance()->Skip();
+}
+
+void LuaBattleBridge::SetVersusActors(const std::optional<std::vector<std::shared_ptr<ActorData>>>& teamActors,
+                                      const std::optional<std::vector<std::shared_ptr<ActorData>>>& enemyActors,
+                                      float maxBattlingTime) {
+    BattleMgr::Instance()->SetVersusActors(teamActors, enemyActors, maxBattlingTime);
+}
+
+void LuaBattleBridge::BeginVersus() {
+    BattleMgr::Instance()->BeginVersus();
+}
+
+// --- end lobby table, replay skip and versus hand-over ---
 
 } // namespace rpg

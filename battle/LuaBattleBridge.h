@@ -11,6 +11,7 @@
 
 namespace rpg {
 
+class ActorData;
 class BattleStatistics;
 
 // Static functions only; it keeps no state.
@@ -24,6 +25,15 @@ public:
     [[nodiscard]] static std::optional<std::vector<std::string>> GetBattleLog();
     [[nodiscard]] static std::shared_ptr<BattleStatistics> GetBattleStatistics(int mode, int subMode);
     [[nodiscard]] static bool HasStatistics(int mode, int subMode);
+
+    // --- lobby table, replay skip and versus hand-over ---
+    static void SetLuaGuildLobbyMgr(const luabind::LuaTable& table);
+    static void SkipReplay();
+    static void SetVersusActors(const std::optional<std::vector<std::shared_ptr<ActorData>>>& teamActors,
+                                const std::optional<std::vector<std::shared_ptr<ActorData>>>& enemyActors,
+                                float maxBattlingTime);
+    static void BeginVersus();
+    // --- end lobby table, replay skip and versus hand-over ---
 };
 
 } // namespace rpg

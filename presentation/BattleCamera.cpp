@@ -219,4 +219,9 @@ void BattleCamera::LockFighter(const Fighter* /*fighter*/, engine::Vector3 /*off
     mCalls.emplace_back("LockFighter");
 }
 
+// start camera path
+void BattleCamera::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& /*cfgs*/, bool /*tweenTo*/) {
+    mCalls.emplace_back("PerformStartCamera");
+}
+
 } // namespace rpg

@@ -2,6 +2,7 @@
 // first use and kept for the process. The layer numbers are what scene code shares.
 #pragma once
 
+#include "battle/MapCameraConfig.h"
 #include "foundation/Singleton.h"
 
 #include "platform/engine/Camera.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,8 @@ public:
     void ExitBossIntroCam();
     void LockFighter(const Fighter* fighter, engine::Vector3 offset, engine::Vector3 forward, float fov,
                      float followDist, bool immediate);
+    // start camera path
+    void PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo);
     std::vector<std::string> mCalls;
     int mUpdateCount = 0;
     float mMoveSpeed = 0.0f;
