@@ -51,6 +51,12 @@ public:
     std::shared_ptr<MainCharacter> mCharacterInfo;
 
     // --- battle entries: each sets the next scene's kind and forwards to the battle manager ---
+    // The team from Lua, then a normal battle on the character's current map and level.
+    void PreloadBattle(const luabind::LuaTable& teamParam);
+    // Lua's story function, called with (root object, dialogueType, dialogueId) by PlayDialog.
+    void SetLuaPlayStoryFunc(luabind::LuaFunction func);
+    void PlayDialog(int dialogueType, int dialogueId);
+    luabind::LuaFunction mPlayStoryLuaFun;
     std::optional<std::vector<std::shared_ptr<ActorData>>> StartNewbieBossBattle(int sceneId, int roleSex);
     void PreloadBossBattle(const BattleMgr::ActorArray& actors, int bossId, int sceneId,
                            const BattleMgr::CondArray& endConds);

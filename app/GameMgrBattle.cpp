@@ -5,6 +5,8 @@
 #include "app/GuildLobbyMgr.h"
 #include "battle/BaseBattle.h"
 #include "presentation/PreviewTeamMgr.h"
+#include "battle/LogicBattleStartInfo.h"
+#include "foundation/DebugHelper.h"
 
 #include "actors/LuaTableRead.h"
 
@@ -26,6 +28,29 @@ std::optional<std::vector<std::shared_ptr<ActorData>>> GameMgr::StartNewbieBossB
     mEnterSceneType = BossBattleScene;
     BattleMgr::Instance()->ShutDownCurrentBattle(true);
     return BattleMgr::Instance()->StartNewbieBossBattle(sceneId, roleSex);
+}
+
+void GameMgr::PreloadBattle(const luabind::LuaTable& teamParam) {
+    mEnterSceneType = NormalBattleScene;
+    if (mCharacterInfo == nullptr) {
+        DebugHelper::LogError("PreloadBattle: no player record");
+        return;
+    }
+    mCharacterInfo->SetTeamActors(teamParam);
+    const LogicBattleStartInfo startInfo(mCharacterInfo->CurMapId(), mCharacterInfo->CurLevelId(), false);
+    BattleMgr::Instance()->ShutDownCurrentBattle(true);
+    BattleMgr::Instance()->StartBattle(startInfo);
+}
+
+void GameMgr::SetLuaPlayStoryFunc(luabind::LuaFunction func) {
+    mPlayStoryLuaFun = std::move(func);
+}
+
+void GameMgr::PlayDialog(int dialogueType, int dialogueId) {
+    const luabind::LuaFunction story = mPlayStoryLuaFun;
+    if (story.IsValid()) {
+        (void)story.Call(this, dialogueType, dialogueId);
+    }
 }
 
 void GameMgr::PreloadBossBattle(const BattleMgr::ActorArray& actors, int bossId, int sceneId,

@@ -18,6 +18,9 @@ void RegisterGameMgrLua(luabind::State& state) {
     cls.Property("CurLangKey", &GameMgr::CurLangKey, &GameMgr::set_CurLangKey);
     cls.StaticField("RandSeed", &GameMgr::RandSeed);
     // --- battle entries ---
+    cls.Method("PreloadBattle", &GameMgr::PreloadBattle);
+    cls.Method("PlayDialog", &GameMgr::PlayDialog);
+    cls.Method("SetLuaPlayStoryFunc", &GameMgr::SetLuaPlayStoryFunc);
     cls.Method("StartNewbieBossBattle", &GameMgr::StartNewbieBossBattle);
     cls.Method("PreloadBossBattle", &GameMgr::PreloadBossBattle);
     cls.Method("PreloadVersusBattle", &GameMgr::PreloadVersusBattle);

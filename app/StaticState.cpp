@@ -5,6 +5,9 @@
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
+#include "battle/BattleStateMachine.h"
+#include "battle/LogicBattleStates.h"
+#include "battle/LogicBattleFieldStates.h" // normal battle fields
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "fighter/FighterState.h"
@@ -23,6 +26,7 @@
 #include "network/GameBaseConnector.h"
 #include "network/NetEnvironment.h"
 #include "network/SecurityLayer.h"
+#include "presentation/BattleCamera.h"
 #include "presentation/CameraImageMirror.h"
 #include "presentation/Effect.h"
 #include "resources/AssetsObscureUtil.h"
@@ -68,7 +72,10 @@ void ResetAllStatics() {
     // battle
     BattleMgr::ResetStatics();
     BattleRandom::ResetStatics();
+    LogicBattleState::ResetCreators();      // the state-machine tables refill on first use
+    LogicBattleFieldState::ResetCreators(); // normal battle fields
     // presentation
+    BattleCamera::ResetStatics();
     PostEffectHelper::ResetStatics();
     Effect::ResetStatics();
     // network

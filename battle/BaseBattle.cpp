@@ -443,4 +443,30 @@ void BaseBattle::OnFighterCurse(const FighterEvent& e) {
     CheckPassiveBuff(Type(BuffTriggerType::Trigger_Curse), e.Data());
 }
 
+// ---- record and replay ----
+
+void BaseBattle::InitRecorder() {
+    if (IsPlayRecord && Recorder != nullptr) {
+        Recorder->ResetToPlayRecord(shared_from_this());
+        return;
+    }
+    Recorder = std::make_shared<BattleRecorder>(shared_from_this());
+}
+
+void BaseBattle::CloseRecorder() {
+    Recorder.reset();
+    IsPlayRecord = false;
+}
+
+void BaseBattle::ReplayRecords(const std::shared_ptr<BattleRecorder>& recorder) {
+    Recorder = recorder;
+    IsPlayRecord = true;
+    if (recorder != nullptr) {
+        SetRandSeed(recorder->Seed);
+        Factors = recorder->Factors;
+    }
+}
+
+// ---- end record and replay ----
+
 } // namespace rpg

@@ -132,6 +132,14 @@ public:
     // The statistics' Start and End.
     void StartStatistics();
     void EndStatistics();
+    // ---- record and replay ----
+    // A replay rewinds its record for this battle; otherwise a new recorder of this battle.
+    void InitRecorder();
+    // No recorder, not replaying.
+    void CloseRecorder();
+    // The battle replays the record: its seed and factors.
+    void ReplayRecords(const std::shared_ptr<BattleRecorder>& recorder);
+    // ---- end record and replay ----
     // The battle log's first and last lines, when there is a log.
     void StartOutput();
     void EndOutput();

@@ -17,12 +17,14 @@
 #include "battle/BattleRecorder.h"
 #include "battle/BattleStatistics.h"
 #include "battle/LevelItem.h"
+#include "battle/LogicBattle.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
 #include "fighter/UIEventParamFighterHurt.h"
 #include "fighter/stBuffParam.h"
 #include "foundation/CompressionUtil.h"
 #include "foundation/ConfigMgr.h"
+#include "foundation/Constants.h"
 #include "foundation/DateTimeUtil.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
@@ -176,6 +178,17 @@ bool BattleMgr::StartWith(const std::shared_ptr<BaseBattle>& battle, FactorArray
         AbandonStart(battle, "unknown exception");
     }
     return false;
+}
+
+void BattleMgr::StartBattle(const LogicBattleStartInfo& startInfo) {
+    try {
+        const std::vector<BattleEndCondition> conditions{
+            BattleEndCondition(Constants::EndBattle_By_UndeadCount, Constants::ResultType_Normal)};
+        mCommonEffectIds.clear();
+        (void)StartWith(std::make_shared<LogicBattle>(startInfo, false, conditions), std::nullopt);
+    } catch (const std::exception& e) {
+        DebugHelper::LogException(e);
+    }
 }
 
 void BattleMgr::StartVersusBattle(int /*mode*/, const ActorArray& teamActors, const ActorArray& enemyActors,

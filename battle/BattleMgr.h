@@ -40,6 +40,7 @@ class Fighter;
 class GvGMark;
 class LevelItem;
 struct MapCameraConfig;
+class LogicBattleStartInfo;
 class ServerFighterParam;
 class SkillCDParam;
 struct stBuffParam;
@@ -98,6 +99,8 @@ public:
     // draws its own, and the factors) and its statistics are filed. A start that throws is
     // logged, shut down and disposed, and leaves no current battle: false then.
     bool StartWith(const std::shared_ptr<BaseBattle>& battle, FactorArray factors);
+    // A normal battle on the start data, with the one end condition of the undead count.
+    void StartBattle(const LogicBattleStartInfo& startInfo);
     void StartVersusBattle(int mode, const ActorArray& teamActors, const ActorArray& enemyActors,
                            const std::string& sceneName, float maxBattlingTime, const CondArray& endConds,
                            const MarkArray& OurMarks, const MarkArray& EnemyMarks, bool IsPresspoint, int nPresspoint);

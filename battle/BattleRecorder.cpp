@@ -4,6 +4,9 @@
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
 #include "fighter/Fighter.h"
+#include "battle/LevelItem.h"
+#include "fighter/FighterManager.h"
+#include "foundation/DebugHelper.h"
 #include "foundation/NumericUtil.h"
 
 #include <algorithm>
@@ -155,6 +158,89 @@ void BattleRecorder::RecordFighterSkillData(std::int32_t skillId, float castingT
 
 int BattleRecorder::ProcessFrameRecord(RecordType, const Fighter*) {
     return 0;
+}
+
+} // namespace rpg
+
+// ---- recording and replaying a normal battle's boss fight (in memory) ----
+
+namespace rpg {
+
+BattleRecorder::BattleRecorder(const std::shared_ptr<BaseBattle>& battle) : mBattle(battle) {
+    if (battle == nullptr) {
+        return;
+    }
+    mBattleMode = static_cast<std::int32_t>(battle->Mode());
+    mBattleSubMode = static_cast<std::int32_t>(battle->SubBattleMode());
+    if (battle->IsNormalBattle()) {
+        if (const std::shared_ptr<LevelItem> level = battle->CurLevelItem()) {
+            mMapId = level->MapId;
+            mLevelId = level->LevelId;
+        }
+    }
+    Seed = battle->RandSeed;
+    Factors = battle->Factors;
+    if (const std::shared_ptr<BattleField>& field = battle->CurBattleField()) {
+        mLeftActors = field->TeamActors();
+    }
+}
+
+void BattleRecorder::ResetToPlayRecord(const std::shared_ptr<BaseBattle>& battle) {
+    mBattle = battle;
+    mNextRecordIdx = 0;
+    bIsReplayError = false;
+    nCurrReplayErrorTime = -1;
+}
+
+std::int64_t BattleRecorder::LifeOf(const std::shared_ptr<ActorData>& actor) const {
+    const std::shared_ptr<BaseBattle> battle = mBattle.lock();
+    if (battle == nullptr || battle->FighterMgr == nullptr || actor == nullptr) {
+        return 0;
+    }
+    for (const std::shared_ptr<Fighter>& f : battle->FighterMgr->AllFighters()) {
+        if (f != nullptr && f->Actor() == actor) {
+            return f->Life();
+        }
+    }
+    return 0;
+}
+
+void BattleRecorder::RecordBattleEnd(bool win) {
+    std::vector<std::int64_t> lives;
+    lives.reserve(mLeftActors.size() + mRightActors.size());
+    for (const std::shared_ptr<ActorData>& actor : mLeftActors) {
+        lives.push_back(LifeOf(actor));
+    }
+    for (const std::shared_ptr<ActorData>& actor : mRightActors) {
+        lives.push_back(LifeOf(actor));
+    }
+    ResultCode = win;
+    Record record;
+    const std::shared_ptr<BaseBattle> battle = mBattle.lock();
+    const std::shared_ptr<BattleField> field = battle != nullptr ? battle->CurBattleField() : nullptr;
+    if (field != nullptr) {
+        record.mFieldState = field->CurrentFieldState();
+        record.mStateFrame = field->mCurrentStateFrame;
+    } else if (battle != nullptr) {
+        record.mStateFrame = battle->FrameCount();
+    }
+    record.mRecordType = static_cast<std::int32_t>(RecordType::BattleEnd);
+    record.mParams = std::move(lives);
+    mRecords.push_back(std::move(record));
+}
+
+void BattleRecorder::CalculateReplayResult() {
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    for (const std::shared_ptr<ActorData>& actor : mLeftActors) {
+        left += LifeOf(actor);
+    }
+    for (const std::shared_ptr<ActorData>& actor : mRightActors) {
+        right += LifeOf(actor);
+    }
+    // The remainder takes the sign of the difference, as the game computes it.
+    ReplayResultCode = static_cast<std::int32_t>((left - right) % 100000);
+    DebugHelper::Log("result code:{0}, replay result code:{1}", ResultCode, ReplayResultCode);
 }
 
 } // namespace rpg

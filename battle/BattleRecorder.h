@@ -4,6 +4,7 @@
 #pragma once
 
 #include "skills/SkillHitFighterInfo.h"
+#include "skills/ValType.h"
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector2.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -82,8 +84,10 @@ public:
         FighterPassiveSkill = 5,
     };
 
-    using RecordParams = std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove,
-                                      RecordParamFighterPassiveSkill, RecordParamFighterSkill>;
+    // A BattleEnd record carries the final lives (left actors, then right).
+    using RecordParams =
+        std::variant<RecordParamFighterSpawn, RecordParamFighterStartFighting, RecordParamFighterMove,
+                     RecordParamFighterPassiveSkill, RecordParamFighterSkill, std::vector<std::int64_t>>;
 
     struct Record {
         // The current field's state value, 0 without a field.
@@ -148,11 +152,43 @@ public:
     // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
     // Nothing unless records remain and the last one is the battle's end.
     void Skip(BaseBattle& battle);
+    // ---- end replay skip ----
+    // ---- recording and replaying a normal battle's boss fight (in memory) ----
+    BattleRecorder() = default;
+    // Recording the battle from now on: its mode and sub-mode, a normal battle's map and level
+    // (its current level's), seed and factors, and the current field's team records as the
+    // left actors. The battle must have been started.
+    explicit BattleRecorder(const std::shared_ptr<BaseBattle>& battle);
+    // Binds the record to the battle that replays it and rewinds it.
+    void ResetToPlayRecord(const std::shared_ptr<BaseBattle>& battle);
+    // The lives of the left, then the right actors' fighters (0 for one not found), the result,
+    // and the BattleEnd record carrying the lives.
+    void RecordBattleEnd(bool win);
+    // (left lives - right lives) remainder 100000, logged with the recorded result.
+    void CalculateReplayResult();
+    [[nodiscard]] std::int32_t MapId() const noexcept { return mMapId; }
+    [[nodiscard]] std::int32_t LevelId() const noexcept { return mLevelId; }
+
+    std::int32_t mMapId = 0;
+    std::int32_t mLevelId = 0;
+    std::int32_t mBattleMode = 0;
+    std::int32_t mBattleSubMode = 0;
+    std::weak_ptr<BaseBattle> mBattle;
     // The replay cursor: the next record to apply.
     std::int32_t mNextRecordIdx = 0;
-    // ---- end replay skip ----
+    std::int32_t nCurrReplayErrorTime = -1;
+    bool bIsReplayError = false;
+    bool ResultCode = false;
+    std::int32_t ReplayResultCode = 0;
+    std::int32_t Seed = 0;
+    std::optional<std::vector<ValType>> Factors;
+    std::string recordStr;
+    // ---- end recording and replaying ----
 
 private:
+    // The life of the roster's fighter whose record is that very record; 0 without one.
+    [[nodiscard]] std::int64_t LifeOf(const std::shared_ptr<ActorData>& actor) const;
+
     void AddRecord(const Fighter& fighter, RecordType type, RecordParams params);
 };
 

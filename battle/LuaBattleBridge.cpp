@@ -5,6 +5,8 @@
 #include "battle/BattleOutput.h"
 #include "battle/BattleStatistics.h"
 #include "app/GuildLobbyMgr.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/EventMgr.h"
 
 namespace rpg {
 
@@ -59,5 +61,13 @@ void LuaBattleBridge::BeginVersus() {
 }
 
 // --- end lobby table, replay skip and versus hand-over ---
+
+void LuaBattleBridge::ClickChallegeBoss(const std::vector<ValType>& factors) {
+    EventMgr::DispatchEvent(CoreEvent<std::vector<ValType>>(ECoreEventType::EID_Click_Challenge, factors));
+}
+
+void LuaBattleBridge::CurStoryOver(int storyId) {
+    EventMgr::DispatchEvent(CoreEvent<int>(ECoreEventType::EID_Dialogue_Finished, storyId));
+}
 
 } // namespace rpg

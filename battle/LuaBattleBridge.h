@@ -1,6 +1,8 @@
 // The battle's functions for Lua: the manager tables, records, the battle log and statistics.
 #pragma once
 
+#include "skills/ValType.h"
+
 #include "platform/lua/LuaFunction.h"
 
 #include <cstdint>
@@ -34,6 +36,10 @@ public:
                                 float maxBattlingTime);
     static void BeginVersus();
     // --- end lobby table, replay skip and versus hand-over ---
+    // Event 1009 with the factors: the battle manager marks the boss challenge.
+    static void ClickChallegeBoss(const std::vector<ValType>& factors);
+    // Event 1017 with the story id: a waiting dialogue goes on.
+    static void CurStoryOver(int storyId);
 };
 
 } // namespace rpg

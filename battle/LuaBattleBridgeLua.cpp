@@ -7,6 +7,10 @@
 #include "battle/LuaBattleBridge.h"
 #include "battle/LuaRegistrations.h"
 #include "platform/lua/Class.h"
+#include "skills/ValType.h"
+
+#include <optional>
+#include <vector>
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +33,12 @@ void RegisterLuaBattleBridgeLua(luabind::State& state) {
         .Static("SkipReplay", [] { B::SkipReplay(); })
         .Static("SetVersusActors", [](const Actors& team, const Actors& enemy,
                                       float maxBattlingTime) { B::SetVersusActors(team, enemy, maxBattlingTime); })
-        .Static("BeginVersus", [] { B::BeginVersus(); });
+        .Static("BeginVersus", [] { B::BeginVersus(); })
+        .Static("ClickChallegeBoss",
+                [](const std::optional<std::vector<ValType>>& factors) {
+                    B::ClickChallegeBoss(factors.value_or(std::vector<ValType>{}));
+                })
+        .Static("CurStoryOver", [](int storyId) { B::CurStoryOver(storyId); });
 }
 
 } // namespace rpg

@@ -1,5 +1,8 @@
 #include "presentation/BattleCamera.h"
 
+#include "battle/LogicBattle.h"
+#include "battle/LogicBattleScene.h"
+
 #include "presentation/BattleCamConfig.h"
 #include "presentation/Shake.h"
 
@@ -223,5 +226,30 @@ void BattleCamera::LockFighter(const Fighter* /*fighter*/, engine::Vector3 /*off
 void BattleCamera::PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& /*cfgs*/, bool /*tweenTo*/) {
     mCalls.emplace_back("PerformStartCamera");
 }
+
+// ---- normal battle ----
+
+void BattleCamera::Initialize(const LogicBattle& battle) {
+    mCalls.emplace_back("Initialize");
+    mRotateTarget = battle.TeamCenterPoint;
+    const std::shared_ptr<LogicBattleScene>& scene = battle.BattleScene;
+    engine::GameObject* rig = scene != nullptr ? scene->CameraContainer.get() : nullptr;
+    if (rig != nullptr) {
+        BindCameraRig(rig, rig->GetComponentInChildren<engine::Camera>(true));
+    }
+}
+
+void BattleCamera::DisableDynamicCamera() {
+    mCalls.emplace_back("DisableDynamicCamera");
+    SetCameraMode(CameraMode::Camera_None);
+}
+
+void BattleCamera::SetBattleAuto(engine::Vector3 forward) {
+    mCalls.emplace_back("SetBattleAuto");
+    mBattleAutoForward = forward;
+    SetCameraMode(CameraMode::Camera_BattleAuto);
+}
+
+// ---- end normal battle ----
 
 } // namespace rpg

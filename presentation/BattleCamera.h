@@ -19,6 +19,7 @@ namespace rpg {
 
 class BattleCamConfig;
 class Fighter;
+class LogicBattle;
 class Shake;
 
 enum class CameraMode : int {
@@ -122,6 +123,20 @@ public:
                      float followDist, bool immediate);
     // start camera path
     void PerformStartCamera(const std::optional<std::vector<MapCameraConfig>>& cfgs, bool tweenTo);
+    // ---- normal battle ----
+    // Binds the battle scene's rig (its camera container and the real camera in it) and keeps
+    // the battle's team centre as the rotation target.
+    void Initialize(const LogicBattle& battle);
+    // Camera_None, the static camera.
+    void DisableDynamicCamera();
+    // The forward kept for the auto mode; battle-auto becomes the mode.
+    void SetBattleAuto(engine::Vector3 forward);
+    // The effect layer of battles.
+    static inline std::string CurrentEffectLayerName = "FX";
+    static void ResetStatics() { CurrentEffectLayerName = "FX"; }
+    engine::Ref<engine::Transform> mRotateTarget;
+    engine::Vector3 mBattleAutoForward = engine::Vector3::zero();
+    // ---- end normal battle ----
     std::vector<std::string> mCalls;
     int mUpdateCount = 0;
     float mMoveSpeed = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "presentation/BattleCamConfig.h"
 #include "presentation/CameraImageMirror.h"
+#include "presentation/SceneEffects.h"
 #include "presentation/Shake.h"
 #include "presentation/UnscaleTimePartical.h"
 
@@ -43,6 +44,11 @@ void RegisterPresentationComponentTypes() {
         .Field("unscaleTime", &Shake::unscaleTime)
         .Field("bothDir", &Shake::bothDir)
         .Field("autoDisable", &Shake::autoDisable);
+    // normal battle scene components
+    ComponentRegistry::Register<CruiseEffect>("CruiseEffect");
+    ComponentRegistry::Register<BossBattleEffect>("BossBattleEffect");
+    ComponentRegistry::Register<SceneSkyboxMatContainer>("SceneSkyboxMatContainer")
+        .List("mMaterials", &SceneSkyboxMatContainer::mMaterials);
 }
 
 } // namespace rpg

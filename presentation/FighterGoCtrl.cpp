@@ -511,3 +511,124 @@ void FighterGoCtrl::RebindAvatarGo(engine::GameObject* model) {
 }
 
 } // namespace rpg
+
+// ---- loading for fighters that join a running battle ----
+
+namespace rpg {
+
+bool FighterGoCtrl::AsyncLoad() {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    if (mIsLoaded || fighter == nullptr || fighter->Actor() == nullptr) {
+        return false;
+    }
+    const ActorData& actor = *fighter->Actor();
+    const engine::Ref<FighterGoCtrl> self(this);
+    const auto* hero = dynamic_cast<const HeroActorData*>(&actor);
+    if (fighter->IsHero()) {
+        if (hero == nullptr || !hero->PartResList() || hero->PartResList()->empty()) {
+            const std::shared_ptr<AvatarData> avatar = actor.AvatarData();
+            if (avatar != nullptr && !avatar->templateName.empty()) {
+                BattlePrepareManager::Instance().PrecacheModel(avatar->templateName, actor.IActorType());
+            }
+            return false;
+        }
+        // A request the cache refuses (an empty name) never answers: that half counts as in.
+        std::vector<std::string> parts;
+        for (const auto& [part, name] : *hero->PartResList()) {
+            if (!name.empty()) {
+                parts.push_back(name);
+            }
+        }
+        mPrefabLoaded = parts.empty();
+        mAnimCtrlLoaded = actor.AnimCtrlName().empty();
+        if (mPrefabLoaded && mAnimCtrlLoaded) {
+            OnAsyncHalfLoaded();
+            return true;
+        }
+        if (!mPrefabLoaded) {
+            (void)ResourceMgr::Instance().LoadAsset<std::vector<engine::Ref<engine::GameObject>>>(
+                [self](const std::vector<engine::Ref<engine::GameObject>>&, const std::string&,
+                       const std::vector<std::string>&) {
+                    if (FighterGoCtrl* ctrl = self.get()) {
+                        ctrl->mPrefabLoaded = true;
+                        ctrl->OnAsyncHalfLoaded();
+                    }
+                },
+                kModelPath, parts);
+        }
+        if (!mAnimCtrlLoaded) {
+            RequestAnimCtrl(actor.AnimCtrlName());
+        }
+        return true;
+    }
+    const bool needsController = fighter->IsFellow() || fighter->IsPet();
+    mPrefabLoaded = false;
+    mAnimCtrlLoaded = !needsController || actor.AnimCtrlName().empty();
+    const std::shared_ptr<AvatarData> avatar = actor.AvatarData();
+    const std::string name = avatar != nullptr ? avatar->templateName : std::string();
+    if (!mAnimCtrlLoaded) {
+        RequestAnimCtrl(actor.AnimCtrlName());
+    }
+    if (name.empty()) {
+        mPrefabLoaded = true;
+        OnAvatarLoaded(nullptr, kModelPath, name);
+        OnAsyncHalfLoaded();
+        return true;
+    }
+    (void)ResourceMgr::Instance().GetGOFromPool(kModelPath, name,
+                                                [self, name](const engine::Ref<engine::GameObject>& go) {
+                                                    FighterGoCtrl* ctrl = self.get();
+                                                    if (ctrl == nullptr) {
+                                                        return;
+                                                    }
+                                                    ctrl->mPrefabLoaded = true;
+                                                    ctrl->OnAvatarLoaded(go.get(), kModelPath, name);
+                                                    ctrl->OnAsyncHalfLoaded();
+                                                });
+    return true;
+}
+
+void FighterGoCtrl::RequestAnimCtrl(const std::string& name) {
+    const engine::Ref<FighterGoCtrl> self(this);
+    (void)ResourceMgr::Instance().LoadAsset<engine::Ref<engine::RuntimeAnimatorController>>(
+        [self](const engine::Ref<engine::RuntimeAnimatorController>&, const std::string&,
+               const std::vector<std::string>&) {
+            if (FighterGoCtrl* ctrl = self.get()) {
+                ctrl->mAnimCtrlLoaded = true;
+                ctrl->OnAsyncHalfLoaded();
+            }
+        },
+        kAnimatorPath, {name});
+}
+
+void FighterGoCtrl::OnAsyncHalfLoaded() {
+    if (!mPrefabLoaded || !mAnimCtrlLoaded) {
+        return;
+    }
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    if (fighter == nullptr) {
+        return;
+    }
+    if (!fighter->IsHero()) {
+        SetAvatarAnimCtrl();
+    }
+    EventMgr::DispatchEvent(
+        CoreEvent<std::shared_ptr<rpg::Fighter>>(ECoreEventType::EID_FIGHTER_ASYNC_LOADED, fighter));
+}
+
+void FighterGoCtrl::OnEnterTransfer() {
+    const std::shared_ptr<rpg::Fighter> fighter = Fighter();
+    const int effectId = GlobalConfig::Instance().GetConfigIntValue(49);
+    if (effectId > 0 && fighter != nullptr) {
+        (void)EffectManager::Instance().PlayEffect(effectId, fighter.get(), fighter.get(), nullptr, false, false, 0,
+                                                   true, std::string());
+    }
+}
+
+void FighterGoCtrl::FadeOut(float /*time*/) {
+    if (mAvatarObject != nullptr) {
+        HideShadow();
+    }
+}
+
+} // namespace rpg

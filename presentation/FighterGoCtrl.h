@@ -65,6 +65,20 @@ public:
     // one attached as a loaded model. Nothing for none.
     void RebindAvatarGo(engine::GameObject* model);
     [[nodiscard]] bool IsLoaded() const noexcept { return mIsLoaded; }
+    // ---- loading for fighters that join a running battle ----
+    // Nothing once loaded or without a fighter. A model not built from parts arrives from the
+    // pool (and a fellow's or pet's controller from the cache); a hero's parts and controller
+    // fill the cache. Event 111 follows once both halves are in. False when no event will
+    // follow: loaded already, no fighter, or a hero without a part map (its model is only
+    // precached).
+    bool AsyncLoad();
+    // The transfer-in effect (global value 49) on the fighter when above 0.
+    void OnEnterTransfer();
+    // The shadow and ring hidden when a model exists; the time is not used.
+    void FadeOut(float time);
+    bool mPrefabLoaded = false;
+    bool mAnimCtrlLoaded = false;
+    // ---- end loading for fighters that join ----
 
     // --- life cycle ---
     // The model shown, the born effect played, event 104.
@@ -159,6 +173,9 @@ public:
 
 private:
     void HideShadow();
+    // Both halves of an asynchronous load are in: the controller, then event 111.
+    void OnAsyncHalfLoaded();
+    void RequestAnimCtrl(const std::string& name);
 
     std::weak_ptr<rpg::Fighter> mFighter;
     std::optional<FighterScaleInfo> mFighterScaleInfo;

@@ -10,6 +10,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/LightmapSettings.h"
+#include "platform/engine/RenderSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -71,6 +72,7 @@ void Engine::Reset() {
     Input::Reset();
     AudioListener::Reset();
     LightmapSettings::Reset();
+    RenderSettings::Reset();
     GC::Reset();
     State() = EngineState{};
 }
