@@ -147,12 +147,6 @@ public:
     bool SwapReplay = false;
     std::vector<RecordParamFighterSkillData> mSkillHitRecords; // skill records
 
-    // ---- replay skip ----
-    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
-    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
-    // Nothing unless records remain and the last one is the battle's end.
-    void Skip(BaseBattle& battle);
-    // ---- end replay skip ----
     // ---- recording and replaying a normal battle's boss fight (in memory) ----
     BattleRecorder() = default;
     // Recording the battle from now on: its mode and sub-mode, a normal battle's map and level
@@ -174,7 +168,6 @@ public:
     std::int32_t mBattleMode = 0;
     std::int32_t mBattleSubMode = 0;
     std::weak_ptr<BaseBattle> mBattle;
-    // The replay cursor: the next record to apply.
     std::int32_t mNextRecordIdx = 0;
     std::int32_t nCurrReplayErrorTime = -1;
     bool bIsReplayError = false;
@@ -184,6 +177,13 @@ public:
     std::optional<std::vector<ValType>> Factors;
     std::string recordStr;
     // ---- end recording and replaying ----
+    // ---- replay skip ----
+    // Ends the replay at once, in the battle replaying this record: every recorded fighter that
+    // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
+    // Nothing unless records remain and the last one is the battle's end.
+    void Skip(BaseBattle& battle);
+    // The replay cursor (mNextRecordIdx, above) gives the next record to apply.
+    // ---- end replay skip ----
 
 private:
     // The life of the roster's fighter whose record is that very record; 0 without one.

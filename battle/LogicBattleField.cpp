@@ -30,6 +30,8 @@ namespace {
 
 // Global value of the number of drops of a level with a money reward.
 constexpr int kMoneyDropCountCfgId = 20;
+// The most drops one won wave shows.
+constexpr std::int64_t kMaxDrops = 1000;
 
 const engine::Vector3 kForward{0.0f, 0.0f, 1.0f};
 const engine::Vector3 kUp{0.0f, 1.0f, 0.0f};
@@ -387,24 +389,31 @@ void LogicBattleField::DropItems() {
     if (Result != FightingResult::Win) {
         return;
     }
-    int count = 0;
+    std::int64_t count = 0;
     if (mBattleInfo != nullptr) {
         if (mBattleInfo->mKrel > 0) {
             count += GlobalConfig::IntOrZero(kMoneyDropCountCfgId);
         }
         if (mBattleInfo->dropItems.has_value()) {
-            count += static_cast<int>(mBattleInfo->dropItems->size());
+            count += static_cast<std::int64_t>(mBattleInfo->dropItems->size());
         }
+    }
+    // A count from content beyond any screen's worth would only exhaust memory.
+    if (count > kMaxDrops) {
+        DebugHelper::LogError("LogicBattleField: " + std::to_string(count) + " drops, only the first " +
+                              std::to_string(kMaxDrops) + " are shown");
+        count = kMaxDrops;
     }
     const float hor = mCurrentSpawnCfg != nullptr ? mCurrentSpawnCfg->HorSpace() : 0.0f;
     const float ver = mCurrentSpawnCfg != nullptr ? mCurrentSpawnCfg->VerSpace() : 0.0f;
     std::vector<engine::Vector3> positions;
-    positions.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
+    positions.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    const engine::Vector3 focus = MosterFighterFocus();
+    for (std::int64_t i = 0; i < count; ++i) {
         // Scatter only: the engine's source, so the battle's draws and a replay stay as they are.
         const float x = engine::Random::Range(-hor, hor);
         const float z = engine::Random::Range(-2.0f * ver, ver);
-        positions.push_back(MosterFighterFocus() + engine::Vector3(x, 0.0f, z));
+        positions.push_back(focus + engine::Vector3(x, 0.0f, z));
     }
     EventMgr::DispatchEvent(CoreEvent<std::vector<engine::Vector3>>(ECoreEventType::EID_DROP_ITEMS, positions));
 }

@@ -469,13 +469,19 @@ void LogicBattleFieldStateFighting::OnEnter() {
     Mgr().OnFightingStart();
 }
 
-void LogicBattleFieldStateFighting::UpdateRageTimer(const LogicBattleField& field) {
-    const float t = field.FightingTime;
+void LogicBattleFieldStateFighting::UpdateRageTimer(const std::shared_ptr<LogicBattleField>& field) {
+    const float t = field->FightingTime;
     if (!notifyShowBossLeftTime && t >= bossRangBeginTime - kRageAnnounceLead) {
         notifyShowBossLeftTime = true;
         EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BEGIN_BOSS_RAGE_TIME, true));
+        if (!IsCurrent(*this, field)) {
+            return;
+        }
         EventMgr::DispatchEvent(
             CoreEvent<int>(ECoreEventType::EID_SHOW_BOSS_RAGE_LEFTTIME, static_cast<int>(kRageAnnounceLead)));
+        if (!IsCurrent(*this, field)) {
+            return;
+        }
     }
     // Kept as it plays: the rage buff is cast again every step until its function sets the
     // status.
@@ -495,7 +501,7 @@ void LogicBattleFieldStateFighting::Update(float deltaTime) {
     }
     if (field->killBoss()) {
         if (!battle->IsPlayRecord) {
-            UpdateRageTimer(*field);
+            UpdateRageTimer(field);
             if (!IsCurrent(*this, field)) {
                 return;
             }

@@ -152,7 +152,7 @@ public:
     std::shared_ptr<Fighter> boss;
 
 private:
-    void UpdateRageTimer(const LogicBattleField& field);
+    void UpdateRageTimer(const std::shared_ptr<LogicBattleField>& field);
 };
 
 class LogicBattleFieldStateWin : public LogicBattleFieldState {

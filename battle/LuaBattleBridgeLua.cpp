@@ -1,7 +1,9 @@
-// LuaBattleBridge for Lua, so far its table setter, records, battle log and statistics:
+// LuaBattleBridge for Lua, so far its table setters, records, battle log and statistics, the
+// replay skip and the versus hand-over:
 //
 //     LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, self)
 //     local s = LuaBattleBridge.GetBattleStatistics(1, 0)
+//     LuaBattleBridge.SkipReplay()
 #include "actors/ActorData.h"
 #include "battle/BattleStatistics.h"
 #include "battle/LuaBattleBridge.h"
