@@ -69,18 +69,10 @@ void UpdateSceneTree(const LogicBattleField& field) {
     scene->UpdateSceneTree(field.mTeamFighters.front()->Position());
 }
 
-// ---- calls the neighbours do not offer yet: each does what the caller needs of it here ----
-// The story through Lua; the dialogue state waits for event 1017 whatever it does.
-void PlayDialog(int /*dialogueType*/, int /*dialogueId*/) {}
-// The battle camera's automatic mode along the team's facing.
-void SetBattleAuto(engine::Vector3 /*forward*/) {}
-// A dead monster's view fades out over the end wait.
-void FadeOut(FighterGoCtrl& /*view*/, float /*time*/) {}
-// The boss intro page with the boss's instance id.
+// The boss intro page; the page framework takes no parameter yet, the state keeps the boss's id.
 void OpenPage(int pageID, std::uint64_t /*param*/) {
     UIMgr::Instance()->Open(pageID);
 }
-// ---- end calls ----
 
 } // namespace
 
@@ -130,7 +122,7 @@ void LogicBattleFieldStateDialogBS::OnEnter() {
     }
     dlgFinished = false;
     mListeners.Add<&LogicBattleFieldStateDialogBS::OnDialogueFinished>(ECoreEventType::EID_Dialogue_Finished);
-    PlayDialog(curDlgId, 0);
+    GameMgr::Instance()->PlayDialog(curDlgId, 0);
 }
 
 void LogicBattleFieldStateDialogBS::OnDialogueFinished(const CoreEvent<int>& e) {
@@ -218,7 +210,7 @@ void LogicBattleFieldStateSearch::UpdateWave(LogicBattleField& field, float delt
         if (first != nullptr && born != nullptr &&
             engine::Vector3::Distance(first->Position(), first->DestPosition()) <= changeCamDist) {
             switchCam = true;
-            SetBattleAuto(born->transform()->forward());
+            BattleCamera::Instance().SetBattleAuto(born->transform()->forward());
         }
     }
     if (battle->IsAllFightersReady()) {
@@ -705,7 +697,7 @@ void LogicBattleFieldStateEnd::OnEnter() {
             const std::shared_ptr<Fighter>& fighter = fighters[i];
             if (fighter != nullptr && fighter->IsNpc() && fighter->IsSpawned && !fighter->IsAlive()) {
                 if (FighterGoCtrl* view = fighter->Ctrl()) {
-                    FadeOut(*view, mWaitTime);
+                    view->FadeOut(mWaitTime);
                 }
             }
         }

@@ -1,0 +1,208 @@
+// The normal battle's field on a scene of fixture tables and a spawn file: a wave spawned at its
+// group's points, the boss and the level's monsters at the boss group's numbered points (one
+// outside the group spawns nothing), and the boss challenge while the wave searches.
+#include "actors/ActorData.h"
+#include "battle/LevelItem.h"
+#include "battle/LogicBattle.h"
+#include "battle/LogicBattleField.h"
+#include "battle/LogicBattleScene.h"
+#include "battle/SpawnPointCfg.h"
+#include "fighter/Fighter.h"
+#include "fighter/FighterManager.h"
+#include "foundation/ECoreEventType.h"
+#include "foundation/EventMgr.h"
+#include "tests/battle/LevelDataTest.h"
+#include "tests/fixtures/EventRecorder.h"
+#include "tests/fixtures/FixtureBattle.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rpg {
+namespace {
+
+using engine::Vector3;
+using rpgtest::FixtureActor;
+using K = FixtureActor::Kind;
+
+// One wave group at z 10 with three points (two with monsters), one boss group at z 100 with
+// two points and its transfer point.
+constexpr const char* kBorn = R"(<SpawnPoints>
+  <SpawnPoint type="1" px="0" py="0" pz="10" ry="0" actorReadyDist="3">
+    <Point px="-2" py="0" pz="11" ry="180" npcId="9001"/>
+    <Point px="0" py="0" pz="12" npcId="0"/>
+    <Point px="2" py="0" pz="13" ry="90" npcId="9002"/>
+  </SpawnPoint>
+  <SpawnPoint type="2" px="0" py="0" pz="100">
+    <Transfer px="0" py="0" pz="90"/>
+    <Point px="0" py="0" pz="101" npcId="0"/>
+    <Point px="4" py="0" pz="102" npcId="0"/>
+  </SpawnPoint>
+</SpawnPoints>)";
+
+// A record with a position value, the boss group's 1-based point number.
+class PointActor : public FixtureActor {
+public:
+    PointActor(K kind, std::int64_t id, int positionValue) : FixtureActor(kind, id), m_position(positionValue) {}
+    [[nodiscard]] std::int32_t PositionValue() const override { return m_position; }
+
+private:
+    int m_position;
+};
+
+class LogicBattleFieldSpawnTest : public rpgtest::LevelDataTest {
+protected:
+    void SetUp() override {
+        LevelDataTest::SetUp();
+        log.Silence();
+        Map(4);
+        Table("LevelCfg", "id,Name,LevelType,BossId,PathList,BossBorn,MonsterLv\n40001,first,1,0,,0,17\n");
+        Xml("Born_Arena", kBorn);
+        Load();
+    }
+
+    void TearDown() override {
+        if (battle != nullptr) {
+            battle->SetBattleField(nullptr);
+        }
+        battle.reset();
+        LevelDataTest::TearDown();
+    }
+
+    // The battle (not started) with a roster and its scene's first field; a boss field when
+    // the challenge is pending.
+    std::shared_ptr<LogicBattleField> FirstField(bool challenge) {
+        battle = std::make_shared<LogicBattle>(LogicBattleStartInfo(4, 1, false), true, std::nullopt);
+        battle->FighterMgr = std::make_shared<FighterManager>(battle);
+        battle->BattleScene = std::make_shared<LogicBattleScene>(battle);
+        battle->ChallengeBoss = challenge;
+        EXPECT_TRUE(battle->BattleScene->NextBattle());
+        return battle->BattleScene->CurrentBattleField;
+    }
+
+    // A fighter of the roster, not spawned, for the record.
+    std::shared_ptr<Fighter> Unspawned(const std::shared_ptr<ActorData>& actor, int side) {
+        auto fighter = std::make_shared<Fighter>(battle->FighterMgr);
+        fighter->set_Actor(actor);
+        fighter->set_TeamSide(side);
+        FighterManager& roster = *battle->FighterMgr;
+        if (side == 0) {
+            roster.mTeamFigters.push_back(fighter);
+            roster.mTeamHeroFighters.push_back(fighter);
+        } else {
+            roster.mEnemyFighters.push_back(fighter);
+        }
+        roster.mAllFighters.push_back(fighter);
+        return fighter;
+    }
+
+    std::shared_ptr<LogicBattle> battle;
+};
+
+TEST_F(LogicBattleFieldSpawnTest, AWaveSpawnsAtItsGroupsPointsWithTheLevelsMonsterLevel) {
+    const auto field = FirstField(false);
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->killBoss());
+    auto& points = battle->BattleScene->MapMonsterSpawnPoint()->PointList();
+    ASSERT_EQ(points.size(), 3u);
+    points[0].npcInstanceId = 501;
+    points[2].npcInstanceId = 502;
+    points[1].npcInstanceId = 503; // a uid the roster has no fighter for
+    const auto first = Unspawned(std::make_shared<FixtureActor>(K::Npc, 501), 1);
+    const auto second = Unspawned(std::make_shared<FixtureActor>(K::Npc, 502), 1);
+    const auto bystander = Unspawned(std::make_shared<FixtureActor>(K::Npc, 504), 1);
+    EXPECT_EQ(field->CurrentWavePoint(), nullptr); // before the first search
+    EXPECT_FLOAT_EQ(field->FloorY(), 0.0f);
+
+    field->SpawnMonster();
+    EXPECT_EQ(field->CurrentWavePoint(), battle->BattleScene->MapMonsterSpawnPoint());
+    ASSERT_TRUE(first->IsSpawned);
+    ASSERT_TRUE(second->IsSpawned);
+    EXPECT_FALSE(bystander->IsSpawned);
+    EXPECT_EQ(first->Position(), Vector3(-2, 0, 11));
+    EXPECT_EQ(second->Position(), Vector3(2, 0, 13));
+    EXPECT_EQ(first->Actor()->Level(), 17);
+    EXPECT_EQ(field->EnemyFighters(), (std::vector<std::shared_ptr<Fighter>>{first, second}));
+    EXPECT_EQ(battle->FighterMgr->BattleFieldFighters().size(), 2u);
+    // The first enemy's facing, +z without one.
+    EXPECT_NE(field->FighterForward(), Vector3(0, 0, 0));
+}
+
+TEST_F(LogicBattleFieldSpawnTest, TheBossAndTheLevelsMonstersSpawnAtNumberedPointsAndOutsideNotAtAll) {
+    const auto field = FirstField(true);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->killBoss());
+    const auto level = field->mBattleInfo;
+    ASSERT_NE(level, nullptr);
+    const auto bossActor = std::make_shared<PointActor>(K::Npc, 600, 2);
+    bossActor->set_IsBoss(true);
+    bossActor->SetLevel(40);
+    const auto near = std::make_shared<PointActor>(K::Npc, 601, 1);
+    const auto outside = std::make_shared<PointActor>(K::Npc, 602, 3); // the group has two points
+    const auto zero = std::make_shared<PointActor>(K::Npc, 603, 0);
+    level->mBossActor = bossActor;
+    level->mMonsters = std::vector<std::shared_ptr<ActorData>>{near, outside, zero};
+    level->mMonsterLv = 9;
+    const auto boss = Unspawned(bossActor, 1);
+    const auto nearFighter = Unspawned(near, 1);
+    const auto outsideFighter = Unspawned(outside, 1);
+    const auto zeroFighter = Unspawned(zero, 1);
+    for (const auto& [actor, fighter] : {std::pair{std::shared_ptr<ActorData>(bossActor), boss},
+                                         std::pair{std::shared_ptr<ActorData>(near), nearFighter},
+                                         std::pair{std::shared_ptr<ActorData>(outside), outsideFighter},
+                                         std::pair{std::shared_ptr<ActorData>(zero), zeroFighter}}) {
+        actor->set_FighterInstanceId(fighter->InstanceId);
+    }
+    std::vector<std::shared_ptr<Fighter>> spawned;
+    rpgtest::EventRecorder events;
+    events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_BOSS_SPAWNED,
+                                                [&spawned](const CoreEvent<std::shared_ptr<Fighter>>& e) {
+                                                    spawned.push_back(e.Data());
+                                                    return std::string();
+                                                });
+    field->RecordSpawnCfg();
+    ASSERT_NE(field->CurrentWavePoint(), nullptr);
+    const Vector3 wavePos = field->CurrentWavePoint()->Pos();
+    field->SpawnBoss();
+
+    EXPECT_EQ(field->PreSpawnPos(), wavePos);
+    EXPECT_EQ(field->CurrentWavePoint(), battle->BattleScene->BossSpawnPoint());
+    ASSERT_TRUE(boss->IsSpawned);
+    EXPECT_EQ(boss->Position(), Vector3(4, 0, 102));
+    EXPECT_EQ(boss->Actor()->Level(), 40); // the boss keeps its record's level
+    ASSERT_TRUE(nearFighter->IsSpawned);
+    EXPECT_EQ(nearFighter->Position(), Vector3(0, 0, 101));
+    EXPECT_EQ(near->Level(), 9);
+    EXPECT_FALSE(outsideFighter->IsSpawned);
+    EXPECT_FALSE(zeroFighter->IsSpawned);
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "point 3 outside the boss group's 2 points"));
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "point 0 outside the boss group's 2 points"));
+    EXPECT_EQ(spawned, std::vector<std::shared_ptr<Fighter>>{boss});
+    // The summon positions now read the boss group.
+    Vector3 pos;
+    Vector3 rot;
+    field->GetFieldSummonPos(2, pos, rot);
+    EXPECT_EQ(pos, Vector3(4, 0, 102));
+}
+
+TEST_F(LogicBattleFieldSpawnTest, ABossFieldOfALevelWithoutABossSendsNoFighter) {
+    const auto field = FirstField(true);
+    ASSERT_NE(field, nullptr);
+    field->mBattleInfo->mBossActor = nullptr;
+    std::vector<std::shared_ptr<Fighter>> spawned;
+    rpgtest::EventRecorder events;
+    events.ListenData<std::shared_ptr<Fighter>>(ECoreEventType::EID_BOSS_SPAWNED,
+                                                [&spawned](const CoreEvent<std::shared_ptr<Fighter>>& e) {
+                                                    spawned.push_back(e.Data());
+                                                    return std::string();
+                                                });
+    field->RecordSpawnCfg();
+    field->SpawnBoss();
+    EXPECT_EQ(spawned, std::vector<std::shared_ptr<Fighter>>{nullptr});
+}
+
+} // namespace
+} // namespace rpg
