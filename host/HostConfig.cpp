@@ -188,7 +188,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     CheckKeys(j, "",
               {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
                "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences",
-               "layers"});
+               "layers", "sampleBattle"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -214,6 +214,11 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
     if (auto* v = Find(j, "layers")) ReadLayers(*v, config);
+    if (auto* v = Find(j, "sampleBattle")) {
+        config.sampleBattle = Text(*v, "sampleBattle");
+        if (config.sampleBattle != "normal" && config.sampleBattle != "skirmish")
+            Fail("sampleBattle", "expected \"normal\" or \"skirmish\"");
+    }
 
     if (auto* v = Find(j, "scenes")) {
         if (!v->is_array() || v->empty()) Fail("scenes", "expected a non-empty array of scene files");

@@ -190,6 +190,8 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"layer beyond the table", Config(R"(, "layers": {"32": "Top"})"), "\"layers.32\": expected a layer number"},
         {"layer not a number", Config(R"(, "layers": {"eight": "Fighter"})"), "\"layers.eight\": expected a layer"},
         {"layer without a name", Config(R"(, "layers": {"8": ""})"), "\"layers.8\": expected a non-empty text"},
+        {"sample battle of no kind", Config(R"(, "sampleBattle": "boss")"),
+         "\"sampleBattle\": expected \"normal\" or \"skirmish\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

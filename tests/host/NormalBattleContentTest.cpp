@@ -64,9 +64,9 @@ TEST_F(NormalBattleContentTest, TheRageTimerAndEndWaitsAndEveryCommonEffectHaveT
         ASSERT_GT(effectId, 0);
         const EffectData effect(effectId);
         ASSERT_TRUE(effect.Valid()) << "EffectCfg row " << effectId;
-        EXPECT_NE(AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(BattlePrepareManager::kEffectPath,
-                                                                            effect.effect),
-                  nullptr)
+        EXPECT_NE(
+            AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(BattlePrepareManager::kEffectPath, effect.effect),
+            nullptr)
             << effect.effect;
     }
 }
