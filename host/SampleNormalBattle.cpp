@@ -48,8 +48,8 @@ const char* BattleStateName(int state) {
 
 const char* FieldStateName(int state) {
     static constexpr std::array<const char*, 13> kNames = {
-        "None",    "DialogBeforeSearch", "Search",   "Start", "Prepare", "BossIntro",     "BossIntroPrepare",
-        "StartingFight", "Fighting",     "Win",      "Failed", "End",    "EditorFighting"};
+        "None",          "DialogBeforeSearch", "Search", "Start",  "Prepare", "BossIntro",     "BossIntroPrepare",
+        "StartingFight", "Fighting",           "Win",    "Failed", "End",     "EditorFighting"};
     return state >= 0 && static_cast<std::size_t>(state) < kNames.size() ? kNames[static_cast<std::size_t>(state)]
                                                                          : "?";
 }
@@ -300,10 +300,11 @@ void SampleNormalBattle::ReportField(const rpg::BattleField& field, bool boss) {
     case rpg::FightingResult::None: break;
     }
     if (m_print) {
-        std::printf("rpg-host: normal battle field %zu (%s) ended at step %d: %s after %.2f s of fighting, seed %d, %s\n",
-                    m_summary.fields.size(), boss ? "boss" : "wave", end.step, ResultName(end.result),
-                    static_cast<double>(end.time), end.seed,
-                    end.drops < 0 ? "no drops" : (std::to_string(end.drops) + " drops").c_str());
+        std::printf(
+            "rpg-host: normal battle field %zu (%s) ended at step %d: %s after %.2f s of fighting, seed %d, %s\n",
+            m_summary.fields.size(), boss ? "boss" : "wave", end.step, ResultName(end.result),
+            static_cast<double>(end.time), end.seed,
+            end.drops < 0 ? "no drops" : (std::to_string(end.drops) + " drops").c_str());
         std::fflush(stdout);
     }
 }
@@ -326,9 +327,9 @@ void SampleNormalBattle::Finish(rpg::LogicBattle& battle) {
     if (battle.BattleStatistics != nullptr && battle.BattleStatistics->mFriendStatistics) {
         for (const auto& stat : *battle.BattleStatistics->mFriendStatistics) {
             if (stat == nullptr) continue;
-            m_summary.bossShares.push_back(Share{stat->actorName.empty() ? std::to_string(stat->fighterId)
-                                                                          : stat->actorName,
-                                                 stat->damagePercent, stat->hurtPercent, stat->healPercent});
+            m_summary.bossShares.push_back(
+                Share{stat->actorName.empty() ? std::to_string(stat->fighterId) : stat->actorName, stat->damagePercent,
+                      stat->hurtPercent, stat->healPercent});
         }
     }
     KeepAsLastRun();
@@ -384,9 +385,10 @@ std::string SampleNormalBattle::SummaryText() const {
     char hash[32];
     std::snprintf(hash, sizeof(hash), "%016" PRIx64, s.hash);
     std::string text = std::string("normal battle ") + (s.finished ? "" : "unfinished: ") + std::to_string(s.steps) +
-                       " steps (" + std::to_string(s.battleSteps) + " in battle), " + std::to_string(s.fields.size()) + " fields (" + std::to_string(s.won) + " won, " +
-                       std::to_string(s.failed) + " lost, " + std::to_string(s.peace) + " ended in peace), final state " +
-                       BattleStateName(s.finalState) + "; Lua calls";
+                       " steps (" + std::to_string(s.battleSteps) + " in battle), " + std::to_string(s.fields.size()) +
+                       " fields (" + std::to_string(s.won) + " won, " + std::to_string(s.failed) + " lost, " +
+                       std::to_string(s.peace) + " ended in peace), final state " + BattleStateName(s.finalState) +
+                       "; Lua calls";
     if (s.luaCalls.empty()) text += " none";
     for (std::size_t i = 0; i < s.luaCalls.size(); ++i) {
         text += (i == 0 ? " " : ", ") + s.luaCalls[i].first + " x" + std::to_string(s.luaCalls[i].second);
@@ -412,8 +414,7 @@ void SampleNormalBattle::End() {
     if (m_listening) {
         rpg::EventMgr::RemoveEventListener(
             rpg::ECoreEventType::EID_DROP_ITEMS,
-            rpg::EventDelegate<rpg::CoreEvent<std::vector<engine::Vector3>>>::Bind<&SampleNormalBattle::OnDrops>(
-                this));
+            rpg::EventDelegate<rpg::CoreEvent<std::vector<engine::Vector3>>>::Bind<&SampleNormalBattle::OnDrops>(this));
         m_listening = false;
     }
     if (!m_begun && !m_lua) return;

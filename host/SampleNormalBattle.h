@@ -39,12 +39,12 @@ public:
     static constexpr int kStepLimit = 300 * 30;
 
     struct FieldEnd {
-        int step = 0;         // the logic step the end was seen in
-        bool boss = false;    // the level's boss fight
-        int result = 0;       // FightingResult
-        float time = 0.0f;    // fighting time, seconds
-        int seed = 0;         // the battle's seed while the field ran
-        int drops = -1;       // drop positions of event 315; -1 when none was sent
+        int step = 0;      // the logic step the end was seen in
+        bool boss = false; // the level's boss fight
+        int result = 0;    // FightingResult
+        float time = 0.0f; // fighting time, seconds
+        int seed = 0;      // the battle's seed while the field ran
+        int drops = -1;    // drop positions of event 315; -1 when none was sent
     };
     // One friend fighter's part of the boss fight, from the battle's statistics.
     struct Share {

@@ -53,7 +53,8 @@ protected:
         const std::string config = R"({"content": ")" + sample + R"(", "package": ")" + RPG_BINARY_DIR +
                                    R"(/sample-package", "persistentRoot": "persistent", "frameTime": 0.033333335,
             "limits": )" + limits + R"(, "scenes": ["Assets/Scenes/Sample.scene"], "firstScene": "Sample",
-            "randomSeed": )" + std::to_string(seed) + R"(, "layers": )" + SampleLayers() + "}";
+            "randomSeed": )" + std::to_string(seed) +
+                                   R"(, "layers": )" + SampleLayers() + "}";
         std::string error;
         const auto parsed = host::LoadHostConfig(temp.Write("host.json", config), &error);
         EXPECT_TRUE(parsed) << error;
