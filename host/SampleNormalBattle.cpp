@@ -71,6 +71,7 @@ const char* FighterStateName(int state) {
 const char* KindName(const rpg::Fighter& fighter) {
     if (fighter.IsBoss()) return "boss";
     if (fighter.IsPet()) return "pet";
+    if (fighter.IsFellow()) return "fellow";
     if (fighter.IsNpc()) return "NPC";
     return "hero";
 }
