@@ -168,6 +168,7 @@ public:
     std::int32_t mBattleMode = 0;
     std::int32_t mBattleSubMode = 0;
     std::weak_ptr<BaseBattle> mBattle;
+    // The replay cursor: the next record to apply.
     std::int32_t mNextRecordIdx = 0;
     std::int32_t nCurrReplayErrorTime = -1;
     bool bIsReplayError = false;
@@ -182,8 +183,6 @@ public:
     // still stands goes idle with its buffs stopped, and a fighting or idle field ends in peace.
     // Nothing unless records remain and the last one is the battle's end.
     void Skip(BaseBattle& battle);
-    // The replay cursor: the next record to apply.
-    std::int32_t mNextRecordIdx = 0;
     // ---- end replay skip ----
 
 private:
