@@ -220,7 +220,7 @@ int Run(const HostConfig& config) {
     LocalGameServer gameServer;
     if (!SetUpGameServer(config, gameServer)) return 1;
     SampleStartup::SetBattleSeed(config.randomSeed ? static_cast<int>(*config.randomSeed) : 0);
-    SampleStartup::SetSampleBattle(config.sampleBattle);
+    SampleStartup::SetSkirmish(config.skirmish);
 
     engine::Engine::Reset();
     SampleStartup::ResetFailure();
