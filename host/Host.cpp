@@ -220,7 +220,7 @@ int Run(const HostConfig& config) {
     LocalGameServer gameServer;
     if (!SetUpGameServer(config, gameServer)) return 1;
     SampleStartup::SetBattleSeed(config.randomSeed ? static_cast<int>(*config.randomSeed) : 0);
-    SampleStartup::SetSkirmish(config.skirmish);
+    SampleStartup::SetSampleBattle(config.sampleBattle);
 
     engine::Engine::Reset();
     SampleStartup::ResetFailure();

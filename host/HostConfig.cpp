@@ -188,7 +188,7 @@ HostConfig Read(const Json& j, const fs::path& base) {
     CheckKeys(j, "",
               {"content", "package", "persistentRoot", "resources", "frameTime", "fixedStep", "limits", "screen",
                "device", "scenes", "firstScene", "randomSeed", "logLevel", "logFolderMiB", "network", "preferences",
-               "layers", "skirmish"});
+               "layers", "sampleBattle"});
     HostConfig config;
     const Json* content = Find(j, "content");
     if (content == nullptr) Fail("content", "missing");
@@ -214,10 +214,10 @@ HostConfig Read(const Json& j, const fs::path& base) {
     if (auto* v = Find(j, "logFolderMiB")) config.logFolderMiB = Integer(*v, "logFolderMiB", 1, 1 << 20);
     if (auto* v = Find(j, "preferences")) ReadPreferences(*v, config);
     if (auto* v = Find(j, "layers")) ReadLayers(*v, config);
-    // The sample skirmish, a mode of the host.
-    if (auto* v = Find(j, "skirmish")) {
-        if (!v->is_boolean()) Fail("skirmish", "expected true or false");
-        config.skirmish = v->get<bool>();
+    if (auto* v = Find(j, "sampleBattle")) {
+        config.sampleBattle = Text(*v, "sampleBattle");
+        if (config.sampleBattle != "normal" && config.sampleBattle != "skirmish")
+            Fail("sampleBattle", "expected \"normal\" or \"skirmish\"");
     }
 
     if (auto* v = Find(j, "scenes")) {

@@ -60,11 +60,11 @@ struct HostConfig {
     std::filesystem::path gameServerPeer;
     std::filesystem::path gameServerKeyFile;
     std::vector<StoredPreference> preferences;
-    // Once the battle scene is in, the sample skirmish runs (a normal battle through the battle
-    // manager, with the sample's Lua table).
-    bool skirmish = true;
     // The game's layers (0..31) named over the engine's built-in ones.
     std::vector<std::pair<int, std::string>> layers;
+    // The battle the sample start-up runs once its scene is in: "normal" (map 1's normal
+    // battle) or "skirmish".
+    std::string sampleBattle = "normal";
 };
 
 // Paths in the file are relative to the file's folder. Nothing, with a message naming the

@@ -231,9 +231,13 @@ int& BattleSeed() {
     return seed;
 }
 
-bool& SkirmishRuns() {
-    static bool runs = true;
-    return runs;
+std::string& SampleBattleKind() {
+    static std::string kind = "normal";
+    return kind;
+}
+
+bool RunsNormalBattle() {
+    return SampleBattleKind() == "normal";
 }
 
 // A fresh connection key for this run: 16 printable characters from the system's random source.
@@ -301,8 +305,8 @@ void SampleStartup::SetBattleSeed(int seed) {
     BattleSeed() = seed;
 }
 
-void SampleStartup::SetSkirmish(bool run) {
-    SkirmishRuns() = run;
+void SampleStartup::SetSampleBattle(std::string kind) {
+    SampleBattleKind() = std::move(kind);
 }
 
 void SampleStartup::Start() {
@@ -392,6 +396,16 @@ void SampleStartup::FinishLaunch() {
     BeginStep("scene " + sceneName);
     m_listeningScene =
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
+    if (RunsNormalBattle()) {
+        // The normal battle loads the map's scene while it preloads.
+        m_normal = std::make_unique<SampleNormalBattle>(true);
+        if (!m_normal->Begin(BattleSeed())) {
+            m_normal.reset();
+            StopListening();
+            FailStep("the sample normal battle did not start");
+        }
+        return;
+    }
     m_battleScene = std::make_shared<rpg::BaseBattleScene>(nullptr, sceneName);
     m_battleScene->StartLoad();
 }
@@ -413,13 +427,12 @@ engine::Routine SampleStartup::ReportScene() {
     co_yield nullptr;
     std::printf("rpg-host: scene %s loaded from its bundle; %s; %s\n", sceneName.c_str(), CullScene(sceneName).c_str(),
                 PlaceTile(tilePath, tileName).c_str());
-    if (m_battleScene) {
-        std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*m_battleScene).c_str());
+    const std::shared_ptr<rpg::BaseBattleScene> battleScene = m_normal ? m_normal->Scene() : m_battleScene;
+    if (battleScene) {
+        std::printf("rpg-host: battle scene %s\n", DescribeBattleScene(*battleScene).c_str());
     }
     std::fflush(stdout);
-    if (!SkirmishRuns()) {
-        co_return;
-    }
+    if (RunsNormalBattle()) co_return;
     SampleSkirmish::Options options;
     options.print = true;
     options.luaScript = engine::AssetDatabase::contentFolder() + "/Assets/Content/Lua/SampleBattleMgr.lua";
@@ -495,13 +508,21 @@ void SampleStartup::WaitForGameServer() {
 // The battle states' part: bursts of identical hits every second, then the next music.
 void SampleStartup::Update() {
     WaitForLaunchWorker();
-    // The scene manager takes a failed load off its list without a notice.
-    if (m_listeningScene && !rpg::SceneMgr::Instance().IsLoadingScene(sceneName)) {
+    // The scene manager takes a failed load off its list without a notice. The normal battle
+    // asks for its scene in its first step.
+    const std::shared_ptr<rpg::BaseBattleScene> normalScene = m_normal ? m_normal->Scene() : nullptr;
+    const bool loadAsked = !m_normal || (normalScene && (normalScene->IsLoading() || normalScene->IsLoaded()));
+    if (m_listeningScene && loadAsked && !rpg::SceneMgr::Instance().IsLoadingScene(sceneName)) {
         StopListening();
         FailStep("the scene " + sceneName + " could not be loaded");
     }
     WaitForGameServer();
     if (m_skirmish) m_skirmish->Frame();
+    // The normal battle's end ends the run.
+    if (m_normal && !m_normal->Frame(engine::Time::deltaTime()) && m_normal->Over() && !m_quitAsked) {
+        m_quitAsked = true;
+        engine::Application::Quit(0);
+    }
     if (!m_musicStarted || !rpg::MusicMgr::HasInstance()) return;
     rpg::MusicMgr& mgr = *rpg::MusicMgr::Instance();
     const double now = engine::Time::timeAsDouble();
@@ -535,6 +556,7 @@ void SampleStartup::StopListening() {
 
 void SampleStartup::OnDestroy() {
     m_skirmish.reset();
+    m_normal.reset();
     if (m_battleScene) {
         m_battleScene->Dispose();
         m_battleScene.reset();
@@ -549,6 +571,11 @@ void SampleStartup::OnDestroy() {
 void SampleStartup::OnApplicationQuit() {
     if (m_skirmish && !m_skirmish->Result().finished) {
         std::printf("rpg-host: %s\n", m_skirmish->SummaryLine().c_str());
+        std::fflush(stdout);
+    }
+    if (m_normal && !m_normal->Over()) {
+        m_normal->End();
+        std::printf("rpg-host: %s\n", m_normal->SummaryText().c_str());
         std::fflush(stdout);
     }
     if (m_lua) {

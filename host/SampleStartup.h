@@ -9,6 +9,7 @@
 // errors logged during that step, is kept for the host (LaunchFailure), which ends the run.
 #pragma once
 
+#include "host/SampleNormalBattle.h"
 #include "host/SampleSkirmish.h"
 
 #include "foundation/EventMgr.h"
@@ -63,8 +64,9 @@ public:
     // The seed of the sample skirmish's battle, set by the host before the first scene (0 lets
     // the battle draw one).
     static void SetBattleSeed(int seed);
-    // Whether the sample skirmish runs once the battle scene is in (the default).
-    static void SetSkirmish(bool run);
+    // The battle run once the launch is done: "normal" (the sample's normal battle, which loads
+    // the scene itself; the application quits at its end) or "skirmish" (once the scene is in).
+    static void SetSampleBattle(std::string kind);
 
     void Start() override;
     void Update() override;
@@ -97,6 +99,9 @@ private:
     bool m_sessionRunning = false;
     // Once the battle scene is in.
     std::unique_ptr<SampleSkirmish> m_skirmish;
+    // The normal battle, from the end of the launch.
+    std::unique_ptr<SampleNormalBattle> m_normal;
+    bool m_quitAsked = false;
 
     std::vector<std::string> m_sounds;
     // Loads the scene as a battle does, and keeps what it found for the report.

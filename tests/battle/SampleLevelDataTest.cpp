@@ -87,7 +87,7 @@ TEST_F(SampleLevelDataTest, TheForestMapHasItsLevelWithMonstersBossAndRewards) {
     EXPECT_EQ(level.BossActor()->BaseId(), 9003);
     EXPECT_EQ(level.BossActor()->Level(), 5);
     EXPECT_EQ(level.BossActor()->PositionValue(), 2);
-    EXPECT_EQ(level.BossActor()->RageId(), 10051);
+    EXPECT_EQ(level.BossActor()->RageId(), 10201);
 
     const MapItemData record(1, map.LevelItems());
     EXPECT_EQ(record.levelname, "Battle_Forest");

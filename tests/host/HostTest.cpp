@@ -152,26 +152,27 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
     EXPECT_THAT(run.out, HasSubstr("rpg-host: music bgm_town; settings saved"));
     // The sample map's level, the spawn groups of its scene and the versus fields.
     EXPECT_THAT(run.out, HasSubstr("rpg-host: level 1 level_forest_1: monsters 9001 at 1, 9002 at 2 (level 3); boss "
-                                   "9003 level 5 at 2, rage buff 10051"));
+                                   "9003 level 5 at 2, rage buff 10201"));
     EXPECT_THAT(run.out, HasSubstr("rewards for 120 minutes: exp 120, partner exp 60, krel 5, cruise 15, gold 125"));
     EXPECT_THAT(run.out,
                 HasSubstr("rpg-host: spawn group 3: boss at (0, 0, 100), 2 points (no NPC), ready distance 8"));
     EXPECT_THAT(run.out, HasSubstr("rpg-host: versus field 2: at (30, 0, 80) facing (1, 0, 0)"));
 }
 
-// The skirmish is a mode of the host: on by default, off with "skirmish": false. Three seconds
-// are too short for its end, so the host reports it unfinished at quit.
-TEST_F(HostTest, TheSkirmishRunsUnlessTheConfigurationTurnsItOff) {
+// The skirmish is a mode of the host, chosen with "sampleBattle": "skirmish"; the normal battle is
+// the default. Three seconds are too short for the skirmish's end, so the host reports it
+// unfinished at quit.
+TEST_F(HostTest, TheSkirmishRunsWhenTheConfigurationChoosesIt) {
     std::string config = SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package");
-    const Outcome on = RunHost(config);
-    ASSERT_EQ(on.exitCode, 0) << on.err;
-    EXPECT_THAT(on.out, HasSubstr("rpg-host: skirmish 1 s: hero 1 (left) Idle at (-1.50, 0.00, -2.50)"));
-    EXPECT_THAT(on.out, HasSubstr("rpg-host: skirmish unfinished: "));
-    config.insert(config.size() - 1, R"(, "skirmish": false)");
-    const Outcome off = RunHost(config);
-    ASSERT_EQ(off.exitCode, 0) << off.err;
-    EXPECT_THAT(off.out, Not(HasSubstr("rpg-host: skirmish")));
-    EXPECT_THAT(off.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded"));
+    const Outcome normal = RunHost(config);
+    ASSERT_EQ(normal.exitCode, 0) << normal.err;
+    EXPECT_THAT(normal.out, Not(HasSubstr("rpg-host: skirmish")));
+    config.insert(config.size() - 1, R"(, "sampleBattle": "skirmish")");
+    const Outcome skirmish = RunHost(config);
+    ASSERT_EQ(skirmish.exitCode, 0) << skirmish.err;
+    EXPECT_THAT(skirmish.out, HasSubstr("rpg-host: skirmish 1 s: hero 1 (left) Idle at (-1.50, 0.00, -2.50)"));
+    EXPECT_THAT(skirmish.out, HasSubstr("rpg-host: skirmish unfinished: "));
+    EXPECT_THAT(skirmish.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded"));
 }
 
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
@@ -205,7 +206,8 @@ TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
         {"layer beyond the table", Config(R"(, "layers": {"32": "Top"})"), "\"layers.32\": expected a layer number"},
         {"layer not a number", Config(R"(, "layers": {"eight": "Fighter"})"), "\"layers.eight\": expected a layer"},
         {"layer without a name", Config(R"(, "layers": {"8": ""})"), "\"layers.8\": expected a non-empty text"},
-        {"skirmish not a flag", Config(R"(, "skirmish": 1)"), "\"skirmish\": expected true or false"},
+        {"sample battle of no kind", Config(R"(, "sampleBattle": "boss")"),
+         "\"sampleBattle\": expected \"normal\" or \"skirmish\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,75 @@
+// The sample content the normal battle reads, from the sample package: the boss's rage buff sets
+// the rage status on the boss (so the rage timer casts it once, not every step), the timer's
+// globals, and an effect row behind every common effect the battle precaches.
+#include "actors/ActorData.h"
+#include "actors/NpcActorData.h"
+#include "battle/BattlePrepareManager.h"
+#include "battle/SceneItem.h"
+#include "fighter/Fighter.h"
+#include "fighter/FighterStateData.h"
+#include "foundation/GlobalConfig.h"
+#include "presentation/EffectData.h"
+#include "resources/AssetsMgr.h"
+#include "skills/BattleBuff.h"
+#include "skills/FighterBuffManager.h"
+#include "tests/fighter/FighterTest.h"
+
+#include "platform/engine/GameObject.h"
+
+#include <gtest/gtest.h>
+
+namespace rpg {
+namespace {
+
+constexpr int kOgre = 9003;
+
+class NormalBattleContentTest : public rpgtest::FighterTest {};
+
+TEST_F(NormalBattleContentTest, TheBossRageBuffMarksTheBossRagingSoItIsCastOnce) {
+    SceneItem map(1);
+    ASSERT_EQ(map.LevelNum(), 1);
+    const std::shared_ptr<ActorData>& levelBoss = map.LevelItems()[0]->BossActor();
+    ASSERT_NE(levelBoss, nullptr);
+    ASSERT_GT(levelBoss->RageId(), 0);
+
+    auto bossActor = ActorData::CreateNpcPlayerActor(70, kOgre, 5);
+    bossActor->set_IsBoss(true);
+    bossActor->set_RageId(levelBoss->RageId());
+    const std::shared_ptr<Fighter> boss = roster->AddFighter(bossActor, 1);
+    ASSERT_NE(boss, nullptr);
+    Place(boss, engine::Vector3(0.0f, 0.0f, 2.0f), 50000);
+    EXPECT_FALSE(boss->StateData().IsRageStatus);
+    // As in the boss fight's fighting state.
+    field->fighting = true;
+    field->OnFightingStart();
+
+    boss->OnEnterRage();
+    ASSERT_NE(boss->BuffMgr()->GetBuff(levelBoss->RageId()), nullptr);
+    Step(2);
+    EXPECT_TRUE(boss->StateData().IsRageStatus) << "the rage buff's function sets the status";
+    EXPECT_EQ(boss->Life(), 50000) << "the rage hurts nobody";
+}
+
+TEST_F(NormalBattleContentTest, TheRageTimerAndEndWaitsAndEveryCommonEffectHaveTheirValues) {
+    const GlobalConfig& globals = GlobalConfig::Instance();
+    EXPECT_EQ(globals.GetConfigIntValue(3), 20) << "the boss's rage after 20 s of fighting";
+    EXPECT_EQ(globals.GetConfigIntValue(20), 5) << "drops of a field with money";
+    EXPECT_EQ(globals.GetConfigIntValue(166), 2) << "the win wait of a replayed boss fight";
+    EXPECT_FLOAT_EQ(globals.GetConfigFloatValue(31), 3.0f);
+    EXPECT_FLOAT_EQ(globals.GetConfigFloatValue(52), 1.5f);
+    // The common effects the battle precaches, the transfer's and the camera's.
+    for (const int id : {16, 17, 18, 19, 49, 50, 32, 77}) {
+        SCOPED_TRACE(id);
+        const int effectId = globals.GetConfigIntValue(id);
+        ASSERT_GT(effectId, 0);
+        const EffectData effect(effectId);
+        ASSERT_TRUE(effect.Valid()) << "EffectCfg row " << effectId;
+        EXPECT_NE(
+            AssetsMgr::Instance()->LoadAssetSync<engine::GameObject>(BattlePrepareManager::kEffectPath, effect.effect),
+            nullptr)
+            << effect.effect;
+    }
+}
+
+} // namespace
+} // namespace rpg
