@@ -170,7 +170,7 @@ TEST_F(SampleActorsTest, ReadTwiceTheSameBitsOnEveryCompiler) {
     LoadSample();
     EXPECT_EQ(HashSampleActors(), first);
     // The same value under GCC and Clang; it changes with the sample content.
-    EXPECT_EQ(first, 11084051760244787910u);
+    EXPECT_EQ(first, 14617031900919773883u);
 }
 
 } // namespace

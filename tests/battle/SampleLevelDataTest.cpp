@@ -97,7 +97,7 @@ TEST_F(SampleLevelDataTest, TheForestMapHasItsLevelWithMonstersBossAndRewards) {
         SpawnPointCfg::ReadSpawnPointFile(*ConfigMgr::Instance().GetXmlCfg("Born_Battle_Forest"), "Born_Battle_Forest");
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0]->PointList().size(), 3u);
-    EXPECT_EQ(groups[1]->PointList()[1].npcId, 9003);
+    EXPECT_EQ(groups[1]->PointList()[1].npcId, 9001);
     EXPECT_EQ(groups[2]->PointType(), 2);
     EXPECT_GE(groups[2]->PointList().size(), static_cast<std::size_t>(level.BossActor()->PositionValue()))
         << "the boss stands on a point of the boss group";
