@@ -625,18 +625,25 @@ void LogicBattle::CountLoadedMember(const std::shared_ptr<Fighter>& fighter) {
     }
 }
 
+bool TakeAwaitedFighter(std::vector<std::weak_ptr<Fighter>>& awaited, const std::shared_ptr<Fighter>& fighter) {
+    if (fighter == nullptr || !(fighter->IsPlayer() || fighter->IsPet())) {
+        return false;
+    }
+    const auto it = std::find_if(awaited.begin(), awaited.end(),
+                                 [&fighter](const std::weak_ptr<Fighter>& w) { return w.lock() == fighter; });
+    if (it == awaited.end()) {
+        return false;
+    }
+    awaited.erase(it);
+    return true;
+}
+
 void LogicBattle::OnFighterAsyncLoaded(const CoreEvent<std::shared_ptr<Fighter>>& e) {
     const std::shared_ptr<Fighter>& fighter = e.Data();
-    if (fighter == nullptr || !(fighter->IsPlayer() || fighter->IsPet())) {
-        return;
-    }
     // Only members this battle asked to load count, each once.
-    const auto it = std::find_if(mAwaitedFighters.begin(), mAwaitedFighters.end(),
-                                 [&fighter](const std::weak_ptr<Fighter>& w) { return w.lock() == fighter; });
-    if (it == mAwaitedFighters.end()) {
+    if (!TakeAwaitedFighter(mAwaitedFighters, fighter)) {
         return;
     }
-    mAwaitedFighters.erase(it);
     const std::shared_ptr<LogicBattle> self = Self();
     CountLoadedMember(fighter);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rpg {
 
@@ -38,6 +39,10 @@ enum class LogicBattleStateType : int {
 
 // Main thread only. Made by the battle manager, which steps it and forwards the server's
 // acknowledgements, boss challenges, team changes and replays.
+// Takes fighter off the list of team members awaited to load (players and pets only), so each
+// counts once; false when it was not awaited.
+bool TakeAwaitedFighter(std::vector<std::weak_ptr<Fighter>>& awaited, const std::shared_ptr<Fighter>& fighter);
+
 class LogicBattle : public BaseBattle {
 public:
     // The name and layer of the object the battle camera's rotation rig targets.

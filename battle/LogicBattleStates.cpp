@@ -18,8 +18,6 @@
 
 #include "platform/engine/Quaternion.h"
 
-#include <algorithm>
-
 namespace rpg {
 
 namespace {
@@ -331,16 +329,9 @@ void LogicBattleStateBattle::OnReplayFightersLoaded() {
 }
 
 void LogicBattleStateBattle::OnReplayFighterLoaded(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    const std::shared_ptr<Fighter>& fighter = e.Data();
-    if (fighter == nullptr || !(fighter->IsPlayer() || fighter->IsPet())) {
+    if (!TakeAwaitedFighter(mAwaitedFighters, e.Data())) {
         return;
     }
-    const auto it = std::find_if(mAwaitedFighters.begin(), mAwaitedFighters.end(),
-                                 [&fighter](const std::weak_ptr<Fighter>& w) { return w.lock() == fighter; });
-    if (it == mAwaitedFighters.end()) {
-        return;
-    }
-    mAwaitedFighters.erase(it);
     CountReplayFighter();
 }
 

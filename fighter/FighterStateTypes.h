@@ -38,6 +38,14 @@ enum class FighterStateType : int {
 
 inline constexpr int kFighterStateTypeCount = 18;
 
+// The id's enumerator name, "?" for an id outside the enumeration.
+[[nodiscard]] constexpr const char* FighterStateTypeName(int state) noexcept {
+    constexpr const char* kNames[kFighterStateTypeCount] = {
+        "None",   "Idle",    "Coming", "Attack", "BeHit", "Die",  "Down",    "DownIdle", "BeHitDown",
+        "Revive", "Vertigo", "Stark",  "NavRun", "Run",   "Jump", "Victory", "Break",    "Sleep"};
+    return state >= 0 && state < kFighterStateTypeCount ? kNames[state] : "?";
+}
+
 enum class FighterStateTriggerType : int {
     Attack = 0,
     BeHit = 1,

@@ -12,6 +12,7 @@
 #include "battle/LogicBattleScene.h"
 #include "battle/SpawnPointCfg.h"
 #include "fighter/Fighter.h"
+#include "fighter/FighterStateTypes.h"
 #include "fighter/FighterManager.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/FixVector3.h"
@@ -58,14 +59,6 @@ const char* ResultName(int result) {
     static constexpr std::array<const char*, 4> kNames = {"none", "win", "failed", "peace"};
     return result >= 0 && static_cast<std::size_t>(result) < kNames.size() ? kNames[static_cast<std::size_t>(result)]
                                                                            : "?";
-}
-
-const char* FighterStateName(int state) {
-    static constexpr std::array<const char*, 18> kNames = {
-        "None",   "Idle",    "Coming", "Attack", "BeHit", "Die",  "Down",    "DownIdle", "BeHitDown",
-        "Revive", "Vertigo", "Stark",  "NavRun", "Run",   "Jump", "Victory", "Break",    "Sleep"};
-    return state >= 0 && static_cast<std::size_t>(state) < kNames.size() ? kNames[static_cast<std::size_t>(state)]
-                                                                         : "?";
 }
 
 const char* KindName(const rpg::Fighter& fighter) {
@@ -373,7 +366,7 @@ void SampleNormalBattle::PrintSecond(rpg::LogicBattle& battle) const {
             std::printf("rpg-host: normal battle %d s: %s %d (%s) %s at (%.2f, %.2f, %.2f), life %" PRId64 "/%" PRId64
                         ", SP %.0f/%d\n",
                         second, KindName(*fighter), fighter->BaseId(), fighter->TeamSide() == 0 ? "team" : "enemy",
-                        FighterStateName(fighter->CurrentStateId()), static_cast<double>(pos.x),
+                        rpg::FighterStateTypeName(fighter->CurrentStateId()), static_cast<double>(pos.x),
                         static_cast<double>(pos.y), static_cast<double>(pos.z), fighter->Life(), fighter->MaxLife,
                         static_cast<double>(fighter->Sp()), fighter->MaxSp);
         }

@@ -64,14 +64,6 @@ const engine::Vector3 kFieldSize(10.0f, 4.0f, 20.0f);
 constexpr float kSpawnZ = 8.0f;
 constexpr float kReadyZ = 2.5f;
 
-const char* StateName(int state) {
-    static constexpr std::array<const char*, 18> kNames = {
-        "None",   "Idle",    "Coming", "Attack", "BeHit", "Die",  "Down",    "DownIdle", "BeHitDown",
-        "Revive", "Vertigo", "Stark",  "NavRun", "Run",   "Jump", "Victory", "Break",    "Sleep"};
-    return state >= 0 && static_cast<std::size_t>(state) < kNames.size() ? kNames[static_cast<std::size_t>(state)]
-                                                                         : "?";
-}
-
 const char* SideName(int side) {
     return side == 0 ? "left" : "right";
 }
@@ -595,9 +587,9 @@ void SampleSkirmish::PrintFighters() const {
         std::printf("rpg-host: skirmish %d s: %s %d (%s) %s at (%.2f, %.2f, %.2f), life %" PRId64 "/%" PRId64
                     ", SP %.0f/%d, shield %d, buffs [%s], functions [%s], marks [%s], bullets %d\n",
                     m_summary.steps / kStepsPerSecond, fighter->IsNpc() ? "NPC" : "hero", fighter->BaseId(),
-                    SideName(fighter->TeamSide()), StateName(fighter->CurrentStateId()), static_cast<double>(pos.x),
-                    static_cast<double>(pos.y), static_cast<double>(pos.z), fighter->Life(), fighter->MaxLife,
-                    static_cast<double>(fighter->Sp()), fighter->MaxSp,
+                    SideName(fighter->TeamSide()), rpg::FighterStateTypeName(fighter->CurrentStateId()),
+                    static_cast<double>(pos.x), static_cast<double>(pos.y), static_cast<double>(pos.z), fighter->Life(),
+                    fighter->MaxLife, static_cast<double>(fighter->Sp()), fighter->MaxSp,
                     functions != nullptr ? functions->CurrentShieldValue() : 0, buffs.c_str(), held.c_str(),
                     marks.c_str(), bullets);
     }
