@@ -123,8 +123,8 @@ public:
         if (!FramesUntil(
                 [this, &storyTold] {
                     const auto field = battle->CurrentBattleField();
-                    if (field != nullptr && field->CurrentState() == rpg::LogicBattleFieldStateType::DialogBeforeSearch &&
-                        !storyTold) {
+                    if (field != nullptr &&
+                        field->CurrentState() == rpg::LogicBattleFieldStateType::DialogBeforeSearch && !storyTold) {
                         storyTold = true;
                         rpg::LuaBattleBridge::CurStoryOver(field->BattleInfo()->DlgId());
                     }
