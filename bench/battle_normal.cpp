@@ -7,7 +7,6 @@
 #include "actors/FellowActorData.h"
 #include "actors/MainCharacter.h"
 #include "actors/NpcActorData.h"
-#include "app/ComponentTypes.h"
 #include "app/GameMgr.h"
 #include "app/LuaBindings.h"
 #include "battle/BattleMgr.h"
@@ -19,16 +18,11 @@
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
 #include "fighter/FighterManager.h"
-#include "foundation/ConfigMgr.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
-#include "foundation/FileSystem.h"
-#include "foundation/GlobalConfig.h"
-#include "resources/AssetsMgr.h"
-#include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/SampleBattleTest.h"
 
-#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Quaternion.h"
@@ -39,7 +33,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,14 +52,6 @@ constexpr const char* kTeam = R"(return {
   {uid = 3001, id = 301, lv = 5, skills = {{skillId = 1003, lv = 1}}},
 })";
 
-bool FramesUntil(const std::function<bool()>& done, int frames) {
-    for (int frame = 0; frame < frames && !done(); ++frame) {
-        if (rpg::BattleMgr::Instance()->bLoadingRoleModel) rpg::GameMgr::Instance()->CreateRoleViewComplete(nullptr);
-        engine::Engine::RunFrame(kStep);
-    }
-    return done();
-}
-
 void WearTheWolf(rpg::ActorData& actor) {
     actor.mAvatarData = std::make_shared<rpg::AvatarData>(kWolfAvatar);
 }
@@ -79,19 +64,7 @@ public:
         engine::Debug::SetEchoToStderr(false);
         rpg::DebugHelper::set_enableLog(false);
         engine::Engine::Reset();
-        rpgtest::UseSampleLayers();
-        // The root object first: the managers made later live on it.
-        (void)rpg::GameMgr::Instance();
-        rpg::ConfigMgr::ResetStatics();
-        engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
-        rpg::FileSystem::ResetCache();
-        bool ready = false;
-        rpg::AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
-        if (!FramesUntil([&] { return ready; }, 200)) return Fail("the sample package did not load");
-        rpg::ConfigMgr::CreateInstance();
-        if (!FramesUntil([] { return rpg::ConfigMgr::InitFinished(); }, 200)) return Fail("the tables did not load");
-        (void)rpg::GlobalConfig::Instance();
-        rpg::RegisterComponentTypes();
+        if (!rpgtest::LoadSamplePackageUnderRoot()) return Fail("the sample package did not load");
         engine::Random::InitState(kSeed);
         rpg::BattleRandom::SetSeedSource([n = 0]() mutable { return std::int64_t{kSeed} + ++n; });
         rpg::BattleActorMgr::Instance().Clear();
@@ -109,7 +82,8 @@ public:
         for (const auto& member : members) WearTheWolf(*member);
         battle = std::dynamic_pointer_cast<rpg::LogicBattle>(rpg::BattleMgr::Instance()->Battle());
         if (battle == nullptr) return Fail("no normal battle started");
-        if (!FramesUntil([this] { return battle->CurrentState() == rpg::LogicBattleStateType::Battle; }, 900)) {
+        if (!rpgtest::SampleFramesUntil([this] { return battle->CurrentState() == rpg::LogicBattleStateType::Battle; },
+                                        900)) {
             return Fail("the battle never left its preloading");
         }
         // Three more fellows of the sample's kind, each its own record.
@@ -120,7 +94,7 @@ public:
         }
         battle->AddNewActors(members, 0, true);
         bool storyTold = false;
-        if (!FramesUntil(
+        if (!rpgtest::SampleFramesUntil(
                 [this, &storyTold] {
                     const auto field = battle->CurrentBattleField();
                     if (field != nullptr &&

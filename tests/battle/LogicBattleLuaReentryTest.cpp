@@ -55,9 +55,7 @@ protected:
         SampleBattleTest::TearDown();
     }
 
-    [[nodiscard]] int Calls(const std::string& name) {
-        return lua.Run<int>("return calls['" + name + "'] or 0");
-    }
+    [[nodiscard]] int Calls(const std::string& name) { return lua.Run<int>("return calls['" + name + "'] or 0"); }
 
     // The sample team preloaded with the table set, then frames until done (the level's story
     // told over as soon as it starts) and a second more.
@@ -74,7 +72,8 @@ protected:
             [&] {
                 const std::shared_ptr<LogicBattleField> field =
                     first->IsShutDown() ? nullptr : first->CurrentBattleField();
-                if (!told && field != nullptr && field->CurrentState() == LogicBattleFieldStateType::DialogBeforeSearch) {
+                if (!told && field != nullptr &&
+                    field->CurrentState() == LogicBattleFieldStateType::DialogBeforeSearch) {
                     told = true;
                     LuaBattleBridge::CurStoryOver(field->BattleInfo()->DlgId());
                 }
@@ -96,7 +95,9 @@ TEST_F(LogicBattleLuaReentryTest, LuaShutsTheBattleDownFromInsideItsReports) {
         const char* call; // the report whose hook shuts down
     };
     const Case cases[] = {
-        {"the story function", "GameMgr.Instance:SetLuaPlayStoryFunc(function() calls.PlayStory = 1 GameMgr.Instance:ShutDownBattle(true) end)",
+        {"the story function",
+         "GameMgr.Instance:SetLuaPlayStoryFunc(function() calls.PlayStory = 1 GameMgr.Instance:ShutDownBattle(true) "
+         "end)",
          "PlayStory"},
         {"the load's completion", "hooks.OnLoadComplete = function() GameMgr.Instance:ShutDownBattle(true) end",
          "OnLoadComplete"},
