@@ -8,7 +8,6 @@
 #include "actors/MainCharacter.h"
 #include "actors/NpcActorData.h"
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
 #include "battle/LogicBattle.h"
@@ -27,7 +26,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Random.h"
-#include "platform/lua/State.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,9 +40,6 @@ namespace {
 constexpr float kStep = 1.0f / 30.0f;
 constexpr int kSeed = 20240101;
 constexpr std::int64_t kLife = 1000000000;
-// The sample's wolf model, whose view has the navigation agent the team's moves need; the sample
-// has no hero models.
-constexpr std::int32_t kWolfAvatar = 31;
 
 // The main hero and the sample's fellow, as the game's Lua hands a team to the root object.
 constexpr const char* kTeam = R"(return {
@@ -53,7 +48,7 @@ constexpr const char* kTeam = R"(return {
 })";
 
 void WearTheWolf(rpg::ActorData& actor) {
-    actor.mAvatarData = std::make_shared<rpg::AvatarData>(kWolfAvatar);
+    actor.mAvatarData = std::make_shared<rpg::AvatarData>(rpgtest::kSampleWolfAvatar);
 }
 
 // Map 1's normal battle brought to its first wave's fighting: the team of two joined by three
@@ -69,17 +64,8 @@ public:
         rpg::BattleRandom::SetSeedSource([n = 0]() mutable { return std::int64_t{kSeed} + ++n; });
         rpg::BattleActorMgr::Instance().Clear();
         rpg::Fighter::ResetInstanceID();
-        rpg::GameMgr* root = rpg::GameMgr::Instance();
-        root->mCharacterInfo = std::make_shared<rpg::MainCharacter>();
-        root->mCharacterInfo->set_CurMapId(1);
-        root->mCharacterInfo->set_CurLevelId(1);
-        luabind::State lua;
-        rpg::RegisterAllLuaBindings(lua);
-        const auto team = lua.DoString<luabind::LuaTable>(kTeam, "team");
-        if (!team.ok()) return Fail("the team script failed");
-        root->PreloadBattle(team.value());
-        std::vector<std::shared_ptr<rpg::ActorData>> members = root->mCharacterInfo->TeamActors();
-        for (const auto& member : members) WearTheWolf(*member);
+        if (!rpgtest::PreloadSampleTeam(kTeam)) return Fail("the team script failed");
+        std::vector<std::shared_ptr<rpg::ActorData>> members = rpg::GameMgr::Instance()->mCharacterInfo->TeamActors();
         battle = std::dynamic_pointer_cast<rpg::LogicBattle>(rpg::BattleMgr::Instance()->Battle());
         if (battle == nullptr) return Fail("no normal battle started");
         if (!rpgtest::SampleFramesUntil([this] { return battle->CurrentState() == rpg::LogicBattleStateType::Battle; },
@@ -168,9 +154,8 @@ NormalArena* Arena() {
     return arena->error.empty() ? arena : nullptr;
 }
 
-// The battle's logic step as the battle manager runs it: battle, battle state, field, field
-// state, roster.
-void BM_NormalBattleStep(benchmark::State& state) {
+// The timed steps on the arena, with the hits they gave.
+template <class Step> void TimeSteps(benchmark::State& state, Step step) {
     NormalArena* arena = Arena();
     if (arena == nullptr) {
         state.SkipWithError("the arena did not open");
@@ -178,26 +163,22 @@ void BM_NormalBattleStep(benchmark::State& state) {
     }
     g_hits = 0;
     for (auto _ : state) {
-        arena->battle->Update(kStep);
+        step(*arena);
     }
     if (!arena->Fighting()) state.SkipWithError("the field stopped fighting");
     Report(state, g_hits);
+}
+
+// The battle's logic step as the battle manager runs it: battle, battle state, field, field
+// state, roster.
+void BM_NormalBattleStep(benchmark::State& state) {
+    TimeSteps(state, [](NormalArena& arena) { arena.battle->Update(kStep); });
 }
 BENCHMARK(BM_NormalBattleStep)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the roster's fixed step alone on the same eleven fighters.
 void BM_RosterFixedUpdateOnly(benchmark::State& state) {
-    NormalArena* arena = Arena();
-    if (arena == nullptr) {
-        state.SkipWithError("the arena did not open");
-        return;
-    }
-    g_hits = 0;
-    for (auto _ : state) {
-        arena->battle->FighterMgr->FixedUpdate(kStep);
-    }
-    if (!arena->Fighting()) state.SkipWithError("the field stopped fighting");
-    Report(state, g_hits);
+    TimeSteps(state, [](NormalArena& arena) { arena.battle->FighterMgr->FixedUpdate(kStep); });
 }
 BENCHMARK(BM_RosterFixedUpdateOnly)->Unit(benchmark::kMicrosecond);
 
