@@ -26,6 +26,8 @@ void OnProgress(const rpg::CoreEvent<float>& e) {
 
 void OnDone(const rpg::CoreEvent<bool>& e);
 
+bool g_running = false;
+
 rpg::EventDelegate<rpg::CoreEvent<float>> ProgressListener() {
     return rpg::EventDelegate<rpg::CoreEvent<float>>::Bind<&OnProgress>();
 }
@@ -40,6 +42,7 @@ void OnDone(const rpg::CoreEvent<bool>& e) {
     Print(std::string("preload done (326 ") + (e.Data() ? "true" : "false") + ")");
     // As a disposed battle does.
     rpg::BattlePrepareManager::Instance().Clear();
+    g_running = false;
 }
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -75,10 +78,18 @@ void StartSamplePreload() {
 
     rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_LOAD_PROGRESS, ProgressListener());
     rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_PREPARE_LOAD_OK, DoneListener());
+    g_running = true;
     prepare.StartLoad();
     if (prepare.IsLoading()) {
         Print("preload started: " + std::to_string(prepare.LoadTaskCnt()) + " load tasks");
+    } else if (g_running) {
+        // Nothing to load and no end sent: no later end may be taken for this one's.
+        OnDone(rpg::CoreEvent<bool>(rpg::ECoreEventType::EID_PREPARE_LOAD_OK, true));
     }
+}
+
+bool SamplePreloadRunning() {
+    return g_running;
 }
 
 } // namespace host

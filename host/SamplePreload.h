@@ -7,5 +7,8 @@ namespace host {
 
 // Once the tables and XML texts are in; the lines of the loads follow on later frames.
 void StartSamplePreload();
+// Until its end has been heard (and its rows cleared, as a disposed battle does). A battle's
+// start waits for it: the battle's own preparation uses the same manager and the same events.
+[[nodiscard]] bool SamplePreloadRunning();
 
 } // namespace host

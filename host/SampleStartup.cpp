@@ -397,17 +397,25 @@ void SampleStartup::FinishLaunch() {
     m_listeningScene =
         rpg::EventMgr::AddEventListener(rpg::ECoreEventType::EID_Scene_Loaded, SceneLoadedListener(this));
     if (RunsNormalBattle()) {
-        // The normal battle loads the map's scene while it preloads.
-        m_normal = std::make_unique<SampleNormalBattle>(true);
-        if (!m_normal->Begin(BattleSeed())) {
-            m_normal.reset();
-            StopListening();
-            FailStep("the sample normal battle did not start");
+        m_normalWaiting = true;
+        if (!SamplePreloadRunning()) {
+            BeginNormalBattle();
         }
         return;
     }
     m_battleScene = std::make_shared<rpg::BaseBattleScene>(nullptr, sceneName);
     m_battleScene->StartLoad();
+}
+
+// The normal battle loads the map's scene while it preloads.
+void SampleStartup::BeginNormalBattle() {
+    m_normalWaiting = false;
+    m_normal = std::make_unique<SampleNormalBattle>(true);
+    if (!m_normal->Begin(BattleSeed())) {
+        m_normal.reset();
+        StopListening();
+        FailStep("the sample normal battle did not start");
+    }
 }
 
 void SampleStartup::OnSceneLoaded(const rpg::CoreEvent<std::string>& e) {
@@ -510,8 +518,12 @@ void SampleStartup::Update() {
     WaitForLaunchWorker();
     // The scene manager takes a failed load off its list without a notice. The normal battle
     // asks for its scene in its first step.
+    if (m_normalWaiting && !SamplePreloadRunning()) {
+        BeginNormalBattle();
+    }
     const std::shared_ptr<rpg::BaseBattleScene> normalScene = m_normal ? m_normal->Scene() : nullptr;
-    const bool loadAsked = !m_normal || (normalScene && (normalScene->IsLoading() || normalScene->IsLoaded()));
+    const bool loadAsked =
+        !m_normalWaiting && (!m_normal || (normalScene && (normalScene->IsLoading() || normalScene->IsLoaded())));
     if (m_listeningScene && loadAsked && !rpg::SceneMgr::Instance().IsLoadingScene(sceneName)) {
         StopListening();
         FailStep("the scene " + sceneName + " could not be loaded");

@@ -81,6 +81,7 @@ private:
     void OnDependenciesInited(bool ok);
     void OnResidentAssetBundleListCompleted(bool ok);
     void FinishLaunch();
+    void BeginNormalBattle();
     void WaitForLaunchWorker();
     void StartMusic();
     engine::Routine ReportScene();
@@ -99,8 +100,9 @@ private:
     bool m_sessionRunning = false;
     // Once the battle scene is in.
     std::unique_ptr<SampleSkirmish> m_skirmish;
-    // The normal battle, from the end of the launch.
+    // The normal battle, from the end of the launch and of the sample's preload.
     std::unique_ptr<SampleNormalBattle> m_normal;
+    bool m_normalWaiting = false;
     bool m_quitAsked = false;
 
     std::vector<std::string> m_sounds;

@@ -7,6 +7,7 @@
 
 #include "app/StaticState.h"
 #include "tests/fixtures/FileHelpers.h"
+#include "tests/fixtures/LogCapture.h"
 #include "tests/fixtures/TempDir.h"
 
 #include "platform/engine/Engine.h"
@@ -24,7 +25,7 @@ namespace {
 using Summary = host::SampleNormalBattle::Summary;
 
 // What rpg-host prints for content/sample/host.json (seed 20240101), under GCC and Clang.
-constexpr std::uint64_t kSampleHash = 0x48982f8c096c74e4ull;
+constexpr std::uint64_t kSampleHash = 0x488aa2ef19ef3d86ull;
 
 // The game's layers as the sample configuration names them.
 std::string SampleLayers() {
@@ -68,6 +69,7 @@ protected:
     }
 
     rpgtest::TempDir temp;
+    rpgtest::LogCapture log;
 };
 
 std::map<std::string, int> Calls(const Summary& summary) {
@@ -110,6 +112,9 @@ TEST_F(NormalBattleTest, TheSampleRunsTwoWavesAndTheBossToTheEndAndRepeatsForIts
     EXPECT_EQ(count("OnContinueBattle"), 2);
     EXPECT_EQ(count("OnBossSpawned"), 1);
     EXPECT_EQ(count("OnShowBossRage"), 1);
+    EXPECT_GE(count("OnBossInRage"), 1) << "the boss's rage buff takes hold";
+    // Every buff cast was precached: the start-up's own preload ended before the battle's began.
+    EXPECT_EQ(log.Count(engine::LogType::Error, "配置不存在"), 0);
     EXPECT_GT(count("OnShowBossRageLeftTime"), 10);
     EXPECT_GE(count("OnLoadProgress"), 4) << "0.2, 0.3, 0.4, the preparation's own, 1.0";
     EXPECT_EQ(count("OnForceBattleFailed"), 0);
