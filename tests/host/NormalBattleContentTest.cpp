@@ -7,16 +7,25 @@
 #include "battle/SceneItem.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterStateData.h"
+#include "foundation/ConfigMgr.h"
+#include "foundation/ConfigTable.h"
 #include "foundation/GlobalConfig.h"
 #include "presentation/EffectData.h"
+#include "presentation/FighterGoCtrl.h"
+#include "resources/MusicMgr.h"
+#include "resources/AssetType.h"
 #include "resources/AssetsMgr.h"
 #include "skills/BattleBuff.h"
 #include "skills/FighterBuffManager.h"
 #include "tests/fighter/FighterTest.h"
 
+#include "platform/engine/AssetRecords.h"
 #include "platform/engine/GameObject.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace rpg {
 namespace {
@@ -69,6 +78,48 @@ TEST_F(NormalBattleContentTest, TheRageTimerAndEndWaitsAndEveryCommonEffectHaveT
             nullptr)
             << effect.effect;
     }
+}
+
+// What the fighters' views ask for, by the rows that name it: every avatar's four sounds, every
+// hero's, fellow's and pet's battle controller and the part models of the globals are packed.
+TEST_F(NormalBattleContentTest, EverySoundControllerAndPartModelTheRowsNameIsPacked) {
+    const ConfigMgr& config = ConfigMgr::Instance();
+    const AssetsMgr& assets = *AssetsMgr::Instance();
+    std::vector<std::string> missing;
+    const auto check = [&](const char* table, std::vector<const char*> columns, const std::string& folder, auto type) {
+        const ConfigMgr::Table rows = config.getTable(table);
+        ASSERT_NE(rows, nullptr) << table;
+        for (std::size_t i = 0; i < rows->RowCount(); ++i) {
+            const ConfigRow row = rows->RowAt(i);
+            if (row.Id() == "id") {
+                continue; // the column names
+            }
+            for (const char* column : columns) {
+                const std::optional<std::string_view> name = row.TryGetValue(column);
+                if (!name || name->empty()) {
+                    continue;
+                }
+                const std::string path = folder + "/" + std::string(*name);
+                if (assets.GetABName(path, type).empty()) {
+                    missing.push_back(std::string(table) + " " + std::string(row.Id()) + " " + column + ": " + path);
+                }
+            }
+        }
+    };
+    check("AvatarCfg", {"IdleSound", "RunSound", "DieSound", "HitSound"}, MusicMgr::kFightSoundPath,
+          AssetType::Single<engine::AudioClip>());
+    for (const char* table : {"RoleCfg", "ParterCfg", "PetCfg"}) {
+        check(table, {"BattleCtrl"}, FighterGoCtrl::kAnimatorPath,
+              AssetType::Single<engine::RuntimeAnimatorController>());
+    }
+    const GlobalConfig& globals = GlobalConfig::Instance();
+    for (const int id : {0, 42, 43, 44, 45}) {
+        const std::string path = FighterGoCtrl::kModelPath + "/" + globals.GetConfigStrValue(id).value_or("");
+        if (assets.GetABName(path, AssetType::Single<engine::GameObject>()).empty()) {
+            missing.push_back("global " + std::to_string(id) + ": " + path);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 } // namespace
