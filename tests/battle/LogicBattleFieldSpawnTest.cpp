@@ -1,8 +1,8 @@
 // The normal battle's field on a scene of fixture tables and a spawn file: a wave spawned at its
 // group's points, the boss and the level's monsters at the boss group's numbered points (one
 // outside the group spawns nothing), the boss challenge while the wave searches, and the team's
-// moves over the scene's born point: the first four heroes between wave points, all of them to
-// the boss.
+// moves over the scene's born point: the first four heroes between wave points, the transfer to
+// the boss, and what the moves do without a boss, a team or a born point.
 #include "actors/ActorData.h"
 #include "battle/LevelItem.h"
 #include "battle/LogicBattle.h"
@@ -18,9 +18,11 @@
 #include "tests/fixtures/EventRecorder.h"
 #include "tests/fixtures/EngineTest.h"
 #include "tests/fixtures/FixtureBattle.h"
+#include "presentation/FighterGoCtrl.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 
@@ -38,14 +40,14 @@ using rpgtest::FixtureActor;
 using K = FixtureActor::Kind;
 
 // One wave group at z 10 with three points (two with monsters), one boss group at z 100 with
-// two points and its transfer point.
+// two points, its transfer point and the team 5 units in front of the boss.
 constexpr const char* kBorn = R"(<SpawnPoints>
   <SpawnPoint type="1" px="0" py="0" pz="10" ry="0" actorReadyDist="3">
     <Point px="-2" py="0" pz="11" ry="180" npcId="9001"/>
     <Point px="0" py="0" pz="12" npcId="0"/>
     <Point px="2" py="0" pz="13" ry="90" npcId="9002"/>
   </SpawnPoint>
-  <SpawnPoint type="2" px="0" py="0" pz="100">
+  <SpawnPoint type="2" px="0" py="0" pz="100" actorReadyDist="5">
     <Transfer px="0" py="0" pz="90"/>
     <Point px="0" py="0" pz="101" npcId="0"/>
     <Point px="4" py="0" pz="102" npcId="0"/>
@@ -310,6 +312,95 @@ TEST_F(LogicBattleTeamMoveTest, OnlyTheFirstFourOfFiveHeroesMoveBetweenWavePoint
                 EXPECT_EQ(hero.DestPosition(), Vector3::zero()) << "never told to move";
             }
         }
+        battle->SetBattleField(nullptr);
+    }
+}
+
+TEST_F(LogicBattleTeamMoveTest, TheTransferGoesAlongTheBossesFacingAndAlongPlusZWithoutAnEnemy) {
+    struct Case {
+        const char* what;
+        bool enemy;
+        Vector3 bornAt; // the boss group's position + the facing × its ready distance 5
+    };
+    const Case cases[] = {
+        {"no enemy", false, {0, 0, 105}},
+        {"an enemy facing +x", true, {5, 0, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto field = FirstField(true);
+        ASSERT_NE(field, nullptr);
+        LoadScene(true);
+        FiveHeroes();
+        field->mBattleInfo->mBossActor = nullptr;
+        field->RecordSpawnCfg();
+        field->SpawnBoss();
+        if (c.enemy) {
+            const auto enemy = battle->FighterMgr->AddFighter(std::make_shared<FixtureActor>(K::Npc, 700), 1);
+            field->AddFighter(enemy);
+            ASSERT_NE(enemy->Ctrl(), nullptr);
+            enemy->Ctrl()->transform()->set_forward(Vector3(1, 0, 0));
+        }
+        ASSERT_EQ(field->EnemyFighters().empty(), !c.enemy);
+        battle->GoToTransferPoint();
+        const Vector3 born = battle->BattleScene->ActorBornPoint()->transform()->position();
+        EXPECT_NEAR(born.x, c.bornAt.x, 1e-4f);
+        EXPECT_NEAR(born.y, c.bornAt.y, 1e-4f);
+        EXPECT_NEAR(born.z, c.bornAt.z, 1e-4f);
+        battle->SetBattleField(nullptr);
+    }
+}
+
+TEST_F(LogicBattleTeamMoveTest, WithoutABornPointTheMovesThatNeedItLeaveTheTeamWhereItIs) {
+    using Move = void (*)(LogicBattle&);
+    struct Case {
+        const char* what;
+        bool boss;
+        Move move;
+    };
+    const Case cases[] = {
+        {"to the next wave point", false, [](LogicBattle& b) { b.MoveToNextBattleField(false); }},
+        {"back where the boss was challenged", false,
+         [](LogicBattle& b) {
+             b.bNeedBackToLastPos = true;
+             b.BackToPos = Vector3(0, 0, 10);
+             b.BackToLastPos();
+         }},
+        {"to the boss's transfer point", true, [](LogicBattle& b) { b.GoToTransferPoint(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto field = FirstField(c.boss);
+        ASSERT_NE(field, nullptr);
+        LoadScene(false);
+        const auto heroes = FiveHeroes();
+        if (c.boss) {
+            field->RecordSpawnCfg();
+            field->SpawnBoss();
+        }
+        c.move(*battle);
+        for (std::size_t i = 0; i < heroes.size(); ++i) {
+            EXPECT_EQ(heroes[i]->Position(), Away(static_cast<int>(i)));
+            EXPECT_EQ(heroes[i]->DestPosition(), Vector3::zero());
+        }
+        battle->SetBattleField(nullptr);
+    }
+}
+
+TEST_F(LogicBattleTeamMoveTest, AMemberJoiningAnEmptyTeamSpawnsAtTheOriginFacingPlusZ) {
+    // The join offset is drawn from the engine's source: several draws, none may show.
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::Random::InitState(seed);
+        ASSERT_NE(FirstField(false), nullptr);
+        ASSERT_TRUE(battle->FighterMgr->mTeamFigters.empty());
+        battle->AddNewActors({std::make_shared<FixtureActor>(K::Hero, 100, 1)}, 0, true);
+        const auto joined = battle->FighterMgr->GetFighterByID(100, 0, 0);
+        ASSERT_NE(joined, nullptr);
+        EXPECT_TRUE(joined->IsSpawned);
+        EXPECT_EQ(joined->Position(), Vector3::zero());
+        EXPECT_EQ(joined->Forward(), Vector3(0, 0, 1));
+        EXPECT_FALSE(battle->mIsLoadingActor);
         battle->SetBattleField(nullptr);
     }
 }
