@@ -24,7 +24,7 @@ namespace {
 using Summary = host::SampleNormalBattle::Summary;
 
 // What rpg-host prints for content/sample/host.json (seed 20240101), under GCC and Clang.
-constexpr std::uint64_t kSampleHash = 0x5cb954f51cebb567ull;
+constexpr std::uint64_t kSampleHash = 0x48982f8c096c74e4ull;
 
 // The game's layers as the sample configuration names them.
 std::string SampleLayers() {

@@ -1,0 +1,154 @@
+// Lua that ends, stops or restarts map 1's normal battle from inside the battle's own reports:
+// the story function, the load's completion, the fight's start and a won wave. The battle that
+// called Lua is shut down under its own step, which must finish without touching what went.
+#include "app/GameMgr.h"
+#include "app/LuaMgr.h"
+#include "battle/BattleMgr.h"
+#include "battle/LogicBattle.h"
+#include "battle/LogicBattleField.h"
+#include "battle/LuaBattleBridge.h"
+#include "fighter/BattleActorMgr.h"
+#include "tests/fixtures/LuaState.h"
+#include "tests/fixtures/SampleBattleTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rpg {
+namespace {
+
+// The normal-battle table: every call counted by name in `calls`, then its hook run.
+constexpr const char* kTable = R"(
+calls = {}
+hooks = {}
+rec = setmetatable({}, {__index = function(t, name)
+    return function(self, ...)
+        calls[name] = (calls[name] or 0) + 1
+        if hooks[name] then hooks[name](...) end
+    end
+end})
+)";
+
+class LogicBattleLuaReentryTest : public rpgtest::SampleBattleTest {
+protected:
+    void SetUp() override {
+        SampleBattleTest::SetUp();
+        log.Silence();
+        // The battle manager calls the battle tables only while a Lua manager has a main state.
+        LuaMgr::Instance()->luaState = &lua;
+        lua.Run(kTable);
+        lua.Run("team = (function() " + SampleTeamScript() + " end)()");
+        BattleActorMgr::Instance().Clear();
+    }
+
+    void TearDown() override {
+        if (BattleMgr::HasInstance()) {
+            BattleMgr::Instance()->ShutDownCurrentBattle(true);
+        }
+        if (GameMgr* root = GameMgr::Instance()) {
+            root->SetLuaPlayStoryFunc(luabind::LuaFunction());
+        }
+        LuaMgr::Instance()->luaState = nullptr;
+        SampleBattleTest::TearDown();
+    }
+
+    [[nodiscard]] int Calls(const std::string& name) { return lua.Run<int>("return calls['" + name + "'] or 0"); }
+
+    // The sample team preloaded with the table set, then frames until done (the level's story
+    // told over as soon as it starts) and a second more.
+    std::shared_ptr<LogicBattle> Play(const std::function<bool(const std::shared_ptr<LogicBattle>&)>& done) {
+        Preload();
+        std::shared_ptr<LogicBattle> first = Battle();
+        EXPECT_NE(first, nullptr);
+        if (first == nullptr) {
+            return nullptr;
+        }
+        lua.Run("LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, rec)");
+        bool told = false;
+        const bool reached = FramesUntil(
+            [&] {
+                const std::shared_ptr<LogicBattleField> field =
+                    first->IsShutDown() ? nullptr : first->CurrentBattleField();
+                if (!told && field != nullptr &&
+                    field->CurrentState() == LogicBattleFieldStateType::DialogBeforeSearch) {
+                    told = true;
+                    LuaBattleBridge::CurStoryOver(field->BattleInfo()->DlgId());
+                }
+                return done(first);
+            },
+            30 * 120);
+        EXPECT_TRUE(reached);
+        RunFrames(30);
+        return first;
+    }
+
+    rpgtest::SystemLuaState lua;
+};
+
+TEST_F(LogicBattleLuaReentryTest, LuaShutsTheBattleDownFromInsideItsReports) {
+    struct Case {
+        const char* what;
+        const char* hook; // Lua run before the battle starts
+        const char* call; // the report whose hook shuts down
+    };
+    const Case cases[] = {
+        {"the story function",
+         "GameMgr.Instance:SetLuaPlayStoryFunc(function() calls.PlayStory = 1 GameMgr.Instance:ShutDownBattle(true) "
+         "end)",
+         "PlayStory"},
+        {"the load's completion", "hooks.OnLoadComplete = function() GameMgr.Instance:ShutDownBattle(true) end",
+         "OnLoadComplete"},
+        {"the fight's start", "hooks.OnFightingStart = function() GameMgr.Instance:ShutDownBattle(true) end",
+         "OnFightingStart"},
+        {"a won wave", "hooks.OnBattleWin = function() GameMgr.Instance:ShutDownBattle(true) end", "OnBattleWin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lua.Run("calls = {} hooks = {}");
+        lua.Run(std::string(c.hook));
+        const std::shared_ptr<LogicBattle> first = Play([](const auto& battle) { return battle->IsShutDown(); });
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsShutDown());
+        EXPECT_EQ(BattleMgr::Instance()->Battle(), nullptr);
+        EXPECT_EQ(Calls(c.call), 1);
+        EXPECT_EQ(Calls("OnBattleWin"), std::string(c.call) == "OnBattleWin" ? 1 : 0) << "nothing won after the end";
+        GameMgr::Instance()->SetLuaPlayStoryFunc(luabind::LuaFunction());
+        BattleActorMgr::Instance().Clear();
+    }
+}
+
+TEST_F(LogicBattleLuaReentryTest, LuaStartingTheBattleAgainFromAWonWaveReplacesIt) {
+    lua.Run(R"(
+        hooks.OnBattleWin = function()
+            hooks.OnBattleWin = nil
+            GameMgr.Instance:PreloadBattle(team)
+            LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, rec)
+        end
+    )");
+    const std::shared_ptr<LogicBattle> first = Play([](const auto& battle) { return battle->IsShutDown(); });
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShutDown());
+    const std::shared_ptr<LogicBattle> second = Battle();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(second->IsShutDown());
+    EXPECT_TRUE(FramesUntil([&] { return second->CurrentState() == LogicBattleStateType::Battle; }, 900));
+    EXPECT_EQ(Calls("OnBattleWin"), 1);
+}
+
+TEST_F(LogicBattleLuaReentryTest, LuaStoppingTheFightAtItsStartEndsTheFieldInPeace) {
+    lua.Run("hooks.OnFightingStart = function() hooks.OnFightingStart = nil GameMgr.Instance:ForceStopBattle() end");
+    const std::shared_ptr<LogicBattle> battle =
+        Play([this](const auto&) { return Calls("OnFightingStart") > 0 && Calls("OnBattleEnd") > 0; });
+    ASSERT_NE(battle, nullptr);
+    EXPECT_FALSE(battle->IsShutDown());
+    EXPECT_EQ(BattleMgr::Instance()->Battle(), battle);
+    EXPECT_EQ(Calls("OnBattleWin"), 0);
+    EXPECT_EQ(Calls("OnBattleFailed"), 0);
+}
+
+} // namespace
+} // namespace rpg
