@@ -602,8 +602,18 @@ bool LogicBattle::AddNewActors(const ActorList& actors, int teamside, bool /*spa
 void LogicBattle::SpawnNewTeamMember(const std::shared_ptr<Fighter>& fighter) {
     engine::Vector3 pos = engine::Vector3::zero();
     engine::Vector3 forward = kForward;
-    if (FighterMgr != nullptr && !FighterMgr->mTeamFigters.empty() && FighterMgr->mTeamFigters.front() != nullptr) {
-        const std::shared_ptr<Fighter>& first = FighterMgr->mTeamFigters.front();
+    // The member joining is on the team list already: the first team fighter is the first other
+    // one, and a member joining none stands at the origin facing +z.
+    std::shared_ptr<Fighter> first;
+    if (FighterMgr != nullptr) {
+        const auto it =
+            std::find_if(FighterMgr->mTeamFigters.begin(), FighterMgr->mTeamFigters.end(),
+                         [&fighter](const std::shared_ptr<Fighter>& f) { return f != nullptr && f != fighter; });
+        if (it != FighterMgr->mTeamFigters.end()) {
+            first = *it;
+        }
+    }
+    if (first != nullptr) {
         forward = first->Forward();
         const int k = engine::Random::Range(-3, 3);
         pos = first->Position() + forward * static_cast<float>(k);

@@ -1,7 +1,7 @@
 // The normal battle's field and its states on a normal battle without a loaded scene: the
 // state values and their queries, the dialogue, the boss rage timer, drops, the win and end
-// phases, the forced end, focus points and summon positions, as the battle manager and a
-// recording Lua table see them.
+// phases, the forced end, the states no transition reaches, focus points and summon positions,
+// as the battle manager and a recording Lua table see them.
 #include "actors/ActorData.h"
 #include "app/GameMgr.h"
 #include "app/LuaMgr.h"
@@ -37,6 +37,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -723,6 +724,123 @@ TEST_F(LogicBattleFieldTest, TheBossFieldsStartWarnsOrIntroducesTheBossByTheLeve
             // Leaving the introduction closes its page.
             EXPECT_EQ(UIMgr::Instance()->mPageStates[UIMgr::PAGE_ID_BOSS_INTRO], UIMgr::PageState::Closed);
         }
+        BattleMgr::Instance()->mBattle = nullptr;
+    }
+}
+
+TEST_F(LogicBattleFieldTest, ThePrepareStateIdlesTheTeamAndHandsOverOnceBothSidesStandIdle) {
+    struct Case {
+        const char* what;
+        bool enemy;
+        bool enemyComing; // the enemy is still walking in
+        int handsOverAt;  // the step that enters StartingFight, 0 for none within three
+    };
+    const Case cases[] = {
+        {"both sides idle", true, false, 1},
+        {"no enemy on the field", false, false, 0},
+        {"an enemy still coming", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto battle = Battle();
+        const auto field = Field(battle, Level(), false);
+        const auto hero = Add(battle, Actor(K::Hero, 1), 0);
+        hero->ForceComing(10.0f);
+        ASSERT_FALSE(hero->IsIdle());
+        if (c.enemy) {
+            const auto enemy = Add(battle, Actor(K::Npc, 2), 1);
+            if (c.enemyComing) {
+                enemy->ForceComing(10.0f);
+            }
+        }
+        EventRecorder events;
+        events.Listen<bool>(ECoreEventType::EID_BATTLE_NEW_START_FIGHTING);
+        // The state has no creator: it runs only when made current by hand.
+        const auto prepare = std::make_shared<LogicBattleFieldStatePrepare>(field);
+        field->mState = prepare;
+        prepare->OnEnter();
+        EXPECT_TRUE(hero->IsIdle()) << "the roster's team is forced idle on entry";
+        int handsOverAt = 0;
+        for (int step = 1; step <= 3 && handsOverAt == 0; ++step) {
+            field->Update(kStep);
+            if (field->CurrentState() != S::Prepare) {
+                EXPECT_EQ(field->CurrentState(), S::StartingFight);
+                handsOverAt = step;
+            }
+        }
+        EXPECT_EQ(handsOverAt, c.handsOverAt);
+        EXPECT_TRUE(events.Entries().empty()) << "the start is shown by the next state's step";
+        field->mState.reset();
+        BattleMgr::Instance()->mBattle = nullptr;
+    }
+}
+
+TEST_F(LogicBattleFieldTest, BossIntroPrepareStepsTheRosterForASecondThenHoldsForEver) {
+    const auto battle = Battle();
+    const auto field = Field(battle, Level(), true);
+    const auto hero = Add(battle, Actor(K::Hero, 1), 0);
+    Add(battle, Actor(K::Npc, 2, true), 1);
+    hero->ForceComing(10.0f);
+    field->set_CurrentState(S::BossIntroPrepare);
+    // Quarter-second steps: the second is used up after exactly four.
+    std::vector<bool> rosterStepped;
+    for (int step = 0; step < 8; ++step) {
+        const int frame = hero->StateData().StateFrame();
+        field->Update(0.25f);
+        rosterStepped.push_back(hero->StateData().StateFrame() != frame);
+    }
+    EXPECT_EQ(rosterStepped, (std::vector<bool>{true, true, true, true, false, false, false, false}));
+    EXPECT_EQ(field->CurrentState(), S::BossIntroPrepare) << "no way out";
+    EXPECT_FALSE(field->IsFightingState());
+}
+
+TEST_F(LogicBattleFieldTest, StartingFightShowsTheStartThenFightsOnTheNextStep) {
+    using Sub = LogicBattleFieldStateStartingFight::StartingState;
+    struct Case {
+        const char* what;
+        std::optional<Sub> sub; // set after the entry; none keeps the entry's
+        bool next;              // NextState() right after the entry
+        int fightingAt;         // the step that enters Fighting, 0 for the call itself
+        int shows;              // start shows (event 300)
+    };
+    const Case cases[] = {
+        {"from the entry", std::nullopt, false, 2, 1},
+        {"from the boss introduction", Sub::Show_Boss_Intro, false, 2, 1},
+        {"already showing the start", Sub::Show_Starting, false, 1, 0},
+        {"moved on at once", std::nullopt, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto battle = Battle();
+        const auto field = Field(battle, Level(), false);
+        Add(battle, Actor(K::Hero, 1), 0);
+        Add(battle, Actor(K::Npc, 2), 1);
+        EventRecorder events;
+        events.Listen<bool>(ECoreEventType::EID_BATTLE_NEW_START_FIGHTING);
+        ClearCalls();
+        field->set_CurrentState(S::StartingFight);
+        const auto starting = std::dynamic_pointer_cast<LogicBattleFieldStateStartingFight>(field->State());
+        ASSERT_NE(starting, nullptr);
+        EXPECT_EQ(starting->mCurrentStartingState, Sub::None);
+        EXPECT_TRUE(events.Entries().empty()) << "the entry sets the camera only";
+        if (c.sub) {
+            starting->mCurrentStartingState = *c.sub;
+        }
+        if (c.next) {
+            starting->NextState();
+        }
+        int fightingAt = field->CurrentState() == S::Fighting ? 0 : -1;
+        for (int step = 1; step <= 4 && fightingAt < 0; ++step) {
+            field->Update(kStep);
+            if (field->CurrentState() == S::Fighting) {
+                fightingAt = step;
+            } else {
+                EXPECT_EQ(starting->mCurrentStartingState, Sub::Show_Starting);
+            }
+        }
+        EXPECT_EQ(fightingAt, c.fightingAt);
+        EXPECT_EQ(events.Count(ECoreEventType::EID_BATTLE_NEW_START_FIGHTING), c.shows);
+        EXPECT_NE(Calls().find("OnFightingStart"), std::string::npos) << Calls();
         BattleMgr::Instance()->mBattle = nullptr;
     }
 }

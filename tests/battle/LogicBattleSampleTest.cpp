@@ -1,14 +1,14 @@
 // The normal battle of the sample's map 1, started as Lua starts it (the sample team, then
-// PreloadBattle): preloading with its progress, the first field's dialogue and wave, and the
-// same per-step hash for the same seeds.
+// PreloadBattle): preloading with its progress, the first field's dialogue and wave, the same
+// per-step hash for the same seeds, team changes, and the load listeners that go when the battle
+// is shut down or disposed and when its Battle state is left.
 #include "actors/ActorData.h"
 #include "actors/AvatarData.h"
 #include "actors/MainCharacter.h"
-#include "app/ComponentTypes.h"
 #include "app/GameMgr.h"
-#include "app/LuaBindings.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
+#include "battle/BattleRecorder.h"
 #include "battle/LevelItem.h"
 #include "battle/LogicBattle.h"
 #include "battle/LogicBattleField.h"
@@ -18,32 +18,24 @@
 #include "fighter/BattleActorMgr.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
-#include "foundation/ConfigMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
-#include "foundation/FileSystem.h"
 #include "foundation/FixVector3.h"
-#include "foundation/GlobalConfig.h"
 #include "presentation/FighterGoCtrl.h"
-#include "resources/AssetsMgr.h"
-#include "resources/AssetsObscureUtil.h"
-#include "tests/fixtures/EngineTest.h"
+#include "tests/fixtures/EventRecorder.h"
 #include "tests/fixtures/FixtureBattle.h"
+#include "tests/fixtures/SampleBattleTest.h"
 #include "tests/fixtures/StateHash.h"
 
-#include "platform/engine/Application.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
-#include "platform/lua/State.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,8 +46,7 @@ namespace {
 
 using Field = LogicBattleFieldStateType;
 
-// The sample's wolf: model "Npc_Wolf" with the fighter states' controller.
-constexpr std::int32_t kWolfAvatar = 31;
+constexpr std::int32_t kWolfAvatar = rpgtest::kSampleWolfAvatar;
 
 // What one run of the sample battle gave.
 struct SampleRun {
@@ -67,70 +58,8 @@ struct SampleRun {
     FightingResult firstResult = FightingResult::None;
 };
 
-class LogicBattleSampleTest : public rpgtest::BattleTest {
+class LogicBattleSampleTest : public rpgtest::SampleBattleTest {
 protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        rpgtest::UseSampleLayers();
-        // The root object first: the managers made later live on it.
-        (void)GameMgr::Instance();
-        ConfigMgr::ResetStatics();
-        engine::Application::set_dataPath(std::string(RPG_BINARY_DIR) + "/sample-package");
-        FileSystem::ResetCache();
-        bool ready = false;
-        AssetsMgr::Instance()->InitDependenciesAsync([&](bool ok) { ready = ok; });
-        ASSERT_TRUE(FramesUntil([&] { return ready; }));
-        ConfigMgr::CreateInstance();
-        ASSERT_TRUE(FramesUntil([] { return ConfigMgr::InitFinished(); }));
-        (void)GlobalConfig::Instance();
-        RegisterComponentTypes();
-    }
-
-    void TearDown() override {
-        if (BattleMgr::HasInstance()) {
-            BattleMgr::Instance()->ShutDownCurrentBattle(true);
-        }
-        BattleTest::TearDown();
-        ConfigMgr::DestroyInstance();
-        ConfigMgr::ResetStatics();
-        AssetsObscureUtil::ResetConfig();
-    }
-
-    static bool FramesUntil(const std::function<bool()>& done, int frames = 200) {
-        for (int frame = 0; frame < frames && !done(); ++frame) {
-            RunFrames(1);
-        }
-        return done();
-    }
-
-    // The character's team from the sample's team script, on map 1 level 1, then PreloadBattle.
-    static void Preload() {
-        GameMgr* root = GameMgr::Instance();
-        root->mCharacterInfo = std::make_shared<MainCharacter>();
-        root->mCharacterInfo->set_CurMapId(1);
-        root->mCharacterInfo->set_CurLevelId(1);
-        std::ifstream in(std::string(RPG_SOURCE_DIR) + "/content/sample/Assets/Content/Lua/SampleTeam.lua");
-        std::ostringstream script;
-        script << in.rdbuf();
-        luabind::State lua;
-        RegisterAllLuaBindings(lua);
-        const luabind::Result<luabind::LuaTable> team = lua.DoString<luabind::LuaTable>(script.str(), "SampleTeam");
-        ASSERT_TRUE(team.ok());
-        root->PreloadBattle(team.value());
-        // The sample has no hero models yet: the team wears the sample's wolf, whose view has
-        // the navigation agent the moves between wave points need.
-        for (const std::shared_ptr<ActorData>& member : root->mCharacterInfo->TeamActors()) {
-            member->mAvatarData = std::make_shared<AvatarData>(kWolfAvatar);
-            if (member->PetData() != nullptr) {
-                member->PetData()->mAvatarData = std::make_shared<AvatarData>(kWolfAvatar);
-            }
-        }
-    }
-
-    static std::shared_ptr<LogicBattle> Battle() {
-        return std::dynamic_pointer_cast<LogicBattle>(BattleMgr::Instance()->Battle());
-    }
-
     // The per-step state the replay promises: the frame since the fight began, battle and field
     // state, state frame, result, seed, and every fighter's fixed-point position, life and state.
     static std::uint64_t StepHash(const LogicBattle& battle, int fromFrame) {
@@ -394,6 +323,139 @@ TEST_F(LogicBattleTeamTest, AHeroLeavingTakesItsPet) {
     EXPECT_TRUE(pet->IsDestroy);
     EXPECT_EQ(battle->FighterMgr->mTeamHeroFighters.size(), team.size() - 1);
 }
+
+// The sample's boss fox: a model no fighter of map 1 wears, so it loads over later frames.
+constexpr std::int32_t kUnloadedAvatar = 42;
+
+// How a load under way is left.
+enum class LoadEnd { None, ShutDown, Dispose, Destroy, LeaveBattleState };
+
+std::string LoadEndName(const ::testing::TestParamInfo<LoadEnd>& info) {
+    switch (info.param) {
+    case LoadEnd::None: return "StillLoading";
+    case LoadEnd::ShutDown: return "ShutDown";
+    case LoadEnd::Dispose: return "Disposed";
+    case LoadEnd::Destroy: return "Destroyed";
+    case LoadEnd::LeaveBattleState: return "BattleStateLeft";
+    }
+    return "Unknown";
+}
+
+class LogicBattleLoadListenersTest : public LogicBattleTeamTest, public ::testing::WithParamInterface<LoadEnd> {
+protected:
+    // A record of the kind wearing the model that is not loaded yet.
+    static std::shared_ptr<rpgtest::FixtureActor> Unloaded(rpgtest::FixtureActor::Kind kind, std::int64_t id) {
+        auto actor = std::make_shared<rpgtest::FixtureActor>(kind, id, 0, "fox" + std::to_string(id));
+        actor->mAvatarData = std::make_shared<AvatarData>(kUnloadedAvatar);
+        // A hero's model is precached by the preparation, which then waits for it too.
+        actor->mActorType =
+            static_cast<std::int32_t>(kind == rpgtest::FixtureActor::Kind::Hero ? ActorType::Hero : ActorType::Pet);
+        return actor;
+    }
+
+    // The loads' late reports, twice, as the loaders send them.
+    static void ReportLoads(const std::shared_ptr<Fighter>& pet) {
+        for (int report = 0; report < 2; ++report) {
+            EventMgr::DispatchEvent(CoreEvent<std::shared_ptr<Fighter>>(ECoreEventType::EID_FIGHTER_ASYNC_LOADED, pet));
+            EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_PREPARE_LOAD_OK, true));
+        }
+    }
+
+    void End(LoadEnd end) {
+        switch (end) {
+        case LoadEnd::None: break;
+        case LoadEnd::ShutDown: battle->ShutDown(); break;
+        case LoadEnd::Dispose: battle->Dispose(); break;
+        case LoadEnd::Destroy: {
+            const std::weak_ptr<LogicBattle> watch = battle;
+            BattleMgr::Instance()->ShutDownCurrentBattle(true);
+            battle.reset();
+            EXPECT_TRUE(watch.expired());
+            break;
+        }
+        case LoadEnd::LeaveBattleState: battle->set_CurrentState(LogicBattleStateType::BattleWin); break;
+        }
+    }
+};
+
+using LogicBattleTeamLoadTest = LogicBattleLoadListenersTest;
+using LogicBattleReplayLoadTest = LogicBattleLoadListenersTest;
+
+TEST_P(LogicBattleTeamLoadTest, TheBattleHearsItsLoadsOnlyUntilItIsShutDownOrDisposed) {
+    const LoadEnd end = GetParam();
+    const int loaded = ECoreEventType::EID_FIGHTER_ASYNC_LOADED;
+    const auto hero = Unloaded(rpgtest::FixtureActor::Kind::Hero, 7001);
+    hero->SetPet(Unloaded(rpgtest::FixtureActor::Kind::Pet, 7002));
+    std::vector<std::shared_ptr<ActorData>> team = Team();
+    team.push_back(hero);
+    // The hero without a part map counts at once; its pet's model and the preparation of the
+    // hero's model are awaited.
+    ASSERT_TRUE(battle->AddNewActors(team, 0, true));
+    ASSERT_TRUE(battle->mIsLoadingActor);
+    ASSERT_EQ(battle->curLoadCnt, 1);
+    ASSERT_EQ(battle->LoadListenerCount(), 2u);
+    const std::shared_ptr<Fighter> pet = battle->FighterMgr->GetFighterByID(7002, 0, 0);
+    ASSERT_NE(pet, nullptr);
+    loadOks.clear();
+
+    End(end);
+    const bool listening = end == LoadEnd::None;
+    if (battle != nullptr) {
+        EXPECT_EQ(battle->LoadListenerCount(), listening ? 2u : 0u);
+    }
+    EXPECT_EQ(EventMgr::HasEventListeners(loaded), listening);
+    ReportLoads(pet);
+    EXPECT_EQ(loadOks, listening ? std::vector<bool>{true} : std::vector<bool>{});
+    if (battle != nullptr) {
+        EXPECT_EQ(battle->curLoadCnt, listening ? 2 : 1);
+        EXPECT_EQ(battle->prepareResOk, listening);
+        EXPECT_EQ(battle->LoadListenerCount(), 0u);
+    }
+    // The real loads end later, with the battle gone or done.
+    RunFrames(10);
+    EXPECT_FALSE(EventMgr::HasEventListeners(loaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LogicBattleTeamLoadTest,
+                         ::testing::Values(LoadEnd::None, LoadEnd::ShutDown, LoadEnd::Dispose, LoadEnd::Destroy),
+                         LoadEndName);
+
+TEST_P(LogicBattleReplayLoadTest, TheBattleStateHearsTheReplaysLoadsOnlyUntilItIsLeft) {
+    const LoadEnd end = GetParam();
+    rpgtest::EventRecorder events;
+    events.Listen<bool>(ECoreEventType::EID_REPLAY_BATTLE_LOADOK);
+    auto record = std::make_shared<BattleRecorder>();
+    record->mMapId = 1;
+    record->mLevelId = 1;
+    record->mLeftActors = {Unloaded(rpgtest::FixtureActor::Kind::Hero, 7001),
+                           Unloaded(rpgtest::FixtureActor::Kind::Pet, 7002)};
+    battle->ReplayRecords(record);
+    const std::shared_ptr<LogicBattleField> field = battle->CurrentBattleField();
+    ASSERT_NE(field, nullptr);
+    field->set_CurrentState(Field::None);
+    field->Result = FightingResult::Peace;
+    battle->Update(1.0f / 30.0f);
+    const auto state = std::dynamic_pointer_cast<LogicBattleStateBattle>(battle->mState);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->bLoadedReplayActor);
+    ASSERT_EQ(state->ListenerCount(), 2u);
+    ASSERT_EQ(state->curLoadCnt, 1);
+    const std::shared_ptr<Fighter> pet = battle->FighterMgr->GetFighterByID(7002, 0, 0);
+    ASSERT_NE(pet, nullptr);
+
+    End(end);
+    const bool listening = end == LoadEnd::None;
+    EXPECT_EQ(state->ListenerCount(), listening ? 2u : 0u);
+    EXPECT_EQ(EventMgr::HasEventListeners(ECoreEventType::EID_FIGHTER_ASYNC_LOADED), listening);
+    ReportLoads(pet);
+    EXPECT_EQ(state->curLoadCnt, listening ? 2 : 1);
+    EXPECT_EQ(state->prepareResOk, listening);
+    EXPECT_EQ(events.Count(ECoreEventType::EID_REPLAY_BATTLE_LOADOK), listening ? 1 : 0);
+    RunFrames(10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LogicBattleReplayLoadTest,
+                         ::testing::Values(LoadEnd::None, LoadEnd::LeaveBattleState, LoadEnd::ShutDown), LoadEndName);
 
 } // namespace
 } // namespace rpg

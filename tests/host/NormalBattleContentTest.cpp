@@ -1,9 +1,13 @@
 // The sample content the normal battle reads, from the sample package: the boss's rage buff sets
-// the rage status on the boss (so the rage timer casts it once, not every step), the timer's
-// globals, and an effect row behind every common effect the battle precaches.
+// the rage status on the boss (so the rage timer casts it once, where a buff without that mark
+// is cast again every step), the timer's globals, and an effect row behind every common effect
+// the battle precaches.
 #include "actors/ActorData.h"
 #include "actors/NpcActorData.h"
 #include "battle/BattlePrepareManager.h"
+#include "battle/LevelItem.h"
+#include "battle/LogicBattle.h"
+#include "battle/LogicBattleField.h"
 #include "battle/SceneItem.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterStateData.h"
@@ -24,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +126,73 @@ TEST_F(NormalBattleContentTest, EverySoundControllerAndPartModelTheRowsNameIsPac
         }
     }
     EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST_F(NormalBattleContentTest, TheRageTimerCastsTheRageBuffEveryStepUntilTheBossIsMarkedRaging) {
+    struct Case {
+        const char* what;
+        int rageBuff;
+        bool once;
+    };
+    const Case cases[] = {
+        {"the ogre's rage marks the boss", 10201, true},
+        {"a buff without the mark", 10091, false},
+    };
+    const float rageTime = static_cast<float>(GlobalConfig::Instance().GetConfigIntValue(3));
+    ASSERT_GT(rageTime, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A boss field of a normal battle, its fighters made by the battle's roster.
+        auto normal = std::make_shared<LogicBattle>(
+            LogicBattleStartInfo(0, 0, false), true,
+            std::vector<BattleEndCondition>{{Constants::EndBattle_By_UndeadCount, Constants::ResultType_Normal}});
+        normal->FighterMgr = std::make_shared<FighterManager>(normal);
+        normal->SetRandSeed(5);
+        mgr->mBattle = normal;
+        normal->ChallengeBoss = true;
+        auto bossField = std::make_shared<LogicBattleField>(normal, std::make_shared<LevelItem>(0, 0));
+        normal->SetBattleField(bossField);
+        const auto enter = [&](const std::shared_ptr<ActorData>& actor, int side) {
+            const std::shared_ptr<Fighter> f = normal->FighterMgr->AddFighter(actor, side);
+            f->IsSpawned = true;
+            bossField->AddFighter(f);
+            f->MaxLife = 50000;
+            f->set_Life(50000);
+            f->ForceIdle();
+            return f;
+        };
+        enter(Actor(Kind::Hero, 1, 0), 0);
+        const auto bossActor = Actor(Kind::Npc, 2, 0);
+        bossActor->set_IsBoss(true);
+        bossActor->set_RageId(c.rageBuff);
+        const std::shared_ptr<Fighter> boss = enter(bossActor, 1);
+        bossField->set_CurrentState(LogicBattleFieldStateType::Fighting);
+        ASSERT_TRUE(bossField->IsFightingState());
+
+        // Every rage buff the boss has carried, held so that none is mistaken for another.
+        std::set<std::shared_ptr<BattleBuff>> casts;
+        int rageSteps = 0;
+        for (int step = 1; bossField->FightingTime < rageTime + 0.5f && step < 2000; ++step) {
+            RunFrames(1); // one engine frame per logic step, as in play
+            bossField->Update(1.0f / 30.0f);
+            ASSERT_EQ(bossField->CurrentState(), LogicBattleFieldStateType::Fighting) << step;
+            for (const std::shared_ptr<BattleBuff>& buff : boss->BuffMgr()->GetBuffList()) {
+                if (buff != nullptr && buff->BuffId() == c.rageBuff) {
+                    casts.insert(buff);
+                }
+            }
+            if (bossField->FightingTime < rageTime) {
+                ASSERT_TRUE(casts.empty()) << "no rage before its time, step " << step;
+            } else {
+                ++rageSteps;
+            }
+        }
+        ASSERT_GT(rageSteps, 10);
+        EXPECT_EQ(boss->StateData().IsRageStatus, c.once);
+        EXPECT_EQ(casts.size(), c.once ? 1u : static_cast<std::size_t>(rageSteps));
+        normal->SetBattleField(nullptr);
+        mgr->mBattle = battle;
+    }
 }
 
 } // namespace
