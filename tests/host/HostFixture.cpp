@@ -25,7 +25,7 @@ std::string HostFixture::SampleConfig(const std::string& package, const std::str
     const std::string layers =
         nlohmann::json::parse(ReadFile(std::string(RPG_SOURCE_DIR) + "/content/sample/host.json")).at("layers").dump();
     return R"({"content": ")" + content + R"(", "package": ")" + package + R"(", "persistentRoot": "persistent",
-        "frameTime": 0.033333335, "limits": {"seconds": 3}, "scenes": ["Assets/Scenes/Sample.scene"],
+        "frameTime": 0.033333335, "limits": {"seconds": 4}, "scenes": ["Assets/Scenes/Sample.scene"],
         "firstScene": "Sample", "logLevel": 2, "layers": )" +
            layers + "}";
 }

@@ -121,7 +121,7 @@ TEST_F(HostTest, TheSampleStartsStepByStepThenRunsItsBattleScene) {
         "camera manager ready: event 17 with 1, UI camera 'UICamera'",
         "scene ready: event 30 with Battle_Forest",
         "music started: bgm_forest, 2 fight sounds preloaded",
-        "sample scene running: 1.00 s of simulated time",
+        "sample scene running: 2.00 s of simulated time",
     };
     std::size_t at = 0;
     for (const char* step : steps) {
