@@ -4,9 +4,11 @@
 #include "tests/network/SessionTest.h"
 #include "tests/network/TestKeys.h"
 
+#include "network/NetPkg.h"
 #include "network/RsaKeyHelper.h"
 #include "network/SecurityLayer.h"
 #include "tools/gameserver/GameServerPeer.h"
+#include "tools/gameserver/PeerSession.h"
 
 #include "platform/engine/Time.h"
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,31 @@ TEST_F(PeerSessionTest, ALoginThatIsNotRsaIsDenied) {
     ASSERT_TRUE(state.DoString("assert(net:SendMsgWithAES('x', 20, false, true))").ok());
     ASSERT_TRUE(FramesUntil([&] { return peer->ledger().Get().undecryptable == 1; }));
     EXPECT_TRUE(Net().HasCmdIdAtConfirmQueue(20));
+}
+
+// A peer reads what any client sends: RSA-flagged logins whose bodies are no base64, or base64
+// that is all padding, are denied like any other bad login.
+TEST(PeerSessionReaderTest, RsaLoginsThatAreNoBase64AreDenied) {
+    rpg::tools::PeerLedger ledger;
+    rpg::tools::PeerSession session(rpg::RsaKeyHelper::loadPrivateKeyPk8(rpgtest::FirstKeyPair().privateKeyPk8),
+                                    &ledger);
+    const std::string bodies[] = {"====", "A===", "AA==", std::string(40, '='), "=AAA", "QUFB", "not base64!"};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        rpg::NetPkg packet(rpg::tools::PeerCmd::Login,
+                           std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        packet.Head.mEncryptFlag = 1;
+        std::vector<std::uint8_t> bytes(body.size() + 10);
+        int used = 0;
+        packet.pack(bytes, static_cast<int>(bytes.size()), used);
+        session.Output().clear();
+        session.Receive(std::span(bytes.data(), static_cast<std::size_t>(used)));
+        const std::string out(session.Output().begin(), session.Output().end());
+        EXPECT_NE(out.find("denied"), std::string::npos);
+        EXPECT_FALSE(session.Ended());
+    }
+    EXPECT_EQ(ledger.Get().deniedLogins, 7);
+    EXPECT_EQ(ledger.Get().logins, 0);
 }
 
 // A stalled peer answers no heartbeat: the fourth request closes, the policy connects again.

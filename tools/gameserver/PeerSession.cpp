@@ -47,11 +47,17 @@ std::optional<PeerSession::Bytes> Base64Decode(std::span<const std::uint8_t> tex
     if (n < 0) {
         return std::nullopt;
     }
-    std::size_t size = static_cast<std::size_t>(n);
+    // At most two padding characters end a block; more, or padding that outweighs the decoded
+    // bytes, is no base64 at all.
+    std::size_t padding = 0;
     for (std::size_t i = text.size(); i-- > 0 && text[i] == '=';) {
-        --size;
+        ++padding;
     }
-    out.resize(size);
+    const auto size = static_cast<std::size_t>(n);
+    if (padding > 2 || padding > size) {
+        return std::nullopt;
+    }
+    out.resize(size - padding);
     return out;
 }
 
