@@ -1,5 +1,7 @@
 #include "tools/gameserver/PeerSession.h"
 
+#include "network/Base64.h"
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -37,32 +39,10 @@ void PutU32(PeerSession::Bytes& out, std::uint32_t v) {
     }
 }
 
-// Standard base64 with padding, no line breaks.
-std::optional<PeerSession::Bytes> Base64Decode(std::span<const std::uint8_t> text) {
-    if (text.empty() || text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    PeerSession::Bytes out(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(out.data(), text.data(), static_cast<int>(text.size()));
-    if (n < 0) {
-        return std::nullopt;
-    }
-    // At most two padding characters end a block; more, or padding that outweighs the decoded
-    // bytes, is no base64 at all.
-    std::size_t padding = 0;
-    for (std::size_t i = text.size(); i-- > 0 && text[i] == '=';) {
-        ++padding;
-    }
-    const auto size = static_cast<std::size_t>(n);
-    if (padding > 2 || padding > size) {
-        return std::nullopt;
-    }
-    out.resize(size - padding);
-    return out;
-}
-
 std::optional<PeerSession::Bytes> RsaDecrypt(EVP_PKEY* key, std::span<const std::uint8_t> text) {
-    const auto cipher = Base64Decode(text);
+    // The client's RSA bodies are standard base64 with padding; anything else is refused.
+    const auto cipher =
+        rpg::internal::Base64Decode(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (!cipher || key == nullptr) {
         return std::nullopt;
     }
