@@ -44,26 +44,6 @@ private:
     BattleSubMode m_sub;
 };
 
-// Every call on the table becomes one line: the name and its arguments (host objects "obj",
-// lists "list#n").
-constexpr const char* kRecorder = R"(
-calls = {}
-local function text(v)
-    if type(v) == "userdata" then return "obj" end
-    if type(v) == "table" then return "list#" .. #v end
-    return tostring(v)
-end
-rec = setmetatable({}, {__index = function(t, name)
-    return function(self, ...)
-        local parts = {name}
-        for i = 1, select("#", ...) do parts[#parts + 1] = text((select(i, ...))) end
-        calls[#calls + 1] = table.concat(parts, " ")
-        if hooks[name] then hooks[name]() end
-    end
-end})
-hooks = {}
-)";
-
 class BattleMgrLuaTest : public rpgtest::BattleTest {
 protected:
     void SetUp() override {
@@ -71,7 +51,7 @@ protected:
         log.Silence();
         lua.RegisterSystem();
         luabind::Function(lua, "TestShutDown", [] { BattleMgr::Instance()->ShutDownCurrentBattle(true); });
-        lua.Run(kRecorder);
+        lua.Run(rpgtest::kLuaCallRecorder);
         (void)LuaMgr::Instance();
         (void)BattleMgr::Instance();
         RunFrames(1); // the manager's start: its listeners

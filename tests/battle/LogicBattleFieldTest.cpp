@@ -51,25 +51,6 @@ using K = FixtureActor::Kind;
 
 constexpr float kStep = 1.0f / 30.0f;
 
-// Every call on the table becomes one line: the name and its arguments.
-constexpr const char* kRecorder = R"(
-calls = {}
-local function text(v)
-    if type(v) == "userdata" then return "obj" end
-    if type(v) == "table" then return "list#" .. #v end
-    return tostring(v)
-end
-rec = setmetatable({}, {__index = function(t, name)
-    return function(self, ...)
-        local parts = {name}
-        for i = 1, select("#", ...) do parts[#parts + 1] = text((select(i, ...))) end
-        calls[#calls + 1] = table.concat(parts, " ")
-        if hooks[name] then hooks[name]() end
-    end
-end})
-hooks = {}
-)";
-
 // A record with a position value (1 to 3 the front row, 4 on the back row).
 class RowActor : public FixtureActor {
 public:
@@ -101,7 +82,7 @@ protected:
         log.Silence();
         lua.RegisterSystem();
         luabind::Function(lua, "TestShutDown", [] { BattleMgr::Instance()->ShutDownCurrentBattle(true); });
-        lua.Run(kRecorder);
+        lua.Run(rpgtest::kLuaCallRecorder);
         (void)LuaMgr::Instance();
         (void)BattleMgr::Instance();
         RunFrames(1); // the manager's start: its listeners
