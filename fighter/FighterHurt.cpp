@@ -87,7 +87,7 @@ bool Fighter::ProcessDamage(SkillHitFighterInfo& hitInfo) {
         const std::int32_t r = AfterShield(FuncMgr(), d);
         hitInfo.Damage = static_cast<float>(r);
         if (!bIgnoreLife) {
-            set_Life(Life() - r);
+            set_Life(SaturatingSub(Life(), r));
         }
         hitInfo.Absorb = static_cast<float>(WrapSub(d, r));
     }
@@ -195,7 +195,7 @@ void Fighter::ProcessReflectDamage(float damage, const std::optional<std::string
     // Kept as it is: a negative amount passes the shield untouched and raises life.
     const std::int32_t r = AfterShield(FuncMgr(), d);
     if (!bIgnoreLife) {
-        set_Life(Life() - r);
+        set_Life(SaturatingSub(Life(), r));
     }
     const std::shared_ptr<BaseBattle> battle = Battle();
     if (r > 0) {
@@ -224,7 +224,7 @@ void Fighter::ProcessSuckDamage(float damage, const std::optional<std::string>& 
     }
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     const std::int32_t amount = TruncateToInt32(damage);
-    set_Life(Life() + amount);
+    set_Life(SaturatingAdd(Life(), amount));
     RefreshLife();
     // Kept as it is: the whole amount is reported also when the maximum cut it.
     EventMgr::DispatchEvent(FighterValueEvent(ECoreEventType::EID_FIGHTER_HEAL, self, amount));
