@@ -33,27 +33,11 @@ rec = setmetatable({}, {__index = function(t, name)
 end})
 )";
 
-class LogicBattleLuaReentryTest : public rpgtest::SampleBattleTest {
+class LogicBattleLuaReentryTest : public rpgtest::SampleLuaBattleTest {
 protected:
     void SetUp() override {
-        SampleBattleTest::SetUp();
-        log.Silence();
-        // The battle manager calls the battle tables only while a Lua manager has a main state.
-        LuaMgr::Instance()->luaState = &lua;
+        SampleLuaBattleTest::SetUp();
         lua.Run(kTable);
-        lua.Run("team = (function() " + SampleTeamScript() + " end)()");
-        BattleActorMgr::Instance().Clear();
-    }
-
-    void TearDown() override {
-        if (BattleMgr::HasInstance()) {
-            BattleMgr::Instance()->ShutDownCurrentBattle(true);
-        }
-        if (GameMgr* root = GameMgr::Instance()) {
-            root->SetLuaPlayStoryFunc(luabind::LuaFunction());
-        }
-        LuaMgr::Instance()->luaState = nullptr;
-        SampleBattleTest::TearDown();
     }
 
     [[nodiscard]] int Calls(const std::string& name) { return lua.Run<int>("return calls['" + name + "'] or 0"); }
@@ -85,8 +69,6 @@ protected:
         RunFrames(30);
         return first;
     }
-
-    rpgtest::SystemLuaState lua;
 };
 
 TEST_F(LogicBattleLuaReentryTest, LuaShutsTheBattleDownFromInsideItsReports) {

@@ -124,15 +124,11 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-class LogicBattleReportReentryTest : public rpgtest::SampleBattleTest, public ::testing::WithParamInterface<Case> {
+class LogicBattleReportReentryTest : public rpgtest::SampleLuaBattleTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        SampleBattleTest::SetUp();
-        log.Silence();
-        LuaMgr::Instance()->luaState = &lua;
-        lua.Run("team = (function() " + SampleTeamScript() + " end)()");
+        SampleLuaBattleTest::SetUp();
         lua.Run(kTables);
-        BattleActorMgr::Instance().Clear();
         // Field, drop, load and scene events dispatched once Lua has acted.
         const auto whenAfter = [this] { return lua.Run<bool>("return after") ? std::string("after") : std::string(); };
         events.Listen<std::string>(ECoreEventType::EID_BATTLE_NEW_NEXT_WAVE, whenAfter);
@@ -144,14 +140,7 @@ protected:
 
     void TearDown() override {
         events.StopListening();
-        if (BattleMgr::HasInstance()) {
-            BattleMgr::Instance()->ShutDownCurrentBattle(true);
-        }
-        if (GameMgr* root = GameMgr::Instance()) {
-            root->SetLuaPlayStoryFunc(luabind::LuaFunction());
-        }
-        LuaMgr::Instance()->luaState = nullptr;
-        SampleBattleTest::TearDown();
+        SampleLuaBattleTest::TearDown();
     }
 
     [[nodiscard]] int EventsAfter() const {
@@ -190,7 +179,6 @@ protected:
             30 * 150);
     }
 
-    rpgtest::SystemLuaState lua;
     rpgtest::EventRecorder events;
 };
 
