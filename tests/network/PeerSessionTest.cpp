@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,6 +166,9 @@ constexpr const char* kLoopScript = R"(
             mgr.IsLogin = true
             app.holding = true
             assert(mgr:SendMsg("", 2, false, false))
+        elseif isError then
+            -- The policy gave up (connections dropped before they confirmed anything): ask again.
+            mgr:StartReconnect()
         end
     end)
     function app.pump(count)
@@ -190,12 +194,18 @@ TEST_F(PeerSessionTest, NothingConfirmedIsLostOrHandedOverTwiceThroughAThousandR
     ASSERT_TRUE(pumpFn.ok());
     const luabind::LuaFunction pump = pumpFn.value();
     std::mt19937 random(26);
+    // While the connection is down only the policy's wait runs: long frames, no waiting for the
+    // peer; while it is up, short frames with short waits for the peer's answers.
     const auto frames = [&](const std::function<bool()>& done) {
-        return FramesUntil([&] {
-            if (done()) return true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
             (void)pump.Call(static_cast<int>(random() % 3));
-            return false;
-        });
+            const bool up = Server().Connected();
+            Frame(up ? kFrame : 0.5f);
+            if (up && !done()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
     };
     ASSERT_TRUE(Net().ConnectServer("127.0.0.1", peer->port()));
     ASSERT_TRUE(frames([&] { return Server().Connected() && peer->ledger().Get().connections == 1; }));
