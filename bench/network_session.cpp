@@ -9,6 +9,8 @@
 #include "network/SecurityLayer.h"
 #include "tools/gameserver/GameServerPeer.h"
 
+#include "tests/network/Soak.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/State.h"
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -151,61 +154,31 @@ void BM_RoundTripTcpEcho(benchmark::State& state) {
     close(listener);
 }
 
-// The forced-reconnect loop: the peer drops the connection after a few packets, the client
-// reconnects through the policy and resumes; the counts say whether anything was lost or doubled.
-void BM_ForcedReconnects(benchmark::State& state) {
-    Session session;
-    (void)session.lua.DoString(R"(
-        local net = NetworkMgr.Instance
-        app = {sent = 0, next = 1, echoes = {}, twice = 0, holding = false}
-        net.ReceiveMessageFunc = function(mgr, body, cmd)
-            if cmd == 1005 then app.holding = false
-            elseif cmd == 20 then
-                if app.echoes[body] then app.twice = app.twice + 1 end
-                app.echoes[body] = true
-            end
-        end
-        net:SetGameServerConnectedLuaFunc(function(mgr, connected)
-            if connected then mgr.IsLogin = true; app.holding = true; mgr:SendMsg("", 2, false, false) end
-        end)
-        NetworkMgr.Instance.IsLogin = true
-        function app.pump(count)
-            if app.holding and net:GetConnectStatus() then return end
-            for i = 1, count do net:SendMsg("m" .. app.next, 20, false, true); app.next = app.next + 1; app.sent = app.sent + 1 end
-        end
-        function app.missing()
-            local n = 0
-            for i = 1, app.next - 1 do if not app.echoes["m" .. i] then n = n + 1 end end
-            return n
-        end)");
-    auto pump = session.lua.DoString<luabind::LuaFunction>("return app.pump").value();
-    std::mt19937 random(26);
-    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+// The soak of the session tests at length: 5,000 reconnects through the fault proxy per Lua
+// style and body kind, with its counts (missing and twice must be 0).
+void BM_Soak(benchmark::State& state, const char* style, bool aes) {
+    engine::Engine::Reset();
+    engine::Debug::SetEchoToStderr(false);
+    rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Error);
+    rpg::SecurityLayer::SetKeyConfig(TheKeys().publicKey, TheKeys().pk8);
+    rpg::SecurityLayer::Instance().Init();
+    rpg::NetworkMgr::CreateInstance();
+    luabind::State lua;
+    rpg::RegisterAllLuaBindings(lua);
+    rpgtest::SoakCounts counts;
     for (auto _ : state) {
-        const int before = session.peer->ledger().Get().connections;
-        session.peer->DropAfterPackets(1 + static_cast<int>(random() % 8),
-                                       random() % 2 ? rpg::tools::PeerFault::Close : rpg::tools::PeerFault::Reset);
-        session.Until([&] {
-            (void)pump.Call(static_cast<int>(random() % 3));
-            engine::Engine::RunFrame(1.0f / 30.0f);
-            return session.peer->ledger().Get().connections > before && net.GetConnectStatus();
-        });
+        counts = rpgtest::RunSoak(lua, TheKeys().pk8, style, aes, 5000, 39, std::chrono::seconds(600));
     }
-    session.Until([&] {
-        engine::Engine::RunFrame(1.0f / 30.0f);
-        return session.lua.DoString<int>("return app.missing()").value_or(-1) == 0 &&
-               net.gameSrv()->ConfirmQueue().empty() && net.gameSrv()->SendQueue().empty();
-    });
-    const auto number = [&](const char* expression) {
-        return static_cast<double>(session.lua.DoString<int>(std::string("return ") + expression).value_or(-1));
-    };
-    state.counters["sent"] = number("app.sent");
-    state.counters["confirmed"] = number("app.next - 1 - app.missing()");
-    state.counters["twice"] = number("app.twice");
-    state.counters["missing"] = number("app.missing()");
-    state.counters["peer_repeats"] = session.peer->ledger().Get().repeats;
-    state.counters["reconnects/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::printf("%s\n", counts.Line(std::string(style) + (aes ? " AES" : " plain")).c_str());
+    state.counters["reconnects"] = counts.reconnects;
+    state.counters["sent"] = counts.sent;
+    state.counters["missing"] = counts.missing;
+    state.counters["twice"] = counts.twice;
+    state.counters["peer_repeats"] = counts.peerRepeats;
+    state.counters["reconnects/s"] = benchmark::Counter(counts.reconnects, benchmark::Counter::kIsRate);
+    rpg::internal::DestroyAllSingletons();
+    lua.Close();
+    engine::Engine::Reset();
 }
 
 } // namespace
@@ -213,4 +186,9 @@ void BM_ForcedReconnects(benchmark::State& state) {
 BENCHMARK(BM_RoundTripTcpEcho)->UseRealTime();
 BENCHMARK(BM_RoundTripPlain)->UseRealTime();
 BENCHMARK(BM_RoundTripAes)->UseRealTime();
-BENCHMARK(BM_ForcedReconnects)->Iterations(1000)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, hold_plain, "hold", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, hold_aes, "hold", true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, eager_plain, "eager", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, eager_aes, "eager", true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, unconfirmed_login_plain, "unconfirmedLogin", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, unconfirmed_login_aes, "unconfirmedLogin", true)->Iterations(1)->UseRealTime();
