@@ -61,7 +61,8 @@ private:
     void Push(bool confirm) {
         const std::uint32_t message = ++lastMessage;
         const std::string body = std::to_string(message);
-        auto packet = rpg::NetPkg::CreateNetReqPkg(20, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+        auto packet = rpg::NetPkg::CreateNetReqPkg(
+            20, std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
         packet->bConfirm = confirm;
         messageOf[packet.get()] = message;
         confirmFlag[message] = confirm;

@@ -14,7 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -230,4 +237,42 @@ TEST_F(PeerSessionTest, NothingConfirmedIsLostOrHandedOverTwiceThroughAThousandR
     EXPECT_EQ(LuaInt("app.missing()"), 0);
     EXPECT_EQ(counts.delivered, sent);
     EXPECT_GE(counts.connections, kReconnects + 1);
+}
+
+// A client that sends and never reads: the peer's unread answers pass its cap and the connection
+// is dropped, logged and counted, instead of growing without end.
+TEST(GameServerPeerTest, AClientThatNeverReadsIsDroppedPastTheOutputCap) {
+    GameServerPeer::Options options;
+    options.maxOutputBytes = 256 * 1024;
+    std::vector<std::string> lines;
+    std::mutex linesLock;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(linesLock);
+        lines.push_back(line);
+    };
+    auto peer = GameServerPeer::Start(std::move(options));
+    ASSERT_TRUE(peer);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(peer->port()));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    std::vector<std::uint8_t> echo;
+    rpg::tools::PeerSession::AppendPacket(echo, 20, 1, 0, std::vector<std::uint8_t>(1000, 'e'));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (peer->ledger().Get().overflows == 0 && std::chrono::steady_clock::now() < until) {
+        if (send(fd, echo.data(), echo.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    }
+    const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peer->ledger().Get().overflows == 0 && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(fd);
+    EXPECT_EQ(peer->ledger().Get().overflows, 1);
+    std::lock_guard lock(linesLock);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("bytes of answers unread, more than 262144"), std::string::npos);
 }

@@ -50,8 +50,7 @@ struct SoakCounts {
 // Runs the soak: NetworkMgr must exist, the security layer hold the key pair the peer's private
 // key belongs to. Bounded by the wall-clock limit.
 inline SoakCounts RunSoak(luabind::State& lua, const std::string& privateKeyPk8, const std::string& style, bool aes,
-                          int reconnects, std::uint32_t seed,
-                          std::chrono::seconds limit = std::chrono::seconds(60)) {
+                          int reconnects, std::uint32_t seed, std::chrono::seconds limit = std::chrono::seconds(60)) {
     SoakCounts counts;
     rpg::tools::GameServerPeer::Options peerOptions;
     peerOptions.privateKey = rpg::RsaKeyHelper::loadPrivateKeyPk8(privateKeyPk8);
@@ -148,11 +147,26 @@ inline SoakCounts RunSoak(luabind::State& lua, const std::string& privateKeyPk8,
                server->Queues().SendCount() == 0 && server->Queues().ConfirmCount() == 0 &&
                number("soak.missing()") == 0;
     };
-    // A drop point the last connection drew may still come: it settles on a clean one.
+    // The proxy dropped the open connection: it settles on the next, clean one.
     while (!settled() && std::chrono::steady_clock::now() < until) {
         frame();
     }
     counts.finished = settled();
+    if (!counts.finished) {
+        const auto server = net.gameSrv();
+        std::printf("soak not settled: connected %d, send %zu, confirm %zu, missing %d, loggedIn %d, holding %d, "
+                    "connections %d (at stop %d)\n",
+                    net.GetConnectStatus() ? 1 : 0, server ? server->Queues().SendCount() : 0,
+                    server ? server->Queues().ConfirmCount() : 0, number("soak.missing()"),
+                    number("soak.loggedIn and 1 or 0"), number("soak.holding and 1 or 0"),
+                    peer->ledger().Get().connections, connectionsAtStop);
+        for (int round = 0; round < 3; ++round) {
+            std::printf("heartbeats %d, proxy bytes %llu, wait num %d, seq %u\n", peer->ledger().Get().heartbeats,
+                        static_cast<unsigned long long>(proxy->Get().bytes), net.HeartAckWaitNum(),
+                        server ? server->CurCltPkgSeq() : 0u);
+            for (int i = 0; i < 1000; ++i) frame();
+        }
+    }
     counts.reconnects = peer->ledger().Get().connections - 1;
     counts.sent = number("soak.sent");
     counts.missing = number("soak.missing()");

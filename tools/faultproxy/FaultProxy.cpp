@@ -68,7 +68,7 @@ struct Chunk {
 } // namespace
 
 struct FaultProxy::Pair {
-    int fd[2] = {-1, -1}; // 0: the client, 1: the target
+    int fd[2] = {-1, -1};        // 0: the client, 1: the target
     std::deque<Chunk> toward[2]; // toward[i]: to be written to fd[i]
     std::uint64_t forwarded = 0;
     std::uint64_t dropAt = 0; // 0: never
@@ -195,6 +195,15 @@ void FaultProxy::Run() {
     };
 
     while (m_running) {
+        if (m_dropOpen.exchange(false)) {
+            for (Pair& p : pairs) {
+                for (int& fd : p.fd) {
+                    const linger abort{1, 0};
+                    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                }
+                p.dead = true;
+            }
+        }
         const Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::milliseconds(20);
         fds.clear();
@@ -243,7 +252,8 @@ void FaultProxy::Run() {
                 p.fd[0] = client;
                 p.fd[1] = target;
                 if (m_faults && m_options.dropAfterMax > 0) {
-                    const std::uint32_t span = m_options.dropAfterMax - std::min(m_options.dropAfterMin, m_options.dropAfterMax);
+                    const std::uint32_t span =
+                        m_options.dropAfterMax - std::min(m_options.dropAfterMin, m_options.dropAfterMax);
                     p.dropAt = m_options.dropAfterMin + (span == 0 ? 0 : random() % (span + 1));
                     p.dropAt = std::max<std::uint64_t>(p.dropAt, 1);
                 }

@@ -47,8 +47,12 @@ public:
 
     [[nodiscard]] int port() const noexcept { return m_port; }
     [[nodiscard]] Counts Get() const;
-    // Faults on or off from now on (connections already open keep their drop point).
-    void SetFaults(bool on) noexcept { m_faults = on; }
+    // Faults on or off from now on; turned off, the connections open now are dropped (RST), so
+    // that the next ones are all clean.
+    void SetFaults(bool on) noexcept {
+        if (!on && m_faults) m_dropOpen = true;
+        m_faults = on;
+    }
 
 private:
     struct Pair;
@@ -62,6 +66,7 @@ private:
     Options m_options;
     std::atomic<bool> m_running{true};
     std::atomic<bool> m_faults{true};
+    std::atomic<bool> m_dropOpen{false};
     mutable std::mutex m_lock;
     Counts m_counts;
     std::thread m_thread;

@@ -163,6 +163,17 @@ void GameServerPeer::Run() {
             }
             c.out.insert(c.out.end(), produced.begin(), produced.end());
             produced.clear();
+            if (c.out.size() - c.outFront > m_options.maxOutputBytes) {
+                // A client that sends and never reads would otherwise grow this without end.
+                const linger abort{1, 0};
+                setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                c.dead = true;
+                m_ledger.Update([](PeerLedger::Counts& counts) { ++counts.overflows; });
+                if (m_options.log) {
+                    m_options.log("a connection was dropped: " + std::to_string(c.out.size() - c.outFront) +
+                                  " bytes of answers unread, more than " + std::to_string(m_options.maxOutputBytes));
+                }
+            }
         }
         for (const PeerFaultRequest& request : c.session.Faults()) {
             applyFault(c, request);

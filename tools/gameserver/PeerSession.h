@@ -33,6 +33,8 @@ public:
         int repeats = 0;
         int undecryptable = 0;
         int faults = 0;
+        // Connections dropped because the client did not read their answers.
+        int overflows = 0;
     };
 
     [[nodiscard]] Counts Get() const;
