@@ -112,7 +112,8 @@ void SessionQueues::Clear() {
     m_send.clear();
     m_sendConfirmed = 0;
     m_confirm.clear();
-    m_stamps.clear();
+    // The numbers of confirmed messages stay: answers to their copies are still repeats.
+    std::erase_if(m_stamps, [](const auto& entry) { return !entry.second->confirmed; });
     m_waitingHere = 0;
     ++m_changes;
 }

@@ -52,7 +52,7 @@ public:
     std::size_t ResendAll();
     // A new connection (or a restart of the numbers): earlier numbers match nothing any more.
     void NewConnection();
-    // Empties both lists.
+    // Empties both lists (answers to copies of messages confirmed already stay repeats).
     void Clear();
 
     [[nodiscard]] bool HasCmdIdWaiting(std::uint16_t cmd) const;
