@@ -8,6 +8,7 @@
 #include "network/RsaKeyHelper.h"
 #include "network/SecurityLayer.h"
 #include "tools/gameserver/GameServerPeer.h"
+#include "tools/gameserver/PeerSession.h"
 
 #include "tests/network/Soak.h"
 
@@ -20,6 +21,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,10 +96,18 @@ void RoundTrips(benchmark::State& state, bool aes) {
     const std::vector<std::uint8_t> body(kBody, 7);
     auto counter = session.lua.DoString<luabind::LuaFunction>("return function() return echoes end").value();
     int expected = session.Echoes();
+    const int fd = net.gameSrv()->connector()->socketConn().Sock();
     for (auto _ : state) {
         aes ? net.SendMsgWithAES(body, 20, false, true) : net.SendMsg(body, 20, false, true);
         ++expected;
-        while (counter.Invoke<int>().value_or(expected) < expected) net.Update();
+        net.Update();
+        // As a frame loop that has nothing to do: it waits for the socket (the baselines block in
+        // their receive) instead of spinning on the core the peer's thread needs.
+        while (counter.Invoke<int>().value_or(expected) < expected) {
+            pollfd entry{fd, POLLIN, 0};
+            poll(&entry, 1, 1);
+            net.Update();
+        }
     }
     state.counters["round_trips/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -108,6 +118,37 @@ void BM_RoundTripPlain(benchmark::State& state) {
 }
 void BM_RoundTripAes(benchmark::State& state) {
     RoundTrips(state, true);
+}
+
+// The baseline through the same peer: the same framed packet written and its echo read back with
+// plain blocking socket calls, none of the session's work.
+void BM_RoundTripRawToPeer(benchmark::State& state) {
+    rpg::tools::GameServerPeer::Options options;
+    auto peer = rpg::tools::GameServerPeer::Start(std::move(options));
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(peer->port()));
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    std::vector<std::uint8_t> packet;
+    rpg::tools::PeerSession::AppendPacket(packet, 20, 1, 0, std::vector<std::uint8_t>(kBody, 7));
+    std::vector<std::uint8_t> back(packet.size());
+    for (auto _ : state) {
+        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+        std::size_t got = 0;
+        while (got < back.size()) {
+            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    close(fd);
 }
 
 // The baseline: the same packet size echoed by a thread over a loopback TCP connection.
@@ -184,6 +225,7 @@ void BM_Soak(benchmark::State& state, const char* style, bool aes) {
 } // namespace
 
 BENCHMARK(BM_RoundTripTcpEcho)->UseRealTime();
+BENCHMARK(BM_RoundTripRawToPeer)->UseRealTime();
 BENCHMARK(BM_RoundTripPlain)->UseRealTime();
 BENCHMARK(BM_RoundTripAes)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Soak, hold_plain, "hold", false)->Iterations(1)->UseRealTime();

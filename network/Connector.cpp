@@ -17,12 +17,6 @@ bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// Whether poll finds any of the events on the socket without waiting.
-bool PollNow(int fd, short events) {
-    pollfd entry{fd, events, 0};
-    return poll(&entry, 1, 0) > 0 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
-}
-
 } // namespace
 
 Connector::Connector(std::string ip_, int port_, NetEnvironment environment)
@@ -142,12 +136,11 @@ bool Connector::WriteData(std::span<const std::uint8_t> bytes, int length) {
     if (!FlushOutput() || PendingOutput() > 0) {
         return false;
     }
-    if (!PollNow(mSocketConn->Sock(), POLLOUT)) {
-        return false;
-    }
+    // The socket does not wait: a send it cannot take at all is the "not writable now" answer,
+    // without a poll before every packet.
     const auto whole = bytes.first(static_cast<std::size_t>(length));
-    const long sent = SendSome(whole);
-    if (sent < 0) {
+    const long sent = whole.empty() ? 0 : SendSome(whole);
+    if (sent < 0 || (sent == 0 && !whole.empty())) {
         return false;
     }
     m_output.assign(whole.begin() + sent, whole.end());
@@ -174,9 +167,6 @@ bool Connector::ReadData(PacketList& packets, std::size_t limit) {
         const std::size_t before = packets.size();
         const int result = received({}, 0, packets, limit);
         return result == 0 || packets.size() > before;
-    }
-    if (!PollNow(fd, POLLIN)) {
-        return false;
     }
     if (mRecvBuffer.empty()) {
         mRecvBuffer.resize(RECV_BUFF_SIZE);

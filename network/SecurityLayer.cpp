@@ -68,6 +68,9 @@ using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
 struct SecurityLayer::AesContexts {
     AesContexts() : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)) {}
     ~AesContexts() {
+        if (!scratch.empty()) {
+            OPENSSL_cleanse(scratch.data(), scratch.size());
+        }
         EVP_CIPHER_CTX_free(encrypt);
         EVP_CIPHER_CTX_free(decrypt);
         EVP_CIPHER_free(cipher);
@@ -78,6 +81,7 @@ struct SecurityLayer::AesContexts {
     EVP_CIPHER* cipher;
     EVP_CIPHER_CTX* encrypt = nullptr;
     EVP_CIPHER_CTX* decrypt = nullptr;
+    SecurityLayer::Bytes scratch;
 };
 
 // AES-128-CBC with PKCS#7 padding under the connection key (key = IV); the failure's message in
@@ -110,17 +114,25 @@ std::optional<SecurityLayer::Bytes> SecurityLayer::AesCrypt(bool encrypt, std::s
     } else if (ok) {
         ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, _ivKeyByte.data(), -1) == 1;
     }
-    Bytes out(in.size() + kAesBlock);
+    // Into the reused scratch, then one exact copy out: no zeroing and no growing per body.
+    Bytes& scratch = contexts.scratch;
+    if (scratch.size() < in.size() + kAesBlock) {
+        scratch.resize(in.size() + kAesBlock);
+    }
     int written = 0;
     int last = 0;
-    ok = ok && EVP_CipherUpdate(ctx, out.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
-         EVP_CipherFinal_ex(ctx, out.data() + written, &last) == 1;
+    ok = ok && EVP_CipherUpdate(ctx, scratch.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
+         EVP_CipherFinal_ex(ctx, scratch.data() + written, &last) == 1;
     if (!ok) {
         error = OpenSslReason(encrypt ? "AES encryption failed" : "AES decryption failed");
-        OPENSSL_cleanse(out.data(), out.size());
+        OPENSSL_cleanse(scratch.data(), scratch.size());
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(written + last));
+    const auto size = static_cast<std::size_t>(written + last);
+    Bytes out(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(size));
+    if (!encrypt) {
+        OPENSSL_cleanse(scratch.data(), size); // plain text does not linger
+    }
     return out;
 }
 
