@@ -120,6 +120,23 @@ void BM_RoundTripAes(benchmark::State& state) {
     RoundTrips(state, true);
 }
 
+// Writes the packet and reads as many bytes back, with blocking calls, once per iteration.
+void PingPong(benchmark::State& state, int fd, const std::vector<std::uint8_t>& packet) {
+    std::vector<std::uint8_t> back(packet.size());
+    for (auto _ : state) {
+        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+        std::size_t got = 0;
+        while (got < back.size()) {
+            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The baseline through the same peer: the same framed packet written and its echo read back with
 // plain blocking socket calls, none of the session's work.
 void BM_RoundTripRawToPeer(benchmark::State& state) {
@@ -135,19 +152,7 @@ void BM_RoundTripRawToPeer(benchmark::State& state) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     std::vector<std::uint8_t> packet;
     rpg::tools::PeerSession::AppendPacket(packet, 20, 1, 0, std::vector<std::uint8_t>(kBody, 7));
-    std::vector<std::uint8_t> back(packet.size());
-    for (auto _ : state) {
-        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
-        std::size_t got = 0;
-        while (got < back.size()) {
-            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        benchmark::DoNotOptimize(back.data());
-    }
-    state.counters["round_trips/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PingPong(state, fd, packet);
     close(fd);
 }
 
@@ -176,20 +181,7 @@ void BM_RoundTripTcpEcho(benchmark::State& state) {
     connect(fd, reinterpret_cast<sockaddr*>(&address), length);
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    std::vector<char> packet(10 + kBody, 7);
-    std::vector<char> back(packet.size());
-    for (auto _ : state) {
-        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
-        std::size_t got = 0;
-        while (got < back.size()) {
-            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        benchmark::DoNotOptimize(back.data());
-    }
-    state.counters["round_trips/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PingPong(state, fd, std::vector<std::uint8_t>(10 + kBody, 7));
     close(fd);
     echo.join();
     close(listener);
