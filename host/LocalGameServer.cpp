@@ -112,8 +112,14 @@ bool LocalGameServer::Start(const std::filesystem::path& program, const std::fil
         closeAll();
         return fail(std::string("pipe: ") + std::strerror(errno));
     }
-    const bool keyWritten =
-        write(key[1], m_privateKey.data(), m_privateKey.size()) == static_cast<ssize_t>(m_privateKey.size());
+    if (key[0] == kKeyFd) {
+        // A dup2 onto itself would keep close-on-exec: the peer's end moves out of the way first.
+        const int moved = fcntl(key[0], F_DUPFD_CLOEXEC, kKeyFd + 1);
+        CloseFd(key[0]);
+        key[0] = moved;
+    }
+    const bool keyWritten = key[0] >= 0 && write(key[1], m_privateKey.data(), m_privateKey.size()) ==
+                                               static_cast<ssize_t>(m_privateKey.size());
     CloseFd(key[1]);
     if (!keyWritten) {
         closeAll();
