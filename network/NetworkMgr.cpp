@@ -158,7 +158,7 @@ bool NetworkMgr::Queue(std::span<const std::uint8_t> body, int cmdId, int encryp
         return false;
     }
     const std::span<const std::uint8_t> wire = cipher ? std::span<const std::uint8_t>(*cipher) : body;
-    if (wire.size() > kMaxBodyLength) {
+    if (wire.size() > static_cast<std::size_t>(NetPkgHead::MaxBodyLength)) {
         DebugHelper::LogError("NetworkMgr.{0}: a body of {1} bytes (as sent) is longer than 65535; nothing was sent",
                               what, wire.size());
         return false;

@@ -42,7 +42,6 @@ public:
     static constexpr double kSilenceLimit = kHeartbeatLossCount * kHeartbeatInterval;
     // Received packets handed to Lua in one update; the rest wait for the next, in order.
     static constexpr std::size_t kMaxPacketsPerUpdate = 256;
-    static constexpr std::size_t kMaxBodyLength = 0xFFFF;
 
     NetworkMgr();
     ~NetworkMgr() override;

@@ -3,6 +3,7 @@
 // a server that stops reading, a heartbeat count left from the last connection, a server that
 // drops every connection, and floods. Time runs on the engine's clock.
 #include "tests/network/SessionTest.h"
+#include "tests/network/TestKeys.h"
 
 #include "platform/engine/Time.h"
 
@@ -255,6 +256,42 @@ TEST_F(SessionFaultsTest, AFloodIsHandedOverABoundedNumberPerUpdate) {
     EXPECT_GE(updates, kMessages / 256);
     EXPECT_EQ(LuaInt("inOrder and 1 or 0"), 1);
     EXPECT_TRUE(Server().ConfirmQueue().empty());
+}
+
+} // namespace
+
+namespace {
+
+// 5,000 RSA bodies that do not decrypt in one batch: one update cuts a bounded number of them
+// (the rest wait in the stream), each is dropped, and the error lines are held to one a second.
+TEST_F(SessionFaultsTest, AFloodOfUndecryptableBodiesIsCutABoundedNumberPerUpdate) {
+    rpgtest::UseKeys(rpgtest::FirstKeyPair());
+    RecordInLua();
+    auto peer = ConnectScripted();
+    ASSERT_TRUE(peer);
+    Bytes batch;
+    for (int i = 0; i < 5000; ++i) {
+        const Bytes bogus = Wire(40, static_cast<std::uint32_t>(i), Text("bm90IGEga2V5IGF0IGFsbA=="), 1);
+        batch.insert(batch.end(), bogus.begin(), bogus.end());
+    }
+    const double start = engine::Time::realtimeSinceStartupAsDouble();
+    std::thread sender([&] { EXPECT_TRUE(peer->Send(batch)); });
+    ASSERT_TRUE(FramesUntil([] { return Server().connector()->HasWholePacket(); }));
+    Frame();
+    EXPECT_TRUE(Server().connector()->HasWholePacket()) << "one update leaves the rest of the batch uncut";
+    (void)FramesUntil([&] {
+        return rpgtest::BytesWaiting(peer->fd()) == 0 && !Server().connector()->HasWholePacket() &&
+               log.Count(engine::LogType::Error, "was dropped") > 0;
+    });
+    sender.join();
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(Server().connector()->HasWholePacket());
+    EXPECT_EQ(LuaInt("#got"), 0);
+    const double seconds = engine::Time::realtimeSinceStartupAsDouble() - start;
+    EXPECT_LE(log.Count(engine::LogType::Error, "was dropped"), 1 + static_cast<int>(seconds))
+        << "held to one line a second";
+    EXPECT_LT(seconds, 1000.0 / 30.0) << "far fewer updates than packets";
+    EXPECT_TRUE(Server().Connected());
 }
 
 } // namespace
