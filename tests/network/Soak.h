@@ -138,9 +138,10 @@ inline SoakCounts RunSoak(luabind::State& lua, const std::string& privateKeyPk8,
     while (peer->ledger().Get().connections <= reconnects && std::chrono::steady_clock::now() < until) {
         frame();
     }
+    // Counted before the faults stop: a connection the peer counts later is a newer one.
+    const int connectionsAtStop = peer->ledger().Get().connections;
     proxy->SetFaults(false);
     pumping = false;
-    const int connectionsAtStop = peer->ledger().Get().connections;
     const auto settled = [&] {
         const auto server = net.gameSrv();
         return peer->ledger().Get().connections > connectionsAtStop && net.GetConnectStatus() && server &&
@@ -160,12 +161,6 @@ inline SoakCounts RunSoak(luabind::State& lua, const std::string& privateKeyPk8,
                     server ? server->Queues().ConfirmCount() : 0, number("soak.missing()"),
                     number("soak.loggedIn and 1 or 0"), number("soak.holding and 1 or 0"),
                     peer->ledger().Get().connections, connectionsAtStop);
-        for (int round = 0; round < 3; ++round) {
-            std::printf("heartbeats %d, proxy bytes %llu, wait num %d, seq %u\n", peer->ledger().Get().heartbeats,
-                        static_cast<unsigned long long>(proxy->Get().bytes), net.HeartAckWaitNum(),
-                        server ? server->CurCltPkgSeq() : 0u);
-            for (int i = 0; i < 1000; ++i) frame();
-        }
     }
     counts.reconnects = peer->ledger().Get().connections - 1;
     counts.sent = number("soak.sent");
