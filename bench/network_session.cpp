@@ -113,6 +113,15 @@ void RoundTrips(benchmark::State& state, bool aes) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// One update of a connected session with nothing to send or read.
+void BM_IdleUpdate(benchmark::State& state) {
+    Session session;
+    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+    for (auto _ : state) {
+        net.Update();
+    }
+}
+
 void BM_RoundTripPlain(benchmark::State& state) {
     RoundTrips(state, false);
 }
@@ -216,6 +225,7 @@ void BM_Soak(benchmark::State& state, const char* style, bool aes) {
 
 } // namespace
 
+BENCHMARK(BM_IdleUpdate);
 BENCHMARK(BM_RoundTripTcpEcho)->UseRealTime();
 BENCHMARK(BM_RoundTripRawToPeer)->UseRealTime();
 BENCHMARK(BM_RoundTripPlain)->UseRealTime();
