@@ -169,8 +169,9 @@ void GameServerConnector::ResetSending(bool resetSeq) {
 }
 
 void GameServerConnector::RestartSequence() {
+    // The numbers of the connection stay matched until the next one is up: packets cut from it
+    // and not handed over yet still confirm what they answer.
     curCltPkgSeq = 1;
-    m_queues.NewConnection();
 }
 
 void GameServerConnector::CleanUp() {

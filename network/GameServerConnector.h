@@ -84,7 +84,7 @@ public:
     // received left to hand over.
     [[nodiscard]] bool SilentWithSendsOutstanding(double seconds) const;
     void ResetSending(bool resetSeq);
-    // The sequence back to 1: numbers stamped before match no answer any more.
+    // The sequence back to 1 (a number stamped again belongs to its new packet).
     void RestartSequence();
     void CleanUp();
     // Destroys the connector without events and detaches the policy.

@@ -295,3 +295,41 @@ TEST_F(SessionFaultsTest, AFloodOfUndecryptableBodiesIsCutABoundedNumberPerUpdat
 }
 
 } // namespace
+
+namespace {
+
+// A handler raises on the first of two answers read together, and the connection is lost before
+// the next update: the second is still handed over there, and still confirms its message (so it
+// is not sent again and answered twice).
+TEST_F(SessionFaultsTest, AnAnswerLeftOverFromALostConnectionStillConfirms) {
+    ASSERT_TRUE(state
+                    .DoString(R"(
+        got = {}
+        NetworkMgr.Instance.ReceiveMessageFunc = function(mgr, body, cmd)
+            got[#got + 1] = cmd
+            if cmd == 21 then error("handler broke") end
+        end)")
+                    .ok());
+    auto peer = ConnectScripted();
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(Net().SendMsg(Text("a"), 21, false, true));
+    ASSERT_TRUE(Net().SendMsg(Text("b"), 22, false, true));
+    ASSERT_EQ(ReadAtLeast(*peer, 2).size(), 2u);
+    Bytes batch = Wire(21, 1, Text("a"));
+    const Bytes second = Wire(22, 2, Text("b"));
+    batch.insert(batch.end(), second.begin(), second.end());
+    ASSERT_TRUE(peer->Send(batch));
+    ASSERT_TRUE(FramesUntil([&] { return LuaInt("#got") == 1; }));
+    ASSERT_EQ(Server().PendingRecvCount(), 1u);
+    peer->Reset();
+    // The reset is in by the next update, whose socket step finds it before the leftover answer
+    // is handed over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Frame(0.1f);
+    ASSERT_FALSE(results.empty());
+    EXPECT_FALSE(results[0].connected);
+    EXPECT_EQ(LuaInt("#got"), 2);
+    EXPECT_TRUE(Server().ConfirmQueue().empty()) << "both answers confirmed their messages";
+}
+
+} // namespace
