@@ -32,7 +32,8 @@ TEST_F(GameServerSampleTest, EveryRunPrintsTheSameCounts) {
     std::string config = SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package");
     config.replace(config.find(R"("seconds": 4)"), 12, R"("seconds": 300)");
     config.insert(config.size() - 1, R"(, "randomSeed": 20240101, "network": {"gameServerHost": "127.0.0.1",
-        "gameServerPort": 0, "gameServerPeer": ")" + std::string(RPG_BINARY_DIR) + R"(/rpg-gameserver"})");
+        "gameServerPort": 0, "gameServerPeer": ")" +
+                                         std::string(RPG_BINARY_DIR) + R"(/rpg-gameserver"})");
     const Outcome first = RunHost(config);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string lines = SessionLines(first.out);
