@@ -100,6 +100,9 @@ private:
 
     std::unique_ptr<luabind::State> m_lua;
     bool m_sessionRunning = false;
+    double m_sessionStartedAt = 0.0;
+    // The game-server session's bound, in simulated seconds.
+    static constexpr double kGameServerSessionSeconds = 30.0;
     // Once the battle scene is in and the sample's preload has ended (its end clears the caches
     // the skirmish would fill).
     std::unique_ptr<SampleSkirmish> m_skirmish;
