@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -137,14 +138,9 @@ std::string Check(const Quote& quote, const std::vector<std::string>& output) {
 
 class ReadmeFiguresTest : public ::testing::Test {
 protected:
-    struct Run {
-        int exitCode = -1;
-        std::string output;
-    };
-
     // The sample's host.json with the build's package and peer, a fresh persistent root and the
-    // keys of `over`, run as `make run` runs it.
-    Run RunSample(const std::string& over, const std::string& name) {
+    // keys of `over`, started as `make run` starts it.
+    std::unique_ptr<rpgtest::HostProgram> StartSample(const std::string& over, const std::string& name) {
         const std::string source = RPG_SOURCE_DIR;
         const std::string binary = RPG_BINARY_DIR;
         nlohmann::json config = nlohmann::json::parse(rpgtest::ReadFile(source + "/content/sample/host.json"));
@@ -153,10 +149,11 @@ protected:
         config["persistentRoot"] = (temp.path() / name / "persistent").string();
         config["network"]["gameServerPeer"] = binary + "/rpg-gameserver";
         config.merge_patch(nlohmann::json::parse(over));
-        rpgtest::HostProgram host(temp.Write(name + "/host.json", config.dump()), temp.path() / name);
-        host.MergeOutput();
-        const rpgtest::HostOutcome outcome = host.Run(std::chrono::seconds(100));
-        return {outcome.exitCode, outcome.out};
+        auto host =
+            std::make_unique<rpgtest::HostProgram>(temp.Write(name + "/host.json", config.dump()), temp.path() / name);
+        host->MergeOutput();
+        host->Start();
+        return host;
     }
 
     static std::vector<Quote> AllQuotes() {
@@ -184,17 +181,20 @@ TEST_F(ReadmeFiguresTest, EveryQuotedRunLineIsWhatTheRunPrints) {
         << "README.md quotes no checked output";
     std::map<std::string, std::vector<const Quote*>> byRun;
     for (const Quote& quote : quotes) byRun[quote.run].push_back(&quote);
-    int runs = 0;
+    // The runs go on at once: each may wait on its game server in real time.
+    std::vector<std::unique_ptr<rpgtest::HostProgram>> hosts;
+    for (const auto& [over, its] : byRun) hosts.push_back(StartSample(over, "run" + std::to_string(hosts.size())));
+    auto host = hosts.begin();
     for (const auto& [over, its] : byRun) {
         SCOPED_TRACE("make run with " + over + " over content/sample/host.json");
-        const Run run = RunSample(over, "run" + std::to_string(runs++));
+        const rpgtest::HostOutcome run = (*host++)->Wait(std::chrono::seconds(100));
         EXPECT_EQ(run.exitCode, 0);
-        const std::vector<std::string> output = Lines(run.output);
+        const std::vector<std::string> output = Lines(run.out);
         std::string problems;
         for (const Quote* quote : its) problems += Check(*quote, output);
         if (!problems.empty()) {
             ADD_FAILURE() << problems << "Update the quotes (docs/checked-figures.md says how). The run printed:\n"
-                          << run.output;
+                          << run.out;
         }
     }
 }
