@@ -53,17 +53,4 @@ void PassiveMove::DownToGround() {
     mFighter->StateData().SetStarkTime(mMoveTime);
 }
 
-Fix64 PassiveMove::PositionHeight() const {
-    return Fix64(mFighter->Position().y);
-}
-
-std::shared_ptr<BattleField> PassiveMove::Field() const {
-    return mFighter->CurrentBattleField();
-}
-
-bool PassiveMove::IsGround() const {
-    const std::shared_ptr<BattleField> field = Field();
-    return field == nullptr || PositionHeight() <= Fix64(field->FloorY());
-}
-
 } // namespace rpg

@@ -2,6 +2,7 @@
 // afterwards, in fixed point; the fighter steps it once per logic step after its state data.
 #pragma once
 
+#include "fighter/FighterMover.h"
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
@@ -13,9 +14,9 @@ class BattleField;
 class Fighter;
 
 // Each fighter owns one; the fighter outlives it.
-class PassiveMove {
+class PassiveMove : public FighterMover {
 public:
-    explicit PassiveMove(Fighter& fighter) : mFighter(&fighter) {}
+    explicit PassiveMove(Fighter& fighter) : FighterMover(fighter) {}
 
     // Replaces a running move: stopped first (stark time to the stop time), then from the
     // fighter's position toward destPos.
@@ -29,12 +30,7 @@ public:
 
     [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     [[nodiscard]] Fix64 MoveTime() const noexcept { return mMoveTime; }
-    [[nodiscard]] Fix64 PositionHeight() const;
-    [[nodiscard]] std::shared_ptr<BattleField> Field() const;
-    // Not above the field's floor; true without a field.
-    [[nodiscard]] bool IsGround() const;
 
-    Fighter* mFighter;
     int mMoveType = 0;
     Fix64 mMoveTime;
     Fix64 mCurrentTime;

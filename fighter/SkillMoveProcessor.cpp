@@ -86,17 +86,4 @@ bool SkillMoveProcessor::IsMovingUp() const {
     return mTargetPosition.y > PositionHeight();
 }
 
-Fix64 SkillMoveProcessor::PositionHeight() const {
-    return Fix64(mFighter->Position().y);
-}
-
-std::shared_ptr<BattleField> SkillMoveProcessor::Field() const {
-    return mFighter->CurrentBattleField();
-}
-
-bool SkillMoveProcessor::IsGround() const {
-    const std::shared_ptr<BattleField> field = Field();
-    return field == nullptr || PositionHeight() <= Fix64(field->FloorY());
-}
-
 } // namespace rpg

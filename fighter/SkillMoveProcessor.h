@@ -5,6 +5,7 @@
 // puts the fighter there directly.
 #pragma once
 
+#include "fighter/FighterMover.h"
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
@@ -29,9 +30,9 @@ class Fighter;
                                     const FixVector3& target, Fix64 v, Fix64 a, int n, int totalFrames);
 
 // The skill state data owns one per fighter; the fighter outlives it.
-class SkillMoveProcessor {
+class SkillMoveProcessor : public FighterMover {
 public:
-    explicit SkillMoveProcessor(Fighter& fighter) : mFighter(&fighter) {}
+    explicit SkillMoveProcessor(Fighter& fighter) : FighterMover(fighter) {}
 
     // From the fighter's position toward destPos.
     void Start(Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos);
@@ -42,12 +43,7 @@ public:
     [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     // The target lies above the fighter.
     [[nodiscard]] bool IsMovingUp() const;
-    [[nodiscard]] Fix64 PositionHeight() const;
-    [[nodiscard]] std::shared_ptr<BattleField> Field() const;
-    // Not above the field's floor; true without a field.
-    [[nodiscard]] bool IsGround() const;
 
-    Fighter* mFighter;
     FixVector3 mTargetPosition;
     bool mMoveEnd = true;
     FixVector3 SelfStartPos;
