@@ -12,25 +12,11 @@ namespace rpg {
 void PassiveMove::BeHitToMove(int moveType, Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos) {
     Stop();
     mMoveType = moveType;
-    SelfStartPos = FixVector3(mFighter->Position());
-    mTargetPosition = destPos;
-    SelfForward = (destPos - SelfStartPos).GetNormalized();
-    fStartSpeed = initSpeed;
-    fAcceleration = acceleration;
-    mMoveEnd = false;
-    mFrame = 0;
-    mMoveTime = MoveTimeOf(initSpeed, acceleration, FixVector3::Distance(destPos, SelfStartPos));
-    mTotalFrame = MoveFramesOf(mMoveTime);
+    mMoveTime = BeginLine(initSpeed, acceleration, destPos);
 }
 
 void PassiveMove::Update(float) {
-    if (mMoveEnd) {
-        return;
-    }
-    const int n = mFrame + 1;
-    mFrame = n;
-    if (!StepStraightMove(*mFighter, SelfStartPos, SelfForward, mTargetPosition, fStartSpeed, fAcceleration, n,
-                          mTotalFrame)) {
+    if (mMoveEnd || !StepLine()) {
         return;
     }
     Stop();

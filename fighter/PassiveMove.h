@@ -6,11 +6,8 @@
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
-#include <memory>
-
 namespace rpg {
 
-class BattleField;
 class Fighter;
 
 // Each fighter owns one; the fighter outlives it.
@@ -28,20 +25,11 @@ public:
     // A fall to the floor under gravity; the stark time becomes the fall time.
     void DownToGround();
 
-    [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     [[nodiscard]] Fix64 MoveTime() const noexcept { return mMoveTime; }
 
     int mMoveType = 0;
     Fix64 mMoveTime;
     Fix64 mCurrentTime;
-    bool mMoveEnd = true;
-    int mFrame = 0;
-    int mTotalFrame = 0;
-    FixVector3 SelfStartPos;
-    FixVector3 SelfForward;
-    Fix64 fStartSpeed;
-    Fix64 fAcceleration;
-    FixVector3 mTargetPosition;
 };
 
 } // namespace rpg

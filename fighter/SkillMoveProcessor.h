@@ -9,11 +9,8 @@
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
-#include <memory>
-
 namespace rpg {
 
-class BattleField;
 class Fighter;
 
 // The move time of a mover from speed v, acceleration a and distance d: the time at which it
@@ -40,18 +37,8 @@ public:
     void Update(float deltaTime);
     void Stop() noexcept;
 
-    [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     // The target lies above the fighter.
     [[nodiscard]] bool IsMovingUp() const;
-
-    FixVector3 mTargetPosition;
-    bool mMoveEnd = true;
-    FixVector3 SelfStartPos;
-    FixVector3 SelfForward;
-    Fix64 fStartSpeed;
-    Fix64 fAcceleration;
-    int mTotalFrame = 0;
-    int mFrame = 0;
 };
 
 } // namespace rpg
