@@ -33,7 +33,11 @@ build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 
-run: build
+# Only what the run needs: the host, the game-server peer it starts, the packer and the
+# sample package (not the tests, benchmarks and fuzz programs).
+run: deps
+	cmake --preset default
+	cmake --build --preset run
 	./build/default/rpg-host $(HOST_CONFIG)
 
 # Every C++ source the repository tracks, in the one format of .clang-format.
@@ -43,7 +47,9 @@ test: format-check include-check build build-asan
 	ctest --preset default -j$$(nproc)
 	ctest --preset asan -j$$(nproc)
 
-bench: build
+bench: deps
+	cmake --preset default
+	cmake --build --preset bench
 	@for b in build/default/bench-*; do echo "== $$b"; $$b || exit 1; done
 
 # Every fuzz/<name>.cpp is a target. New corpus entries and crash inputs stay under build/.

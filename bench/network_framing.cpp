@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
+
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +110,50 @@ void BM_FrameRsa(benchmark::State& state) {
     FrameAndUnframe(state, Body::Rsa);
 }
 
+// AES bodies through the security layer (encrypt, then decrypt), against an OpenSSL loop that
+// keeps one keyed context per direction and only sets the IV per body.
+void BM_AesBodies(benchmark::State& state) {
+    rpg::SecurityLayer& security = Security();
+    const Bytes plain = Plain(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto cipher = security.AESEncrypt(plain);
+        const auto back = security.AESDecrypt(*cipher);
+        benchmark::DoNotOptimize(back->data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_AesOpenSslLoop(benchmark::State& state) {
+    const Bytes plain = Plain(static_cast<std::size_t>(state.range(0)));
+    const std::string key = "bench-aes-key-16";
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    EVP_CIPHER_CTX* enc = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* dec = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(enc, cipher, nullptr, k, k, 1);
+    EVP_CipherInit_ex(dec, cipher, nullptr, k, k, 0);
+    Bytes out(plain.size() + 16);
+    Bytes back(plain.size() + 16);
+    for (auto _ : state) {
+        int n = 0;
+        int last = 0;
+        EVP_CipherInit_ex(enc, nullptr, nullptr, nullptr, k, -1);
+        EVP_CipherUpdate(enc, out.data(), &n, plain.data(), static_cast<int>(plain.size()));
+        EVP_CipherFinal_ex(enc, out.data() + n, &last);
+        const int size = n + last;
+        EVP_CipherInit_ex(dec, nullptr, nullptr, nullptr, k, -1);
+        EVP_CipherUpdate(dec, back.data(), &n, out.data(), size);
+        EVP_CipherFinal_ex(dec, back.data() + n, &last);
+        benchmark::DoNotOptimize(back.data());
+    }
+    EVP_CIPHER_CTX_free(enc);
+    EVP_CIPHER_CTX_free(dec);
+    EVP_CIPHER_free(cipher);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_AesOpenSslLoop)->Arg(16)->Arg(32)->Arg(64);
+BENCHMARK(BM_AesBodies)->Arg(16)->Arg(32)->Arg(64);
 BENCHMARK(BM_CopySameBytes)->Arg(16)->Arg(100)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_FramePlain)->Arg(16)->Arg(100)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_FrameAes)->Arg(16)->Arg(100)->Arg(1024)->Arg(16384);

@@ -8,6 +8,9 @@
 #include "network/RsaKeyHelper.h"
 #include "network/SecurityLayer.h"
 #include "tools/gameserver/GameServerPeer.h"
+#include "tools/gameserver/PeerSession.h"
+
+#include "tests/network/Soak.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -18,10 +21,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,13 +96,30 @@ void RoundTrips(benchmark::State& state, bool aes) {
     const std::vector<std::uint8_t> body(kBody, 7);
     auto counter = session.lua.DoString<luabind::LuaFunction>("return function() return echoes end").value();
     int expected = session.Echoes();
+    const int fd = net.gameSrv()->connector()->socketConn().Sock();
     for (auto _ : state) {
         aes ? net.SendMsgWithAES(body, 20, false, true) : net.SendMsg(body, 20, false, true);
         ++expected;
-        while (counter.Invoke<int>().value_or(expected) < expected) net.Update();
+        net.Update();
+        // As a frame loop that has nothing to do: it waits for the socket (the baselines block in
+        // their receive) instead of spinning on the core the peer's thread needs.
+        while (counter.Invoke<int>().value_or(expected) < expected) {
+            pollfd entry{fd, POLLIN, 0};
+            poll(&entry, 1, 1);
+            net.Update();
+        }
     }
     state.counters["round_trips/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One update of a connected session with nothing to send or read.
+void BM_IdleUpdate(benchmark::State& state) {
+    Session session;
+    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+    for (auto _ : state) {
+        net.Update();
+    }
 }
 
 void BM_RoundTripPlain(benchmark::State& state) {
@@ -105,6 +127,42 @@ void BM_RoundTripPlain(benchmark::State& state) {
 }
 void BM_RoundTripAes(benchmark::State& state) {
     RoundTrips(state, true);
+}
+
+// Writes the packet and reads as many bytes back, with blocking calls, once per iteration.
+void PingPong(benchmark::State& state, int fd, const std::vector<std::uint8_t>& packet) {
+    std::vector<std::uint8_t> back(packet.size());
+    for (auto _ : state) {
+        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+        std::size_t got = 0;
+        while (got < back.size()) {
+            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.counters["round_trips/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The baseline through the same peer: the same framed packet written and its echo read back with
+// plain blocking socket calls, none of the session's work.
+void BM_RoundTripRawToPeer(benchmark::State& state) {
+    rpg::tools::GameServerPeer::Options options;
+    auto peer = rpg::tools::GameServerPeer::Start(std::move(options));
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(peer->port()));
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    std::vector<std::uint8_t> packet;
+    rpg::tools::PeerSession::AppendPacket(packet, 20, 1, 0, std::vector<std::uint8_t>(kBody, 7));
+    PingPong(state, fd, packet);
+    close(fd);
 }
 
 // The baseline: the same packet size echoed by a thread over a loopback TCP connection.
@@ -132,85 +190,49 @@ void BM_RoundTripTcpEcho(benchmark::State& state) {
     connect(fd, reinterpret_cast<sockaddr*>(&address), length);
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    std::vector<char> packet(10 + kBody, 7);
-    std::vector<char> back(packet.size());
-    for (auto _ : state) {
-        send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
-        std::size_t got = 0;
-        while (got < back.size()) {
-            const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        benchmark::DoNotOptimize(back.data());
-    }
-    state.counters["round_trips/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PingPong(state, fd, std::vector<std::uint8_t>(10 + kBody, 7));
     close(fd);
     echo.join();
     close(listener);
 }
 
-// The forced-reconnect loop: the peer drops the connection after a few packets, the client
-// reconnects through the policy and resumes; the counts say whether anything was lost or doubled.
-void BM_ForcedReconnects(benchmark::State& state) {
-    Session session;
-    (void)session.lua.DoString(R"(
-        local net = NetworkMgr.Instance
-        app = {sent = 0, next = 1, echoes = {}, twice = 0, holding = false}
-        net.ReceiveMessageFunc = function(mgr, body, cmd)
-            if cmd == 1005 then app.holding = false
-            elseif cmd == 20 then
-                if app.echoes[body] then app.twice = app.twice + 1 end
-                app.echoes[body] = true
-            end
-        end
-        net:SetGameServerConnectedLuaFunc(function(mgr, connected)
-            if connected then mgr.IsLogin = true; app.holding = true; mgr:SendMsg("", 2, false, false) end
-        end)
-        NetworkMgr.Instance.IsLogin = true
-        function app.pump(count)
-            if app.holding and net:GetConnectStatus() then return end
-            for i = 1, count do net:SendMsg("m" .. app.next, 20, false, true); app.next = app.next + 1; app.sent = app.sent + 1 end
-        end
-        function app.missing()
-            local n = 0
-            for i = 1, app.next - 1 do if not app.echoes["m" .. i] then n = n + 1 end end
-            return n
-        end)");
-    auto pump = session.lua.DoString<luabind::LuaFunction>("return app.pump").value();
-    std::mt19937 random(26);
-    rpg::NetworkMgr& net = rpg::NetworkMgr::Instance();
+// The soak of the session tests at length: 5,000 reconnects through the fault proxy per Lua
+// style and body kind, with its counts (missing and twice must be 0).
+void BM_Soak(benchmark::State& state, const char* style, bool aes) {
+    engine::Engine::Reset();
+    engine::Debug::SetEchoToStderr(false);
+    rpg::DebugHelper::set_LogLevel(rpg::LogLevel::Error);
+    rpg::SecurityLayer::SetKeyConfig(TheKeys().publicKey, TheKeys().pk8);
+    rpg::SecurityLayer::Instance().Init();
+    rpg::NetworkMgr::CreateInstance();
+    luabind::State lua;
+    rpg::RegisterAllLuaBindings(lua);
+    rpgtest::SoakCounts counts;
     for (auto _ : state) {
-        const int before = session.peer->ledger().Get().connections;
-        session.peer->DropAfterPackets(1 + static_cast<int>(random() % 8),
-                                       random() % 2 ? rpg::tools::PeerFault::Close : rpg::tools::PeerFault::Reset);
-        session.Until([&] {
-            (void)pump.Call(static_cast<int>(random() % 3));
-            engine::Engine::RunFrame(1.0f / 30.0f);
-            return session.peer->ledger().Get().connections > before && net.GetConnectStatus();
-        });
+        counts = rpgtest::RunSoak(lua, TheKeys().pk8, style, aes, 5000, 39, std::chrono::seconds(600));
     }
-    session.Until([&] {
-        engine::Engine::RunFrame(1.0f / 30.0f);
-        return session.lua.DoString<int>("return app.missing()").value_or(-1) == 0 &&
-               net.gameSrv()->ConfirmQueue().empty() && net.gameSrv()->SendQueue().empty();
-    });
-    const auto number = [&](const char* expression) {
-        return static_cast<double>(session.lua.DoString<int>(std::string("return ") + expression).value_or(-1));
-    };
-    state.counters["sent"] = number("app.sent");
-    state.counters["confirmed"] = number("app.next - 1 - app.missing()");
-    state.counters["twice"] = number("app.twice");
-    state.counters["missing"] = number("app.missing()");
-    state.counters["peer_repeats"] = session.peer->ledger().Get().repeats;
-    state.counters["reconnects/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::printf("%s\n", counts.Line(std::string(style) + (aes ? " AES" : " plain")).c_str());
+    state.counters["reconnects"] = counts.reconnects;
+    state.counters["sent"] = counts.sent;
+    state.counters["missing"] = counts.missing;
+    state.counters["twice"] = counts.twice;
+    state.counters["peer_repeats"] = counts.peerRepeats;
+    state.counters["reconnects/s"] = benchmark::Counter(counts.reconnects, benchmark::Counter::kIsRate);
+    rpg::internal::DestroyAllSingletons();
+    lua.Close();
+    engine::Engine::Reset();
 }
 
 } // namespace
 
+BENCHMARK(BM_IdleUpdate);
 BENCHMARK(BM_RoundTripTcpEcho)->UseRealTime();
+BENCHMARK(BM_RoundTripRawToPeer)->UseRealTime();
 BENCHMARK(BM_RoundTripPlain)->UseRealTime();
 BENCHMARK(BM_RoundTripAes)->UseRealTime();
-BENCHMARK(BM_ForcedReconnects)->Iterations(1000)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, hold_plain, "hold", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, hold_aes, "hold", true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, eager_plain, "eager", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, eager_aes, "eager", true)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, unconfirmed_login_plain, "unconfirmedLogin", false)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Soak, unconfirmed_login_aes, "unconfirmedLogin", true)->Iterations(1)->UseRealTime();

@@ -67,12 +67,15 @@ function(rpg_add_tests)
 endfunction()
 
 # rpg_add_benchmarks(): bench/<name>.cpp becomes bench-<name>; built, not run by the tests.
+# Target `benchmarks` builds them all.
 function(rpg_add_benchmarks)
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  add_custom_target(benchmarks)
   foreach(src IN LISTS srcs)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench-${name} ${src})
     target_link_libraries(bench-${name} PRIVATE rpg benchmark::benchmark_main)
+    add_dependencies(benchmarks bench-${name})
   endforeach()
 endfunction()
 

@@ -33,6 +33,8 @@ public:
     static void Swap(std::vector<BackgroudDelegate>& a, std::vector<BackgroudDelegate>& b) noexcept;
 
     [[nodiscard]] std::thread::id ThreadID() const noexcept { return m_threadId.load(); }
+    // True from the moment a stop is asked for; the pending work still runs after it.
+    [[nodiscard]] bool ExitRequested() const noexcept { return bRequestExit.load(); }
 
 private:
     void Entry();

@@ -25,6 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The peer's descriptor that carries the private key.
+constexpr int kKeyFd = 3;
+
 void CloseFd(int& fd) {
     if (fd >= 0) {
         close(fd);
@@ -49,6 +52,19 @@ bool ReadLine(int fd, std::string& pending, std::string& line, Clock::time_point
         const ssize_t n = read(fd, chunk, sizeof(chunk));
         if (n <= 0) return false;
         pending.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// Earlier versions handed the key over in a file in the scratch folder; one a killed run left
+// behind holds a private key and goes.
+void RemoveLeftoverKeys(const std::filesystem::path& scratch) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(scratch, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("gameserver-key-") && name.ends_with(".pem")) {
+            std::error_code removed;
+            std::filesystem::remove(it->path(), removed);
+        }
     }
 }
 
@@ -79,55 +95,65 @@ bool LocalGameServer::Start(const std::filesystem::path& program, const std::fil
     if (!rpg::RsaKeyHelper::GenKey(m_publicKey, pk1, m_privateKey)) return fail("the key pair could not be made");
     OPENSSL_cleanse(pk1.data(), pk1.size());
 
-    std::error_code ec;
-    std::filesystem::create_directories(scratch, ec);
-    const std::filesystem::path keyFile = scratch / ("gameserver-key-" + std::to_string(getpid()) + ".pem");
-    {
-        const int fd = open(keyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0) return fail("cannot write " + keyFile.string() + ": " + std::strerror(errno));
-        const bool written =
-            write(fd, m_privateKey.data(), m_privateKey.size()) == static_cast<ssize_t>(m_privateKey.size());
-        close(fd);
-        if (!written) {
-            std::filesystem::remove(keyFile, ec);
-            return fail("cannot write " + keyFile.string());
-        }
-    }
+    RemoveLeftoverKeys(scratch);
+    // The private key goes through a pipe, inherited as the peer's descriptor 3: it never touches
+    // the disk, so nothing is left behind whenever this process dies. It is written before the
+    // peer starts (it fits the pipe's buffer), so a peer that dies early cannot raise SIGPIPE.
+    int key[2] = {-1, -1};
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        std::filesystem::remove(keyFile, ec);
+    const auto closeAll = [&] {
+        for (int* fds : {key, in, out}) {
+            CloseFd(fds[0]);
+            CloseFd(fds[1]);
+        }
+    };
+    if (pipe2(key, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+        closeAll();
         return fail(std::string("pipe: ") + std::strerror(errno));
+    }
+    if (key[0] == kKeyFd) {
+        // A dup2 onto itself would keep close-on-exec: the peer's end moves out of the way first.
+        const int moved = fcntl(key[0], F_DUPFD_CLOEXEC, kKeyFd + 1);
+        CloseFd(key[0]);
+        key[0] = moved;
+    }
+    const bool keyWritten = key[0] >= 0 && write(key[1], m_privateKey.data(), m_privateKey.size()) ==
+                                               static_cast<ssize_t>(m_privateKey.size());
+    CloseFd(key[1]);
+    if (!keyWritten) {
+        closeAll();
+        return fail("cannot hand the key to the peer");
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, key[0], kKeyFd);
     const std::string programText = program.string();
-    const std::string keyText = keyFile.string();
+    const std::string keyFd = std::to_string(kKeyFd);
     std::vector<char*> argv = {const_cast<char*>(programText.c_str()),
                                const_cast<char*>("--port"),
                                const_cast<char*>("0"),
-                               const_cast<char*>("--key-file"),
-                               const_cast<char*>(keyText.c_str()),
+                               const_cast<char*>("--key-fd"),
+                               const_cast<char*>(keyFd.c_str()),
                                const_cast<char*>("--watch-stdin"),
                                nullptr};
     const int spawned = posix_spawn(&m_pid, programText.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
+    CloseFd(key[0]);
+    CloseFd(in[0]);
+    CloseFd(out[1]);
     m_stdin = in[1];
     m_stdout = out[0];
     if (spawned != 0) {
         m_pid = -1;
         CloseFd(m_stdin);
         CloseFd(m_stdout);
-        std::filesystem::remove(keyFile, ec);
         return fail("cannot start " + programText + ": " + std::strerror(spawned));
     }
     std::string line;
     const bool ready = ReadLine(m_stdout, m_pending, line, Clock::now() + std::chrono::seconds(10));
-    std::filesystem::remove(keyFile, ec);
     const std::string prefix = "rpg-gameserver: listening on 127.0.0.1:";
     if (!ready || line.rfind(prefix, 0) != 0) {
         Stop();

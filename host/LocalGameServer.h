@@ -1,6 +1,7 @@
 // The local game-server peer of a sample run: a key pair made for this run, the peer program
-// started on a free port of 127.0.0.1 with the private key, and stopped again at the end. The
-// peer also ends by itself when its standard input closes or this process dies.
+// started on a free port of 127.0.0.1 with the private key handed over through a pipe, and
+// stopped again at the end. The peer also ends by itself when its standard input closes or this
+// process dies.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +18,9 @@ public:
     LocalGameServer(const LocalGameServer&) = delete;
     LocalGameServer& operator=(const LocalGameServer&) = delete;
 
-    // Makes the key pair, writes the private key to a file only this user can read in the
-    // scratch folder, starts the program and waits (bounded) for its port; the key file is gone
-    // again when this returns. False with the reason otherwise.
+    // Makes the key pair, starts the program with the private key on a pipe and waits (bounded)
+    // for its port; key files that earlier versions left in the scratch folder are removed.
+    // False with the reason otherwise.
     bool Start(const std::filesystem::path& program, const std::filesystem::path& scratch, std::string* error);
     // Ends the peer (input closed, then a signal if it lingers) and keeps its last line.
     void Stop();

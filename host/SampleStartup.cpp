@@ -499,14 +499,18 @@ void SampleStartup::StartGameServerSession() {
     }
     const auto start = m_lua->DoString<luabind::LuaFunction>("return GameServerSample.Start");
     m_sessionRunning = start.ok() && start.value().Invoke<bool>(target.host, target.port, MakeAesKey()).value_or(false);
+    m_sessionStartedAt = engine::Time::unscaledTimeAsDouble();
     engine::Debug::Log("game server session " + std::string(m_sessionRunning ? "started" : "not started") +
                        " towards " + target.host + ":" + std::to_string(target.port));
 }
 
+// Simulated frames cost nothing, the peer's answers take real time: each frame of the session
+// gives it a little, until the session has ended or its simulated seconds are up.
 void SampleStartup::WaitForGameServer() {
     if (!m_sessionRunning || !m_lua) return;
     const auto done = m_lua->DoString<bool>("return GameServerSample.done");
-    if (done.ok() && done.value()) {
+    if ((done.ok() && done.value()) ||
+        engine::Time::unscaledTimeAsDouble() - m_sessionStartedAt > kGameServerSessionSeconds) {
         m_sessionRunning = false;
         return;
     }
@@ -530,8 +534,10 @@ void SampleStartup::Update() {
     }
     WaitForGameServer();
     if (m_skirmish) m_skirmish->Frame();
-    // The normal battle's end ends the run.
-    if (m_normal && !m_normal->Frame(engine::Time::deltaTime()) && m_normal->Over() && !m_quitAsked) {
+    // The normal battle's end ends the run, once the game-server session has ended too: its
+    // summary then has the same counts in every run.
+    if (m_normal && !m_normal->Frame(engine::Time::deltaTime()) && m_normal->Over() && !m_quitAsked &&
+        !m_sessionRunning) {
         m_quitAsked = true;
         engine::Application::Quit(0);
     }

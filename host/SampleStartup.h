@@ -98,6 +98,9 @@ private:
 
     std::unique_ptr<luabind::State> m_lua;
     bool m_sessionRunning = false;
+    double m_sessionStartedAt = 0.0;
+    // The game-server session's bound, in simulated seconds.
+    static constexpr double kGameServerSessionSeconds = 30.0;
     // Once the battle scene is in.
     std::unique_ptr<SampleSkirmish> m_skirmish;
     // The normal battle, from the end of the launch and of the sample's preload.

@@ -17,12 +17,6 @@ bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// Whether poll finds any of the events on the socket without waiting.
-bool PollNow(int fd, short events) {
-    pollfd entry{fd, events, 0};
-    return poll(&entry, 1, 0) > 0 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
-}
-
 } // namespace
 
 Connector::Connector(std::string ip_, int port_, NetEnvironment environment)
@@ -45,6 +39,8 @@ void Connector::ResetStreams() {
     m_output.clear();
     m_outputFront = 0;
     m_closedByPeer = false;
+    m_partialLogged = false;
+    m_lastReceive = -1.0;
 }
 
 bool Connector::Connect() {
@@ -140,12 +136,11 @@ bool Connector::WriteData(std::span<const std::uint8_t> bytes, int length) {
     if (!FlushOutput() || PendingOutput() > 0) {
         return false;
     }
-    if (!PollNow(mSocketConn->Sock(), POLLOUT)) {
-        return false;
-    }
+    // The socket does not wait: a send it cannot take at all is the "not writable now" answer,
+    // without a poll before every packet.
     const auto whole = bytes.first(static_cast<std::size_t>(length));
-    const long sent = SendSome(whole);
-    if (sent < 0) {
+    const long sent = whole.empty() ? 0 : SendSome(whole);
+    if (sent < 0 || (sent == 0 && !whole.empty())) {
         return false;
     }
     m_output.assign(whole.begin() + sent, whole.end());
@@ -153,21 +148,34 @@ bool Connector::WriteData(std::span<const std::uint8_t> bytes, int length) {
     return true;
 }
 
-bool Connector::ReadData(PacketList& packets) {
+bool Connector::HasWholePacket() const noexcept {
+    const std::span<const std::uint8_t> stream = mStateObject.Stream();
+    if (stream.size() < static_cast<std::size_t>(NetPkgHead::HeadLength)) {
+        return false;
+    }
+    const std::size_t body = (static_cast<std::size_t>(stream[0]) << 8) | stream[1];
+    return stream.size() >= NetPkgHead::HeadLength + body;
+}
+
+bool Connector::ReadData(PacketList& packets, std::size_t limit) {
     const int fd = mSocketConn->Sock();
     if (fd < 0 || mSocketConn->State() != enSocketState::Connected) {
         return false;
     }
-    if (!PollNow(fd, POLLIN)) {
-        return false;
+    if (HasWholePacket()) {
+        // What an earlier receive brought goes first; the socket waits.
+        const std::size_t before = packets.size();
+        const int result = received({}, 0, packets, limit);
+        return result == 0 || packets.size() > before;
     }
     if (mRecvBuffer.empty()) {
         mRecvBuffer.resize(RECV_BUFF_SIZE);
     }
     const ssize_t n = recv(fd, mRecvBuffer.data(), mRecvBuffer.size(), 0);
     if (n > 0) {
+        m_lastReceive = mSocketConn->Environment().Now();
         const std::size_t before = packets.size();
-        const int result = received(mRecvBuffer, static_cast<int>(n), packets);
+        const int result = received(mRecvBuffer, static_cast<int>(n), packets, limit);
         return result == 0 || packets.size() > before;
     }
     if (n == 0) {
@@ -185,13 +193,16 @@ bool Connector::ReadData(PacketList& packets) {
     return false;
 }
 
-int Connector::received(std::span<const std::uint8_t> bytes, int count, PacketList& packets) {
+int Connector::received(std::span<const std::uint8_t> bytes, int count, PacketList& packets, std::size_t limit) {
     if (count < 0 || static_cast<std::size_t>(count) > bytes.size()) {
         DebugHelper::LogError("Connector.received: {0} bytes asked of {1}", count, bytes.size());
         count = 0;
     }
-    mStateObject.Write(bytes.first(static_cast<std::size_t>(count)));
-    while (mStateObject.StreamLength() > 0) {
+    if (count > 0) {
+        mStateObject.Write(bytes.first(static_cast<std::size_t>(count)));
+    }
+    std::size_t cut = 0;
+    while (mStateObject.StreamLength() > 0 && cut < limit) {
         if (!mStateObject.ReceiveBody) {
             if (mStateObject.StreamLength() < NetPkgHead::HeadLength) {
                 break;
@@ -208,30 +219,47 @@ int Connector::received(std::span<const std::uint8_t> bytes, int count, PacketLi
         }
         auto packet = NetPkg::CreateNetRevPkg();
         int used = 0;
-        const int result = packet->unpack(mStateObject.Stream(), mStateObject.BuffLength, used);
+        std::string why;
+        const int result = packet->unpack(mStateObject.Stream(), mStateObject.BuffLength, used, &why);
+        ++cut;
         if (result == CommError::COMM_NO_ERROR) {
             packets.push_back(std::move(packet));
         } else {
-            DebugHelper::LogError("Connector: a packet of command {0} (sequence {1}) was dropped: {2}",
-                                  mStateObject.CmdId, mHead.mSvrPkgSeq, CommError::getErrorString(result));
+            std::string note;
+            if (m_dropLog.Allow(mSocketConn->Environment().Now(), note)) {
+                DebugHelper::LogError("Connector: a packet of command {0} (sequence {1}) was dropped: {2}{3}",
+                                      mStateObject.CmdId, mHead.mSvrPkgSeq,
+                                      why.empty() ? std::string(CommError::getErrorString(result)) : why, note);
+            }
         }
         mStateObject.Reset();
+        m_partialLogged = false;
     }
     if (mStateObject.StreamLength() == 0) {
         return 0;
     }
-    DebugHelper::LogWarning("[ TesselRPC.dataReceived ]parsed all data.cmdid:{2} remain length:{0}, BuffLength:{1}",
-                            mStateObject.StreamLength(), mStateObject.BuffLength, mStateObject.CmdId);
+    if (cut < limit && !m_partialLogged) {
+        // Once per unfinished packet, not once per piece of it.
+        m_partialLogged = true;
+        std::string note;
+        if (m_partialLog.Allow(mSocketConn->Environment().Now(), note)) {
+            DebugHelper::LogWarning(
+                "[ TesselRPC.dataReceived ]parsed all data.cmdid:{2} remain length:{0}, BuffLength:{1}{3}",
+                mStateObject.StreamLength(), mStateObject.BuffLength, mStateObject.CmdId, note);
+        }
+    }
     return 1;
 }
 
 void Connector::OnConnect() {
     m_connected = true;
+    m_lastReceive = mSocketConn->Environment().Now();
     Raise(ConnectEvent);
 }
 
 void Connector::OnReconnect() {
     m_connected = true;
+    m_lastReceive = mSocketConn->Environment().Now();
     Raise(ReconnectEvent);
 }
 

@@ -7,6 +7,7 @@
 // "not writable now", so a caller retries the packet instead of interleaving it.
 #pragma once
 
+#include "network/LogThrottle.h"
 #include "network/NetEnvironment.h"
 #include "network/NetPkg.h"
 #include "network/SocketConn.h"
@@ -27,6 +28,7 @@ public:
     using PacketList = std::vector<std::shared_ptr<NetPkg>>;
 
     static constexpr int RECV_BUFF_SIZE = 1048576;
+    static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 
     Connector(std::string ip, int port, NetEnvironment environment = NetEnvironment::Default());
     ~Connector() override;
@@ -51,14 +53,19 @@ public:
     // path.
     bool WriteData(std::span<const std::uint8_t> bytes, int length);
     bool WriteData(std::span<const std::uint8_t> bytes);
-    // One receive of up to 1 MiB when the socket is readable, cut into packets appended to the
-    // list. True when the stream was consumed completely or at least one packet was cut. A read
-    // of 0 bytes (the peer closed) or a socket error takes the error path.
-    bool ReadData(PacketList& packets);
-    // Appends count bytes to the stream and cuts every whole packet out of it, in order; 0 when
-    // the stream is consumed, 1 when bytes of an unfinished packet remain (logged as a warning).
-    // A packet whose body does not decrypt is logged and dropped.
-    int received(std::span<const std::uint8_t> bytes, int count, PacketList& packets);
+    // One receive of up to 1 MiB when the socket is readable, cut into at most limit packets
+    // appended to the list; while the stream still holds a whole packet from an earlier receive,
+    // that is cut instead and the socket is not read. True when the stream was consumed
+    // completely or at least one packet was cut. A read of 0 bytes (the peer closed) or a socket
+    // error takes the error path.
+    bool ReadData(PacketList& packets, std::size_t limit = kNoLimit);
+    // Appends count bytes to the stream and cuts whole packets out of it, in order, at most
+    // limit of them; 0 when the stream is consumed, 1 when bytes remain. A packet left
+    // unfinished is logged once as a warning (however many pieces it takes); a packet whose body
+    // does not decrypt is dropped with one error line. Both lines are held to one a second.
+    int received(std::span<const std::uint8_t> bytes, int count, PacketList& packets, std::size_t limit = kNoLimit);
+    // Whether the stream holds a whole packet not cut yet.
+    [[nodiscard]] bool HasWholePacket() const noexcept;
 
     [[nodiscard]] bool Connected() const noexcept { return m_connected; }
     void set_Connected(bool value) noexcept { m_connected = value; }
@@ -68,6 +75,8 @@ public:
     // Whether the connection ended with an orderly close by the peer (a read of 0 bytes); cleared
     // by the next connect.
     [[nodiscard]] bool ClosedByPeer() const noexcept { return m_closedByPeer; }
+    // The connection's clock when bytes last arrived (or it was announced), -1 before.
+    [[nodiscard]] double LastReceiveTime() const noexcept { return m_lastReceive; }
     // Bytes of accepted writes that the socket has not taken yet.
     [[nodiscard]] std::size_t PendingOutput() const noexcept { return m_output.size() - m_outputFront; }
 
@@ -109,6 +118,11 @@ private:
     StateObject mStateObject;
     std::vector<std::uint8_t> m_output;
     std::size_t m_outputFront = 0;
+    double m_lastReceive = -1.0;
+    // The packet being cut was already reported as unfinished.
+    bool m_partialLogged = false;
+    LogThrottle m_partialLog;
+    LogThrottle m_dropLog;
     std::shared_ptr<char> m_life = std::make_shared<char>();
 };
 

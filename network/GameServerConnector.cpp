@@ -3,7 +3,9 @@
 #include "foundation/DebugHelper.h"
 #include "network/NetworkMgr.h"
 
-#include <algorithm>
+#include "platform/engine/Time.h"
+
+#include <string>
 
 namespace rpg {
 
@@ -30,13 +32,14 @@ void GameServerConnector::AttachPolicy(int max) {
 
 bool GameServerConnector::Init(std::shared_ptr<ConnectorParam> param) {
     AttachPolicy(kMaxReconnectTries);
+    // A connect Lua asks for begins a fresh schedule.
+    reconPolicy.Reset();
+    reconPolicy.ForgetAttempts();
     return CreateConnector(std::move(param));
 }
 
 void GameServerConnector::PushSendMsg(Packet packet) {
-    if (packet) {
-        mSendQueue.push_back(std::move(packet));
-    }
+    m_queues.Push(std::move(packet));
 }
 
 GameServerConnector::SendResult GameServerConnector::TrySend(const Packet& packet) {
@@ -63,35 +66,36 @@ void GameServerConnector::HandleSending() {
         return;
     }
     const std::weak_ptr<char> alive = LifeToken();
-    std::size_t i = 0;
-    while (i < mSendQueue.size() && bConnected) {
-        const Packet packet = mSendQueue[i];
-        const std::uint64_t changes = m_sendQueueChanges;
+    while (bConnected) {
+        const Packet packet = m_queues.Front();
+        if (!packet) {
+            return;
+        }
+        const std::uint64_t changes = m_queues.Changes();
         const SendResult result = TrySend(packet);
-        if (alive.expired() || changes != m_sendQueueChanges) {
+        if (alive.expired() || changes != m_queues.Changes() || m_queues.Front() != packet) {
             return; // a connection handler destroyed this object or rebuilt the queue
         }
         if (result == SendResult::NotNow) {
-            ++i;
-            continue;
+            return;
         }
-        mSendQueue.erase(mSendQueue.begin() + static_cast<std::ptrdiff_t>(i));
         if (result == SendResult::Refused) {
             // Packing fails the same way every time: retrying would only burn sequence numbers.
+            m_queues.DropFront();
             DebugHelper::LogError("GameServerConnector: the packet of command {0} cannot be packed and was dropped",
                                   packet->Head.mCmdId);
-        } else if (packet->Head.mCmdId != kPingCmdId && packet->bConfirm) {
-            mConfirmQueue.push_back(packet);
+        } else {
+            m_queues.SentFront();
         }
     }
 }
 
-GameServerConnector::PacketList* GameServerConnector::RecvPackage() {
+GameServerConnector::PacketList* GameServerConnector::RecvPackage(std::size_t limit) {
     if (!bConnected || !mConnector) {
         return nullptr;
     }
     const std::weak_ptr<char> alive = LifeToken();
-    const bool read = mConnector->ReadData(mRecvPkgList);
+    const bool read = mConnector->ReadData(mRecvPkgList, limit);
     if (alive.expired() || !read) {
         return nullptr;
     }
@@ -116,52 +120,64 @@ GameServerConnector::Packet GameServerConnector::TakeRecvPackage() {
     return packet;
 }
 
-void GameServerConnector::PostRecvPackage(const NetPkg& packet) {
-    if (packet.Head.mCmdId == kPingCmdAck) {
-        return;
+bool GameServerConnector::ShouldHandOver(const NetPkg& packet) {
+    if (!m_queues.IsRepeat(packet)) {
+        return true;
     }
-    for (std::size_t i = mConfirmQueue.size(); i-- > 0;) {
-        if (mConfirmQueue[i]->Head.mSvrPkgSeq == packet.Head.mSvrPkgSeq) {
-            mConfirmQueue.erase(mConfirmQueue.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    std::string note;
+    if (m_repeatLog.Allow(engine::Time::realtimeSinceStartupAsDouble(), note)) {
+        DebugHelper::Log("GameServerConnector: an answer of command {0} to sequence {1} was dropped: its message was "
+                         "confirmed already{2}",
+                         packet.Head.mCmdId, packet.Head.mSvrPkgSeq, note);
+    }
+    return false;
+}
+
+void GameServerConnector::PostRecvPackage(const NetPkg& packet) {
+    if (m_queues.Confirm(packet)) {
+        reconPolicy.Confirmed();
     }
 }
 
 void GameServerConnector::SendConfirmMsg() {
-    if (mConfirmQueue.empty()) {
-        return;
-    }
-    mSendQueue.insert(mSendQueue.begin(), mConfirmQueue.begin(), mConfirmQueue.end());
-    mConfirmQueue.clear();
-    ++m_sendQueueChanges;
+    m_queues.ResendAll();
 }
 
 bool GameServerConnector::HasCmdIdAtConfirmQueue(int cmdId) const {
-    const auto cmd = static_cast<std::uint16_t>(cmdId);
-    return std::any_of(mConfirmQueue.begin(), mConfirmQueue.end(),
-                       [cmd](const Packet& packet) { return packet->Head.mCmdId == cmd; });
+    return m_queues.HasCmdIdWaiting(static_cast<std::uint16_t>(cmdId));
 }
 
 bool GameServerConnector::CanSendPing() const noexcept {
-    return bConnected && mSendQueue.empty() && curCltPkgSeq > 1;
+    return bConnected && m_queues.SendCount() == 0 && curCltPkgSeq > 1;
+}
+
+bool GameServerConnector::SilentWithSendsOutstanding(double seconds) const {
+    if (!bConnected || !mConnector || PendingRecvCount() > 0 || mConnector->HasWholePacket()) {
+        return false;
+    }
+    const bool outstanding =
+        m_queues.SendCount() > 0 || mConnector->PendingOutput() > 0 || m_queues.WaitingOnThisConnection() > 0;
+    const double heard = mConnector->LastReceiveTime();
+    return outstanding && heard >= 0.0 && mConnector->socketConn().Environment().Now() - heard >= seconds;
 }
 
 void GameServerConnector::ResetSending(bool resetSeq) {
-    mSendQueue.clear();
-    mConfirmQueue.clear();
-    ++m_sendQueueChanges;
+    m_queues.Clear();
     if (resetSeq) {
-        curCltPkgSeq = 1;
+        RestartSequence();
     }
 }
 
-void GameServerConnector::CleanUp() {
-    mSendQueue.clear();
-    mConfirmQueue.clear();
-    ++m_sendQueueChanges;
-    reconPolicy.Reset();
+void GameServerConnector::RestartSequence() {
+    // The numbers of the connection stay matched until the next one is up: packets cut from it
+    // and not handed over yet still confirm what they answer.
     curCltPkgSeq = 1;
+}
+
+void GameServerConnector::CleanUp() {
+    m_queues.Clear();
+    reconPolicy.Reset();
+    RestartSequence();
 }
 
 void GameServerConnector::Disconnect() {
@@ -188,7 +204,9 @@ void GameServerConnector::Resume() {
 
 void GameServerConnector::DealConnectSucc(enDealConnectStatus status) {
     DebugHelper::Log("Lobby connect success");
-    reconPolicy.Reset();
+    m_queues.NewConnection();
+    // The attempts stay counted until this connection confirms a message.
+    reconPolicy.Connected();
     GameBaseConnector::DealConnectSucc(status);
 }
 

@@ -2,10 +2,15 @@
 // packets awaiting the server's confirmation, the received packets, and the reconnect policy.
 //
 // Sequence numbers start at 1 and every send attempt takes the next one (heartbeats and failed
-// writes included). A packet sent with the confirm flag (heartbeats never) waits in the confirm
-// queue until a received packet other than a heartbeat answer carries its number; the resend
-// request 1005 puts every waiting packet back in front of the send queue, in order. Both queues
-// survive a lost connection, so their packets go out on the next one.
+// writes included); they restart with every connection. The queues (SessionQueues) match an
+// answer only to what was stamped on the connection it came over, and keep a resent packet's
+// earlier numbers so that its copies are confirmed once and answered to Lua once. Both queues
+// survive a lost connection, so their packets go out on the next one (the unconfirmed ones when
+// the server asks with the resend request 1005).
+//
+// The reconnect policy's attempts are counted until a connection has confirmed a message: a
+// server that accepts and drops every connection uses the attempts up and the failure is
+// reported, instead of a reconnect storm.
 //
 // Main thread only. Sending and receiving can raise connector events whose handlers may clear the
 // queues, replace the connector or destroy this object: every walk checks for that.
@@ -13,10 +18,11 @@
 
 #include "network/GameBaseConnector.h"
 #include "network/NetPkg.h"
+#include "network/LogThrottle.h"
 #include "network/ReconnectPolicy.h"
+#include "network/SessionQueues.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,23 +48,29 @@ public:
     void PushSendMsg(Packet packet);
     [[nodiscard]] bool CanPushMsg(const Packet&) const noexcept { return true; }
 
-    // Sends the queue in order (a packet that cannot be written now stays for the next frame,
-    // the walk going on with the next one), or runs the reconnect policy while down.
+    // Sends the queue in order, or runs the reconnect policy while down. The walk ends at the
+    // first packet the socket does not take now (it stays in front for the next frame): the
+    // packets behind it would be refused the same way, each taking a number.
     void HandleSending();
     // Stamps the next sequence number, packs and writes the packet. False when not connected,
     // when packing fails (logged) or when the socket did not take it now.
     bool SendPackage(const Packet& packet);
     bool ImmeSendPackage(const Packet& packet) { return SendPackage(packet); }
 
-    // One read of the socket into the received list; the list when it holds packets after a
-    // read that cut one or consumed the stream, else null.
-    [[nodiscard]] PacketList* RecvPackage();
+    // One read of the socket (or of what an earlier read left uncut) into the received list, at
+    // most limit packets; the list when it holds packets after a read that cut one or consumed
+    // the stream, else null.
+    [[nodiscard]] PacketList* RecvPackage(std::size_t limit = Connector::kNoLimit);
     // Takes the first received packet off the list, or null. A resend request (1005) moves the
     // confirm queue in front of the send queue as it is taken, so the confirmations that came
     // before it in the stream have already been applied.
     [[nodiscard]] Packet TakeRecvPackage();
-    // After a packet was handed over: any packet but a heartbeat answer removes the confirm entry
-    // with its sequence number, the last such entry first.
+    // Before a packet is handed over: false for a repeated answer (to another number of a message
+    // already confirmed on this connection), which is dropped with a log line.
+    [[nodiscard]] bool ShouldHandOver(const NetPkg& packet);
+    // After a packet was handed over: any packet but a heartbeat answer confirms the message
+    // stamped with its sequence number on this connection. The first confirmation on a
+    // connection resets the reconnect policy's count.
     void PostRecvPackage(const NetPkg& packet);
 
     // Moves the confirm queue, in order, in front of the send queue.
@@ -67,7 +79,13 @@ public:
 
     // Connected, nothing waiting to be sent, and at least one packet numbered since the reset.
     [[nodiscard]] bool CanSendPing() const noexcept;
+    // Connected with something outstanding (queued, not yet taken by the socket, or sent on this
+    // connection and unanswered) and nothing received since `seconds` before now, nor anything
+    // received left to hand over.
+    [[nodiscard]] bool SilentWithSendsOutstanding(double seconds) const;
     void ResetSending(bool resetSeq);
+    // The sequence back to 1 (a number stamped again belongs to its new packet).
+    void RestartSequence();
     void CleanUp();
     // Destroys the connector without events and detaches the policy.
     void Disconnect();
@@ -86,8 +104,10 @@ public:
 
     [[nodiscard]] std::uint32_t CurCltPkgSeq() const noexcept { return curCltPkgSeq; }
     void set_CurCltPkgSeq(std::uint32_t value) noexcept { curCltPkgSeq = value; }
-    [[nodiscard]] const std::deque<Packet>& SendQueue() const noexcept { return mSendQueue; }
-    [[nodiscard]] const std::deque<Packet>& ConfirmQueue() const noexcept { return mConfirmQueue; }
+    // Snapshots, in order.
+    [[nodiscard]] std::vector<Packet> SendQueue() const { return m_queues.SendPackets(); }
+    [[nodiscard]] std::vector<Packet> ConfirmQueue() const { return m_queues.ConfirmPackets(); }
+    [[nodiscard]] const SessionQueues& Queues() const noexcept { return m_queues; }
     // Received packets not taken yet.
     [[nodiscard]] std::size_t PendingRecvCount() const noexcept { return mRecvPkgList.size() - m_recvFront; }
 
@@ -104,12 +124,10 @@ private:
 
     std::vector<std::uint8_t> szSendBuffer;
     std::uint32_t curCltPkgSeq = 1;
-    std::deque<Packet> mSendQueue;
-    std::deque<Packet> mConfirmQueue;
+    SessionQueues m_queues;
     PacketList mRecvPkgList;
     std::size_t m_recvFront = 0; // packets before it were taken
-    // Counts every change of the send queue other than the walk's own, so that a walk notices it.
-    std::uint64_t m_sendQueueChanges = 0;
+    LogThrottle m_repeatLog;
 };
 
 } // namespace rpg

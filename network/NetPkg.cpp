@@ -189,7 +189,7 @@ int NetPkg::pack(std::span<std::uint8_t> buffer, int size, int& usedSize) {
     return result;
 }
 
-int NetPkg::unpack(std::span<const std::uint8_t> buffer, int size, int& usedSize) {
+int NetPkg::unpack(std::span<const std::uint8_t> buffer, int size, int& usedSize, std::string* error) {
     int result = Head.unpack(buffer, size, usedSize);
     if (result != CommError::COMM_NO_ERROR) {
         return result;
@@ -206,8 +206,8 @@ int NetPkg::unpack(std::span<const std::uint8_t> buffer, int size, int& usedSize
         return CommError::COMM_NO_ERROR;
     }
     const SecurityLayer& security = SecurityLayer::Instance();
-    auto plain =
-        Head.mEncryptFlag == kAesFlag ? security.AESDecrypt(Body.MsgData()) : security.RSADecrypt(Body.MsgData());
+    auto plain = Head.mEncryptFlag == kAesFlag ? security.AESDecrypt(Body.MsgData(), error)
+                                               : security.RSADecrypt(Body.MsgData(), error);
     if (!plain) {
         return CommError::COMM_ERR_ACCESS_VILOATION_EXCEPTION;
     }

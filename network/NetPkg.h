@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace rpg {
@@ -83,8 +84,8 @@ public:
     int pack(std::span<std::uint8_t> buffer, int size, int& usedSize);
     // Head, then a body of the head's length, decrypted by the head's flag (2 AES, 1 RSA) to
     // exactly its plain length. -2 for a short buffer; -21 for a body that fails to decrypt (the
-    // security layer logs it), which must be dropped.
-    int unpack(std::span<const std::uint8_t> buffer, int size, int& usedSize);
+    // security layer logs it, or with error given puts its reason there), which must be dropped.
+    int unpack(std::span<const std::uint8_t> buffer, int size, int& usedSize, std::string* error = nullptr);
 
     [[nodiscard]] bool Confirm() const noexcept { return bConfirm; }
     void set_Confirm(bool value) noexcept { bConfirm = value; }

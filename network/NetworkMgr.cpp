@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace rpg {
@@ -102,6 +103,7 @@ void NetworkMgr::ResetSending() {
     if (m_gameSrv) {
         m_gameSrv->ResetSending(true);
     }
+    mHeartAckWaitNum = 0;
 }
 
 bool NetworkMgr::GetConnectStatus() const {
@@ -130,16 +132,38 @@ void NetworkMgr::CloseGameServerConnect() {
         server->Disconnect();
     }
     mIsLogin = false;
+    mHeartAckWaitNum = 0;
 }
 
 void NetworkMgr::SetAesKey(const std::string& text) {
     SecurityLayer::Instance().SetAesKey(text);
 }
 
-bool NetworkMgr::Queue(std::shared_ptr<NetPkg> packet, int encryptFlag, bool confirm) {
+bool NetworkMgr::Queue(std::span<const std::uint8_t> body, int cmdId, int encryptFlag, bool confirm, const char* what) {
     if (!bOnlineMode || !m_gameSrv) {
         return false;
     }
+    if (cmdId < 0 || cmdId > 0xFFFF) {
+        DebugHelper::LogError("NetworkMgr.{0}: the command id {1} is outside 0 to 65535; nothing was sent", what,
+                              cmdId);
+        return false;
+    }
+    std::optional<Bytes> cipher;
+    if (encryptFlag == c_RSA_Encrypt) {
+        cipher = SecurityLayer::Instance().RSAEncrypt(body);
+    } else if (encryptFlag == c_AES_Encrypt) {
+        cipher = SecurityLayer::Instance().AESEncrypt(body);
+    }
+    if (encryptFlag != 0 && !cipher) {
+        return false;
+    }
+    const std::span<const std::uint8_t> wire = cipher ? std::span<const std::uint8_t>(*cipher) : body;
+    if (wire.size() > static_cast<std::size_t>(NetPkgHead::MaxBodyLength)) {
+        DebugHelper::LogError("NetworkMgr.{0}: a body of {1} bytes (as sent) is longer than 65535; nothing was sent",
+                              what, wire.size());
+        return false;
+    }
+    auto packet = NetPkg::CreateNetReqPkg(static_cast<std::uint16_t>(cmdId), wire);
     packet->Head.mEncryptFlag = static_cast<std::uint16_t>(encryptFlag);
     packet->bConfirm = confirm;
     m_gameSrv->PushSendMsg(std::move(packet));
@@ -147,23 +171,15 @@ bool NetworkMgr::Queue(std::shared_ptr<NetPkg> packet, int encryptFlag, bool con
 }
 
 bool NetworkMgr::SendMsg(std::span<const std::uint8_t> body, int cmdId, bool, bool confirm) {
-    return Queue(NetPkg::CreateNetReqPkg(static_cast<std::uint16_t>(cmdId), body), 0, confirm);
+    return Queue(body, cmdId, 0, confirm, "SendMsg");
 }
 
 bool NetworkMgr::SendMsgWithRSA(std::span<const std::uint8_t> body, int cmdId, bool, bool confirm) {
-    const auto cipher = SecurityLayer::Instance().RSAEncrypt(body);
-    if (!cipher) {
-        return false;
-    }
-    return Queue(NetPkg::CreateNetReqPkg(static_cast<std::uint16_t>(cmdId), *cipher), c_RSA_Encrypt, confirm);
+    return Queue(body, cmdId, c_RSA_Encrypt, confirm, "SendMsgWithRSA");
 }
 
 bool NetworkMgr::SendMsgWithAES(std::span<const std::uint8_t> body, int cmdId, bool, bool confirm) {
-    const auto cipher = SecurityLayer::Instance().AESEncrypt(body);
-    if (!cipher) {
-        return false;
-    }
-    return Queue(NetPkg::CreateNetReqPkg(static_cast<std::uint16_t>(cmdId), *cipher), c_AES_Encrypt, confirm);
+    return Queue(body, cmdId, c_AES_Encrypt, confirm, "SendMsgWithAES");
 }
 
 void NetworkMgr::SendHeartbeat() {
@@ -207,8 +223,16 @@ void NetworkMgr::Update() {
     CheckHeartbeatLoss();
 }
 
-bool NetworkMgr::DeliverReceived(const std::shared_ptr<GameServerConnector>& server) {
-    while (const GameServerConnector::Packet packet = server->TakeRecvPackage()) {
+bool NetworkMgr::DeliverReceived(const std::shared_ptr<GameServerConnector>& server, std::size_t& budget) {
+    while (budget > 0) {
+        const GameServerConnector::Packet packet = server->TakeRecvPackage();
+        if (!packet) {
+            break;
+        }
+        --budget;
+        if (!server->ShouldHandOver(*packet)) {
+            continue;
+        }
         std::exception_ptr failure;
         try {
             OnProtocolLua(packet->Body.MsgData(), packet->Head.mCmdId);
@@ -233,16 +257,18 @@ void NetworkMgr::HandleLobbyMsgRecv() {
     if (!server) {
         return;
     }
-    // Packets left by a handler that raised in the last update go first.
-    if (!DeliverReceived(server)) {
+    // A flood is handed over a bounded number of packets per update, in order.
+    std::size_t budget = kMaxPacketsPerUpdate;
+    // Packets left by the last update (or by a handler that raised) go first.
+    if (!DeliverReceived(server, budget)) {
         return;
     }
-    while (true) {
-        const GameServerConnector::PacketList* list = server->RecvPackage();
+    while (budget > 0) {
+        const GameServerConnector::PacketList* list = server->RecvPackage(budget);
         if (list == nullptr || list->empty() || m_gameSrv != server) {
             return;
         }
-        if (!DeliverReceived(server)) {
+        if (!DeliverReceived(server, budget)) {
             return;
         }
     }
@@ -266,13 +292,22 @@ void NetworkMgr::OnProtocolLua(std::span<const std::uint8_t> body, std::uint16_t
 }
 
 void NetworkMgr::CheckHeartbeatLoss() {
-    if (mHeartAckWaitNum < kHeartbeatLossCount) {
+    const std::shared_ptr<GameServerConnector> server = m_gameSrv;
+    const bool lost = mHeartAckWaitNum >= kHeartbeatLossCount;
+    // A server that stops reading refuses the writes, so the queue never empties and no
+    // heartbeat goes out: its silence says the same.
+    const bool silent = !lost && server && server->SilentWithSendsOutstanding(kSilenceLimit);
+    if (!lost && !silent) {
         return;
     }
     mHeartAckWaitNum = 0;
-    const std::shared_ptr<GameServerConnector> server = m_gameSrv;
     if (!server) {
         return;
+    }
+    if (silent) {
+        DebugHelper::LogWarning("NetworkMgr: nothing received for {0} s while sends are outstanding: the connection "
+                                "is taken as lost",
+                                kSilenceLimit);
     }
     server->DisconnectConnector();
     server->StartReconnect();
@@ -302,10 +337,12 @@ bool NetworkMgr::HasCmdIdAtConfirmQueue(int cmdId) const {
 
 void NetworkMgr::OnConnectRet(const CoreEvent<bool, bool>& e) {
     const bool connected = e.m_Data;
+    // Requests of an earlier connection are never answered on the next one.
+    mHeartAckWaitNum = 0;
     if (!connected) {
         mIsLogin = false;
         if (m_gameSrv) {
-            m_gameSrv->set_CurCltPkgSeq(1);
+            m_gameSrv->RestartSequence();
         }
     }
     const luabind::LuaFunction report = mLuaGameServerConnectedCb;

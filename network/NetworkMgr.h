@@ -37,6 +37,11 @@ public:
     static constexpr double kHeartbeatInterval = 2.0; // seconds
     static constexpr int kNoHeartDelay = 9999;
     static constexpr int kNameLookups = 3;
+    // Nothing received for as long as the heartbeat takes to find a loss (four requests two
+    // seconds apart after the last answer), while sends are outstanding: the connection is lost.
+    static constexpr double kSilenceLimit = kHeartbeatLossCount * kHeartbeatInterval;
+    // Received packets handed to Lua in one update; the rest wait for the next, in order.
+    static constexpr std::size_t kMaxPacketsPerUpdate = 256;
 
     NetworkMgr();
     ~NetworkMgr() override;
@@ -60,7 +65,9 @@ public:
     void SetAesKey(const std::string& text);
 
     // Each queues a packet with the confirm flag given, while online mode is on; false (the
-    // packet dropped) when offline, without a connector object or when encryption fails.
+    // packet dropped) when offline, without a connector object or when encryption fails; false
+    // with a logged error, nothing queued, for a command id outside 0 to 65535 or a body (as
+    // sent, encrypted) longer than 65535 bytes.
     bool SendMsg(std::span<const std::uint8_t> body, int cmdId, bool showAlert, bool confirm);
     bool SendMsgWithRSA(std::span<const std::uint8_t> body, int cmdId, bool showAlert, bool confirm);
     bool SendMsgWithAES(std::span<const std::uint8_t> body, int cmdId, bool showAlert, bool confirm);
@@ -99,11 +106,12 @@ public:
 private:
     using ConnectListener = EventMgr::CoreEventDelegate<bool, bool>;
 
-    bool Queue(std::shared_ptr<NetPkg> packet, int encryptFlag, bool confirm);
+    bool Queue(std::span<const std::uint8_t> body, int cmdId, int encryptFlag, bool confirm, const char* what);
     void SendHeartbeat();
     void HandleLobbyMsgRecv();
-    // Hands over the packets of the received list; false when a handler replaced the connector.
-    bool DeliverReceived(const std::shared_ptr<GameServerConnector>& server);
+    // Hands over the packets of the received list, while budget lasts; false when a handler
+    // replaced the connector.
+    bool DeliverReceived(const std::shared_ptr<GameServerConnector>& server, std::size_t& budget);
     void CheckHeartbeatLoss();
     [[nodiscard]] std::shared_ptr<NetworkMgr> Self();
 

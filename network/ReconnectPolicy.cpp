@@ -5,6 +5,7 @@
 
 #include "platform/engine/Time.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rpg {
@@ -25,6 +26,22 @@ void ReconnectPolicy::Arm() {
     shouldReconnect = true;
     sessionStopped = true;
     reconnectTime = tryCount == 0 ? 0.0f : kRearmWait;
+    if (lastAttemptAt >= 0.0) {
+        const double since = engine::Time::unscaledTimeAsDouble() - lastAttemptAt;
+        reconnectTime = std::max(reconnectTime, static_cast<float>(connectTimeout - since));
+    }
+}
+
+void ReconnectPolicy::Connected() {
+    shouldReconnect = false;
+    sessionStopped = false;
+}
+
+void ReconnectPolicy::Confirmed() {
+    if (tryCount != 0) {
+        tryCount = 0;
+        reconnectTime = connectTimeout;
+    }
 }
 
 void ReconnectPolicy::Reset() {
@@ -54,6 +71,7 @@ void ReconnectPolicy::UpdatePolicy(bool force) {
     if (force) {
         reconnectTime = connectTimeout;
         tryCount = reconnectCount;
+        lastAttemptAt = engine::Time::unscaledTimeAsDouble();
         connector->RestartConnector();
         return;
     }
@@ -68,6 +86,7 @@ void ReconnectPolicy::UpdatePolicy(bool force) {
     }
     if (attempt <= reconnectCount) {
         tryCount = attempt;
+        lastAttemptAt = engine::Time::unscaledTimeAsDouble();
         connector->RestartConnector();
         return;
     }

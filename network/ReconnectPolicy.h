@@ -5,6 +5,10 @@
 // each attempt restarts the connector, whose connect has its own time-out, and the next follows
 // connectTimeout seconds after it. When the attempts are used up, the policy is reset and the
 // completion handler reports the failure. Time is the engine's unscaled frame time.
+//
+// A connection that comes up only stops the attempts: they stay counted until it has confirmed
+// a message (Confirmed), and attempts never start closer than connectTimeout apart, so a server
+// that accepts and drops every connection is tried the usual few times, spaced out.
 #pragma once
 
 #include <functional>
@@ -47,6 +51,12 @@ public:
     void Arm();
     // Both flags cleared, no attempt made, the wait back to connectTimeout.
     void Reset();
+    // The connection is up: no more attempts for now; the count stands.
+    void Connected();
+    // The connection confirmed a message: the count starts again.
+    void Confirmed();
+    // Forgets when the last attempt began (a connect Lua asked for).
+    void ForgetAttempts() noexcept { lastAttemptAt = -1.0; }
 
     GameBaseConnector* connector = nullptr;
     TryHook callback;
@@ -57,6 +67,8 @@ public:
     int reconnectCount = 4;
     int tryCount = 0;
     float connectTimeout = 10.0f;
+    // Engine unscaled time when the last attempt began, -1 for none.
+    double lastAttemptAt = -1.0;
 };
 
 } // namespace rpg

@@ -61,43 +61,80 @@ std::string OpenSslReason(std::string_view fallback) {
     return reason;
 }
 
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
 
-// AES-128-CBC with PKCS#7 padding; the failure's message in error.
-std::optional<SecurityLayer::Bytes> AesCrypt(bool encrypt, std::span<const std::uint8_t> key,
-                                             std::span<const std::uint8_t> iv, std::span<const std::uint8_t> in,
-                                             std::string& error) {
-    if (key.empty()) {
+} // namespace
+
+struct SecurityLayer::AesContexts {
+    AesContexts() : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)) {}
+    ~AesContexts() {
+        if (!scratch.empty()) {
+            OPENSSL_cleanse(scratch.data(), scratch.size());
+        }
+        EVP_CIPHER_CTX_free(encrypt);
+        EVP_CIPHER_CTX_free(decrypt);
+        EVP_CIPHER_free(cipher);
+    }
+    AesContexts(const AesContexts&) = delete;
+    AesContexts& operator=(const AesContexts&) = delete;
+
+    EVP_CIPHER* cipher;
+    EVP_CIPHER_CTX* encrypt = nullptr;
+    EVP_CIPHER_CTX* decrypt = nullptr;
+    SecurityLayer::Bytes scratch;
+};
+
+// AES-128-CBC with PKCS#7 padding under the connection key (key = IV); the failure's message in
+// error. Each direction's context is keyed once and only its IV is set again per body.
+std::optional<SecurityLayer::Bytes> SecurityLayer::AesCrypt(bool encrypt, std::span<const std::uint8_t> in,
+                                                            std::string& error) const {
+    if (_aesKeyByte.empty()) {
         error = "no AES key is set";
         return std::nullopt;
     }
-    if (key.size() != kAesBlock || iv.size() != kAesBlock) {
-        error = "the AES key and IV must be 16 bytes, not " + std::to_string(key.size());
+    if (_aesKeyByte.size() != kAesBlock || _ivKeyByte.size() != kAesBlock) {
+        error = "the AES key and IV must be 16 bytes, not " + std::to_string(_aesKeyByte.size());
         return std::nullopt;
     }
     if (!encrypt && in.size() % kAesBlock != 0) {
         error = "the length " + std::to_string(in.size()) + " is not a multiple of 16";
         return std::nullopt;
     }
-    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    SecurityLayer::Bytes out(in.size() + kAesBlock);
+    AesContexts& contexts = *m_aes;
+    EVP_CIPHER_CTX*& ctx = encrypt ? contexts.encrypt : contexts.decrypt;
+    bool ok = contexts.cipher != nullptr;
+    if (ok && ctx == nullptr) {
+        ctx = EVP_CIPHER_CTX_new();
+        ok = ctx != nullptr && EVP_CipherInit_ex(ctx, contexts.cipher, nullptr, _aesKeyByte.data(), _ivKeyByte.data(),
+                                                 encrypt ? 1 : 0) == 1;
+        if (!ok) {
+            EVP_CIPHER_CTX_free(ctx);
+            ctx = nullptr;
+        }
+    } else if (ok) {
+        ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, _ivKeyByte.data(), -1) == 1;
+    }
+    // Into the reused scratch, then one exact copy out: no zeroing and no growing per body.
+    Bytes& scratch = contexts.scratch;
+    if (scratch.size() < in.size() + kAesBlock) {
+        scratch.resize(in.size() + kAesBlock);
+    }
     int written = 0;
     int last = 0;
-    const bool ok =
-        ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) == 1 &&
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
-        EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) == 1;
+    ok = ok && EVP_CipherUpdate(ctx, scratch.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
+         EVP_CipherFinal_ex(ctx, scratch.data() + written, &last) == 1;
     if (!ok) {
         error = OpenSslReason(encrypt ? "AES encryption failed" : "AES decryption failed");
-        OPENSSL_cleanse(out.data(), out.size());
+        OPENSSL_cleanse(scratch.data(), scratch.size());
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(written + last));
+    const auto size = static_cast<std::size_t>(written + last);
+    Bytes out(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(size));
+    if (!encrypt) {
+        OPENSSL_cleanse(scratch.data(), size); // plain text does not linger
+    }
     return out;
 }
-
-} // namespace
 
 SecurityLayer& SecurityLayer::Instance() {
     auto& slot = Slot();
@@ -124,6 +161,8 @@ void SecurityLayer::SetKeyConfig(std::string publicKeyText, std::string privateK
     config.publicKey = std::move(publicKeyText);
     config.privateKey = std::move(privateKeyText);
 }
+
+SecurityLayer::SecurityLayer() : m_aes(std::make_unique<AesContexts>()) {}
 
 SecurityLayer::~SecurityLayer() {
     if (!_aesKeyByte.empty()) {
@@ -155,6 +194,11 @@ void SecurityLayer::SetAesKey(std::string_view text) {
     }
     _aesKeyByte.assign(text.begin(), text.end());
     _ivKeyByte = _aesKeyByte;
+    // Keyed again on their next use.
+    for (EVP_CIPHER_CTX** ctx : {&m_aes->encrypt, &m_aes->decrypt}) {
+        EVP_CIPHER_CTX_free(*ctx);
+        *ctx = nullptr;
+    }
 }
 
 int SecurityLayer::RSAMaxPlainLength() const noexcept {
@@ -197,21 +241,28 @@ std::optional<SecurityLayer::Bytes> SecurityLayer::RSAEncrypt(std::span<const st
     return Bytes(text.begin(), text.end());
 }
 
-std::optional<SecurityLayer::Bytes> SecurityLayer::RSADecrypt(std::span<const std::uint8_t> bytes) const {
+std::optional<SecurityLayer::Bytes> SecurityLayer::RSADecrypt(std::span<const std::uint8_t> bytes,
+                                                              std::string* error) const {
     if (bytes.empty()) {
         return Bytes();
     }
+    const auto fail = [error](const std::string& message) -> std::optional<Bytes> {
+        if (error != nullptr) {
+            *error = message;
+        } else {
+            DebugHelper::LogError(message);
+        }
+        return std::nullopt;
+    };
     const std::string lengths = " buffLen:" + std::to_string(bytes.size());
     const auto cipher =
         internal::Base64Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!cipher) {
-        DebugHelper::LogError("RSADecrypt: the body is not base64" + lengths);
-        return std::nullopt;
+        return fail("RSADecrypt: the body is not base64" + lengths);
     }
     const std::string decodedLength = " From64Len:" + std::to_string(cipher->size());
     if (!prvKey) {
-        DebugHelper::LogError("RSADecrypt: no private key is loaded" + lengths + decodedLength);
-        return std::nullopt;
+        return fail("RSADecrypt: no private key is loaded" + lengths + decodedLength);
     }
     PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, prvKey.get(), nullptr), &EVP_PKEY_CTX_free);
     bool ok =
@@ -234,8 +285,7 @@ std::optional<SecurityLayer::Bytes> SecurityLayer::RSADecrypt(std::span<const st
         ok = EVP_PKEY_decrypt(ctx.get(), plain.data(), &size, cipher->data(), cipher->size()) == 1;
     }
     if (!ok) {
-        DebugHelper::LogError("RSADecrypt: " + OpenSslReason("RSA decryption failed") + lengths + decodedLength);
-        return std::nullopt;
+        return fail("RSADecrypt: " + OpenSslReason("RSA decryption failed") + lengths + decodedLength);
     }
     plain.resize(size);
     return plain;
@@ -246,21 +296,26 @@ std::optional<SecurityLayer::Bytes> SecurityLayer::AESEncrypt(std::span<const st
         return Bytes();
     }
     std::string error;
-    auto cipher = AesCrypt(true, _aesKeyByte, _ivKeyByte, bytes, error);
+    auto cipher = AesCrypt(true, bytes, error);
     if (!cipher) {
         DebugHelper::LogError("AESEncrypt: " + error);
     }
     return cipher;
 }
 
-std::optional<SecurityLayer::Bytes> SecurityLayer::AESDecrypt(std::span<const std::uint8_t> bytes) const {
+std::optional<SecurityLayer::Bytes> SecurityLayer::AESDecrypt(std::span<const std::uint8_t> bytes,
+                                                              std::string* error) const {
     if (bytes.empty()) {
         return Bytes();
     }
-    std::string error;
-    auto plain = AesCrypt(false, _aesKeyByte, _ivKeyByte, bytes, error);
+    std::string reason;
+    auto plain = AesCrypt(false, bytes, reason);
     if (!plain) {
-        DebugHelper::LogError("AESDecrypt: " + error);
+        if (error != nullptr) {
+            *error = "AESDecrypt: " + reason;
+        } else {
+            DebugHelper::LogError("AESDecrypt: " + reason);
+        }
     }
     return plain;
 }

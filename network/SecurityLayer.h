@@ -8,6 +8,7 @@
 #include "network/RsaKeyHelper.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,25 +43,33 @@ public:
     // An empty input comes back unchanged. Encryption fails (logged, nothing) for an input longer
     // than the key allows, or without a usable key. Decryption fails (logged, nothing) for a body
     // that is not base64, a wrong key or bad padding; a failed body must not be used as plain.
+    // With an error text given, a decryption failure is not logged: its reason goes there.
     [[nodiscard]] std::optional<Bytes> RSAEncrypt(std::span<const std::uint8_t> bytes) const;
-    [[nodiscard]] std::optional<Bytes> RSADecrypt(std::span<const std::uint8_t> bytes) const;
+    [[nodiscard]] std::optional<Bytes> RSADecrypt(std::span<const std::uint8_t> bytes,
+                                                  std::string* error = nullptr) const;
     [[nodiscard]] std::optional<Bytes> AESEncrypt(std::span<const std::uint8_t> bytes) const;
-    [[nodiscard]] std::optional<Bytes> AESDecrypt(std::span<const std::uint8_t> bytes) const;
+    [[nodiscard]] std::optional<Bytes> AESDecrypt(std::span<const std::uint8_t> bytes,
+                                                  std::string* error = nullptr) const;
 
     // The most plain bytes one RSA body holds (the key size less 11); 0 without a public key.
     [[nodiscard]] int RSAMaxPlainLength() const noexcept;
 
-    SecurityLayer() = default;
+    SecurityLayer();
     ~SecurityLayer();
     SecurityLayer(const SecurityLayer&) = delete;
     SecurityLayer& operator=(const SecurityLayer&) = delete;
 
 private:
+    // The AES contexts, keyed once per connection key and reused for every body.
+    struct AesContexts;
+    std::optional<Bytes> AesCrypt(bool encrypt, std::span<const std::uint8_t> in, std::string& error) const;
+
     RsaKey pubKey;
     RsaKey prvKey;
     Bytes _aesKeyByte;
     Bytes _ivKeyByte;
     bool m_bInited = false;
+    std::unique_ptr<AesContexts> m_aes;
 };
 
 } // namespace rpg

@@ -221,6 +221,9 @@ void SocketConn::CustomUpdate() {
 }
 
 void SocketConn::PollError() {
+    // At most every POLL_INTERVAL: every read finds a socket error as well, so a poll in every
+    // frame would only cost a system call.
+    mLastPollTime = m_environment.Now();
     pollfd entry{mSocket, 0, 0};
     if (poll(&entry, 1, 0) < 0) {
         const SocketError error{errno, ErrnoText(errno)};
@@ -230,7 +233,6 @@ void SocketConn::PollError() {
     if ((entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
         return;
     }
-    mLastPollTime = m_environment.Now();
     SetState(enSocketState::ConnectedError);
     Notify([](ISocketHandler& h) { h.OnError(); });
 }

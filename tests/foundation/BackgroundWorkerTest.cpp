@@ -41,24 +41,18 @@ TEST_F(BackgroundWorkerTest, RunsItemsInOrderOffTheCallingThreadAndSurvivesAFail
 
 TEST_F(BackgroundWorkerTest, StoppingRunsWhatIsStillPending) {
     std::promise<void> started;
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
     int after = 0;
     BackgroundWorker& worker = BackgroundWorker::Instance();
-    // Holds the worker inside a batch, so the next item is still pending when the stop comes.
-    worker.AddBackgroudOperation([&started, opened] {
+    // Holds the worker inside a batch until the stop has been asked for, so the next item is
+    // still pending when it comes.
+    worker.AddBackgroudOperation([&started, &worker] {
         started.set_value();
-        opened.wait_for(std::chrono::seconds(5));
+        (void)rpgtest::WaitUntil([&worker] { return worker.ExitRequested(); }, std::chrono::seconds(5));
     });
     ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     worker.AddBackgroudOperation([&after] { ++after; });
 
-    std::thread opener([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        gate.set_value();
-    });
     BackgroundWorker::DestroyInstance();
-    opener.join();
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(BackgroundWorker::HasInstance());
 }

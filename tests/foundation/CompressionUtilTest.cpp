@@ -31,30 +31,44 @@ std::string Utf8(std::u8string_view text) {
     return std::string(text.begin(), text.end());
 }
 
-// A gzip stream of `size` zero bytes, deflated piecewise so the test never holds the whole input.
-Bytes GzipOfZeros(std::size_t size) {
+// Raw deflate data of `length` zero bytes, ended by the flush given.
+Bytes DeflatedZeros(std::size_t length, int flush) {
+    const Bytes zeros(length, 0);
     z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    const Bytes zeros(1 << 20, 0);
-    Bytes out;
-    std::uint8_t buffer[1 << 16];
-    std::size_t left = size;
-    int code = Z_OK;
-    do {
-        const std::size_t chunk = std::min(left, zeros.size());
-        left -= chunk;
-        zs.next_in = const_cast<Bytef*>(zeros.data());
-        zs.avail_in = static_cast<uInt>(chunk);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            zs.next_out = buffer;
-            zs.avail_out = sizeof buffer;
-            code = deflate(&zs, flush);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - zs.avail_out));
-        } while (zs.avail_out == 0);
-    } while (left > 0);
-    EXPECT_EQ(code, Z_STREAM_END);
+    EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&zs, static_cast<uLong>(length)) + 64);
+    zs.next_in = const_cast<Bytef*>(zeros.data());
+    zs.avail_in = static_cast<uInt>(length);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+    EXPECT_EQ(zs.avail_in, 0u);
+    out.resize(out.size() - zs.avail_out);
     deflateEnd(&zs);
+    return out;
+}
+
+// A gzip stream (one member) of `size` zero bytes, made without deflating them all: one
+// mebibyte's deflate data, ended by a full flush so that it stands alone, repeated, then the
+// rest as the final block; the trailer's CRC is combined from the pieces'.
+Bytes GzipOfZeros(std::size_t size) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const Bytes piece = DeflatedZeros(kPiece, Z_FULL_FLUSH);
+    const std::size_t rest = size % kPiece;
+    const Bytes last = DeflatedZeros(rest, Z_FINISH);
+    const Bytes zeros(kPiece, 0);
+    const uLong pieceCrc = crc32(0, zeros.data(), static_cast<uInt>(kPiece));
+    uLong crc = crc32(0, Z_NULL, 0);
+    Bytes out{0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3}; // deflate, no name, no time, Unix
+    for (std::size_t i = 0; i < size / kPiece; ++i) {
+        out.insert(out.end(), piece.begin(), piece.end());
+        crc = crc32_combine(crc, pieceCrc, static_cast<z_off_t>(kPiece));
+    }
+    out.insert(out.end(), last.begin(), last.end());
+    crc = crc32_combine(crc, crc32(0, zeros.data(), static_cast<uInt>(rest)), static_cast<z_off_t>(rest));
+    for (const std::uint64_t word : {static_cast<std::uint64_t>(crc), static_cast<std::uint64_t>(size)}) {
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    }
     return out;
 }
 

@@ -26,12 +26,18 @@ using rpgtest::kSampleContent;
 
 class HostFaultsTest : public rpgtest::HostFixture {
 protected:
-    // The sample's content packed afresh into temp/package, so that a test may damage it.
-    rpg::tools::PackResult PackSample(const std::string& source = kSampleContent) {
-        auto packed =
-            rpg::tools::ContentPacker::PackFile(source, kSampleContent + "/bundles.json", temp.path() / "package");
-        EXPECT_TRUE(packed.ok) << packed.error;
-        return packed;
+    // The sample's content packed into temp/package, so that a test may damage it. Packing
+    // writes each file durably, which is slow: the content is packed once and copied for each use.
+    rpg::tools::PackResult PackSample() {
+        const fs::path package = temp.path() / "package";
+        static const rpgtest::TempDir once;
+        static const rpg::tools::PackResult sample = rpg::tools::ContentPacker::PackFile(
+            kSampleContent, kSampleContent + "/bundles.json", once.path() / "package");
+        EXPECT_TRUE(sample.ok) << sample.error;
+        fs::copy(once.path() / "package", package, fs::copy_options::recursive);
+        rpg::tools::PackResult copy = sample;
+        copy.outputFolder = package / rpg::tools::ContentPacker::c_OutputSubfolder;
+        return copy;
     }
 
     static const rpg::tools::PackedBundle* Bundle(const rpg::tools::PackResult& packed, const std::string& logical) {
@@ -119,7 +125,7 @@ TEST_F(HostFaultsTest, LightmapsWhoseTextureCouldNotBeReadAreNotReportedInPlace)
     // A copy of the content, since a texture the bundle does not give is read from there.
     const fs::path content = temp.path() / "content";
     fs::copy(kSampleContent, content, fs::copy_options::recursive);
-    const rpg::tools::PackResult packed = PackSample(content.string());
+    const rpg::tools::PackResult packed = PackSample();
     temp.Write("content/Assets/Content/Lightmaps/Runway_1_color.png", "x");
     const rpg::tools::PackedBundle* runway = Bundle(packed, "runway.qbx3d");
     ASSERT_NE(runway, nullptr);

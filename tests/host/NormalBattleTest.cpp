@@ -8,6 +8,7 @@
 #include "app/StaticState.h"
 #include "tests/fixtures/FileHelpers.h"
 #include "tests/fixtures/LogCapture.h"
+#include "tests/fixtures/QuietOutput.h"
 #include "tests/fixtures/TempDir.h"
 
 #include "platform/engine/Engine.h"
@@ -68,6 +69,8 @@ protected:
         return run;
     }
 
+    // The host's report of each run, in the test's log only when the test fails.
+    rpgtest::QuietOutput quiet;
     rpgtest::TempDir temp;
     rpgtest::LogCapture log;
 };

@@ -236,7 +236,9 @@ TEST_F(ConnectorTest, ReadDataResultsForWholeAndPartialReads) {
     EXPECT_TRUE(readOnce(Bytes(one.begin() + 4, one.end())));
     EXPECT_EQ(packets.size(), 3u);
 
-    // A whole packet and half the next: the whole one is handed over at once.
+    // A whole packet and half the next: the whole one is handed over at once. (A second later:
+    // warnings of one kind are held to one a second.)
+    now += 1.0;
     Bytes wholeAndHalf = one;
     wholeAndHalf.insert(wholeAndHalf.end(), two.begin(), two.begin() + 6);
     EXPECT_TRUE(readOnce(wholeAndHalf));

@@ -28,7 +28,8 @@ Bytes Packet(std::uint16_t cmd, std::uint32_t seq, std::uint16_t flag, const Byt
 
 class CutterTest : public rpgtest::FoundationTest {
 protected:
-    Connector connector{"127.0.0.1", 1};
+    double now = 0.0;
+    Connector connector{"127.0.0.1", 1, rpg::NetEnvironment{[this] { return now; }, nullptr}};
     Connector::PacketList packets;
 };
 
@@ -100,9 +101,34 @@ TEST_F(CutterTest, ABodyThatDoesNotDecryptIsDroppedNotDelivered) {
     EXPECT_EQ(packets[0]->Head.CmdId(), 1);
     EXPECT_EQ(packets[1]->Head.CmdId(), 4);
     EXPECT_EQ(Bytes(packets[1]->Body.MsgData().begin(), packets[1]->Body.MsgData().end()), (Bytes{9, 9}));
-    EXPECT_TRUE(log.Has(engine::LogType::Error, "AESDecrypt"));
-    EXPECT_TRUE(log.Has(engine::LogType::Error, "RSADecrypt: the body is not base64 buffLen:4"));
-    EXPECT_EQ(log.Count(engine::LogType::Error, "was dropped"), 2);
+    // One line per packet, naming why; a second within the same second is held back and counted
+    // into the next line.
+    EXPECT_EQ(log.Count(engine::LogType::Error, ""), 1);
+    EXPECT_EQ(
+        log.Count(engine::LogType::Error, "Connector: a packet of command 2 (sequence 2) was dropped: AESDecrypt:"), 1);
+    now += 1.0;
+    EXPECT_EQ(connector.received(badRsa, static_cast<int>(badRsa.size()), packets), 0);
+    EXPECT_EQ(packets.size(), 2u);
+    EXPECT_EQ(log.Count(engine::LogType::Error, ""), 2);
+    EXPECT_TRUE(log.Has(engine::LogType::Error,
+                        "Connector: a packet of command 3 (sequence 3) was dropped: RSADecrypt: "
+                        "the body is not base64 buffLen:4 (1 more held back)"));
+}
+
+// One packet of 60 KB arriving in 80-byte pieces is one unfinished packet: one warning, not one
+// per piece. Another unfinished packet a second later warns again.
+TEST_F(CutterTest, APacketArrivingInPiecesWarnsOnce) {
+    const Bytes big = Packet(30, 1, 0, Bytes(60000, 0x5A));
+    for (std::size_t at = 0; at < big.size(); at += 80) {
+        const std::size_t n = std::min<std::size_t>(80, big.size() - at);
+        connector.received(std::span(big).subspan(at, n), static_cast<int>(n), packets);
+    }
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0]->Body.MsgData().size(), 60000u);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "parsed all data"), 1);
+    now += 1.0;
+    EXPECT_EQ(connector.received(big, 20, packets), 1);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "parsed all data"), 2);
 }
 
 } // namespace

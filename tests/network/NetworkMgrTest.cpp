@@ -2,6 +2,7 @@
 // the resend request, the heartbeat with its loss and the reconnect schedule, connection results,
 // name lookups, and handlers that raise or tear things down. Time runs on the engine's clock.
 #include "tests/network/SessionTest.h"
+#include "tests/network/TestKeys.h"
 
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
@@ -326,12 +327,49 @@ TEST_F(NetworkMgrTest, SendsAreRefusedOfflineAndQueuedUntilConnected) {
     EXPECT_EQ(got[0].seq, 1u);
 }
 
-// A body the head cannot describe is dropped once with a log; the packet behind it still goes,
-// and the queue does not burn a number on it every frame.
+// What the head cannot describe is refused at the send, with a logged error and nothing queued:
+// a body over 65535 bytes as sent (an AES body grows by its padding) or a command id outside
+// 16 bits. The next packet still takes number 1.
+TEST_F(NetworkMgrTest, SendsTheHeadCannotDescribeAreRefused) {
+    rpgtest::UseKeys(rpgtest::FirstKeyPair(), "k3y-0f-the-c0nn!");
+    struct Case {
+        const char* name;
+        std::function<bool()> send;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"plain body of 65536", [] { return Net().SendMsg(Bytes(65536, 1), 20, false, true); }, "65536 bytes"},
+        {"AES body of 65520", [] { return Net().SendMsgWithAES(Bytes(65520, 1), 20, false, true); }, "65536 bytes"},
+        {"command 70000", [] { return Net().SendMsg(Text("x"), 70000, false, true); }, "command id 70000"},
+        {"command -1", [] { return Net().SendMsg(Text("x"), -1, false, true); }, "command id -1"},
+    };
+    auto peer = ConnectScripted();
+    ASSERT_TRUE(peer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        EXPECT_FALSE(c.send());
+        EXPECT_EQ(log.Count(engine::LogType::Error, c.logged), 1);
+        EXPECT_TRUE(Server().SendQueue().empty());
+    }
+    EXPECT_TRUE(Net().SendMsg(Bytes(65535, 2), 20, false, true)) << "the longest body still goes";
+    ASSERT_TRUE(Net().SendMsg(Text("next"), 21, false, true));
+    Frame();
+    ASSERT_TRUE(FramesUntil([&] { return rpgtest::BytesWaiting(peer->fd()) >= 65545 + 14; }));
+    const auto got = ServerReads(*peer);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].seq, 1u);
+    EXPECT_EQ(got[1].cmd, 21);
+}
+
+// A packet that cannot be packed (only one pushed past the checks) is dropped once with a log;
+// the packet behind it still goes, and the queue does not burn a number on it every frame.
 TEST_F(NetworkMgrTest, APacketThatCannotBePackedIsDroppedOnce) {
     auto peer = ConnectScripted();
     ASSERT_TRUE(peer);
-    ASSERT_TRUE(Net().SendMsg(Bytes(70000, 1), 20, false, true));
+    auto oversized = rpg::NetPkg::CreateNetReqPkg(20, Bytes(70000, 1));
+    oversized->bConfirm = true;
+    Server().PushSendMsg(oversized);
     ASSERT_TRUE(Net().SendMsg(Text("next"), 21, false, true));
     for (int i = 0; i < 5; ++i) Frame();
     ASSERT_TRUE(FramesUntil([&] { return rpgtest::BytesWaiting(peer->fd()) >= 14; }));

@@ -14,10 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,6 +173,9 @@ constexpr const char* kLoopScript = R"(
             mgr.IsLogin = true
             app.holding = true
             assert(mgr:SendMsg("", 2, false, false))
+        elseif isError then
+            -- The policy gave up (connections dropped before they confirmed anything): ask again.
+            mgr:StartReconnect()
         end
     end)
     function app.pump(count)
@@ -190,12 +201,18 @@ TEST_F(PeerSessionTest, NothingConfirmedIsLostOrHandedOverTwiceThroughAThousandR
     ASSERT_TRUE(pumpFn.ok());
     const luabind::LuaFunction pump = pumpFn.value();
     std::mt19937 random(26);
+    // While the connection is down only the policy's wait runs: long frames, no waiting for the
+    // peer; while it is up, short frames with short waits for the peer's answers.
     const auto frames = [&](const std::function<bool()>& done) {
-        return FramesUntil([&] {
-            if (done()) return true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
             (void)pump.Call(static_cast<int>(random() % 3));
-            return false;
-        });
+            const bool up = Server().Connected();
+            Frame(up ? kFrame : 0.5f);
+            if (up && !done()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return true;
     };
     ASSERT_TRUE(Net().ConnectServer("127.0.0.1", peer->port()));
     ASSERT_TRUE(frames([&] { return Server().Connected() && peer->ledger().Get().connections == 1; }));
@@ -220,4 +237,42 @@ TEST_F(PeerSessionTest, NothingConfirmedIsLostOrHandedOverTwiceThroughAThousandR
     EXPECT_EQ(LuaInt("app.missing()"), 0);
     EXPECT_EQ(counts.delivered, sent);
     EXPECT_GE(counts.connections, kReconnects + 1);
+}
+
+// A client that sends and never reads: the peer's unread answers pass its cap and the connection
+// is dropped, logged and counted, instead of growing without end.
+TEST(GameServerPeerTest, AClientThatNeverReadsIsDroppedPastTheOutputCap) {
+    GameServerPeer::Options options;
+    options.maxOutputBytes = 256 * 1024;
+    std::vector<std::string> lines;
+    std::mutex linesLock;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(linesLock);
+        lines.push_back(line);
+    };
+    auto peer = GameServerPeer::Start(std::move(options));
+    ASSERT_TRUE(peer);
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(peer->port()));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    std::vector<std::uint8_t> echo;
+    rpg::tools::PeerSession::AppendPacket(echo, 20, 1, 0, std::vector<std::uint8_t>(1000, 'e'));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (peer->ledger().Get().overflows == 0 && std::chrono::steady_clock::now() < until) {
+        if (send(fd, echo.data(), echo.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    }
+    const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peer->ledger().Get().overflows == 0 && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    close(fd);
+    EXPECT_EQ(peer->ledger().Get().overflows, 1);
+    std::lock_guard lock(linesLock);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("bytes of answers unread, more than 262144"), std::string::npos);
 }

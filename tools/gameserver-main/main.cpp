@@ -1,11 +1,13 @@
 // rpg-gameserver: our game-server peer as a process, on 127.0.0.1.
 //
-//   rpg-gameserver [--port N] [--key-file FILE] [--watch-stdin]
+//   rpg-gameserver [--port N] [--key-file FILE | --key-fd N] [--watch-stdin] [--max-output BYTES]
 //
 // Prints "rpg-gameserver: listening on 127.0.0.1:<port>" once it listens (port 0 or none: a free
 // one), runs until SIGINT or SIGTERM (or, with --watch-stdin, until its standard input ends), then
-// prints what its connections added up to. The key file holds the private key that decrypts
-// logins (base64 DER PKCS#8, PEM lines allowed); it is read once and never printed.
+// prints what its connections added up to. The key file, or the descriptor (a pipe read to its
+// end), holds the private key that decrypts logins (base64 DER PKCS#8, PEM lines allowed); it is
+// read once and never printed. A connection whose unread answers pass --max-output bytes (8 MiB
+// by default) is dropped, with a line on standard error.
 #include "network/RsaKeyHelper.h"
 #include "tools/gameserver/GameServerPeer.h"
 
@@ -14,7 +16,10 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +37,9 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: rpg-gameserver [--port N] [--key-file FILE] [--watch-stdin]\n");
+    std::fprintf(
+        stderr,
+        "usage: rpg-gameserver [--port N] [--key-file FILE | --key-fd N] [--watch-stdin] [--max-output BYTES]\n");
     return 2;
 }
 
@@ -54,6 +61,8 @@ bool StdinEnded() {
 int main(int argc, char** argv) {
     int port = 0;
     std::string keyFile;
+    int keyFd = -1;
+    long maxOutput = -1;
     bool watchStdin = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -66,6 +75,19 @@ int main(int argc, char** argv) {
             port = static_cast<int>(value);
         } else if (arg == "--key-file" && i + 1 < argc) {
             keyFile = argv[++i];
+        } else if (arg == "--key-fd" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || value < 0 || value > 1024) {
+                return Usage();
+            }
+            keyFd = static_cast<int>(value);
+        } else if (arg == "--max-output" && i + 1 < argc) {
+            char* end = nullptr;
+            maxOutput = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || maxOutput < 1) {
+                return Usage();
+            }
         } else if (arg == "--watch-stdin") {
             watchStdin = true;
         } else {
@@ -77,6 +99,30 @@ int main(int argc, char** argv) {
 
     rpg::tools::GameServerPeer::Options options;
     options.port = port;
+    if (maxOutput > 0) {
+        options.maxOutputBytes = static_cast<std::size_t>(maxOutput);
+    }
+    options.log = [](const std::string& line) { std::fprintf(stderr, "rpg-gameserver: %s\n", line.c_str()); };
+    if (!keyFile.empty() && keyFd >= 0) {
+        return Usage();
+    }
+    if (keyFd >= 0) {
+        std::string text;
+        char chunk[1024];
+        for (;;) {
+            const ssize_t n = read(keyFd, chunk, sizeof(chunk));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        close(keyFd);
+        options.privateKey = rpg::RsaKeyHelper::loadPrivateKeyPk8(text);
+        OPENSSL_cleanse(text.data(), text.size());
+        if (!options.privateKey) {
+            std::fprintf(stderr, "rpg-gameserver: descriptor %d held no usable private key\n", keyFd);
+            return 1;
+        }
+    }
     if (!keyFile.empty()) {
         std::ifstream in(keyFile, std::ios::binary);
         std::stringstream text;
@@ -107,8 +153,9 @@ int main(int argc, char** argv) {
     const auto counts = peer->ledger().Get();
     peer.reset();
     std::printf("rpg-gameserver: %d connections, %d packets, %d heartbeats, %d logins (%d denied), %d resend requests, "
-                "%d echoes (%d delivered, %d repeated), %d undecryptable, %d faults\n",
+                "%d echoes (%d delivered, %d repeated), %d undecryptable, %d faults, %d dropped for unread output\n",
                 counts.connections, counts.packets, counts.heartbeats, counts.logins, counts.deniedLogins,
-                counts.resumes, counts.echoes, counts.delivered, counts.repeats, counts.undecryptable, counts.faults);
+                counts.resumes, counts.echoes, counts.delivered, counts.repeats, counts.undecryptable, counts.faults,
+                counts.overflows);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "tools/gameserver/GameServerPeer.h"
+#include "tools/loopback/LoopbackListen.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,36 +60,12 @@ struct GameServerPeer::Connection {
 };
 
 std::unique_ptr<GameServerPeer> GameServerPeer::Start(Options options, std::string* error) {
-    const auto fail = [error](const std::string& what) -> std::unique_ptr<GameServerPeer> {
-        if (error != nullptr) {
-            *error = what + ": " + std::strerror(errno);
-        }
+    LoopbackListen listen;
+    if (!ListenOnLoopback(options.port, listen, error)) {
         return nullptr;
-    };
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return fail("socket");
     }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(options.port));
-    socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 64) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        auto result = fail("listen on 127.0.0.1:" + std::to_string(options.port));
-        close(fd);
-        return result;
-    }
-    const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake < 0) {
-        auto result = fail("eventfd");
-        close(fd);
-        return result;
-    }
-    return std::unique_ptr<GameServerPeer>(new GameServerPeer(fd, wake, ntohs(address.sin_port), std::move(options)));
+    return std::unique_ptr<GameServerPeer>(
+        new GameServerPeer(listen.listener, listen.wake, listen.port, std::move(options)));
 }
 
 GameServerPeer::GameServerPeer(int listener, int wake, int port, Options options)
@@ -163,6 +140,17 @@ void GameServerPeer::Run() {
             }
             c.out.insert(c.out.end(), produced.begin(), produced.end());
             produced.clear();
+            if (c.out.size() - c.outFront > m_options.maxOutputBytes) {
+                // A client that sends and never reads would otherwise grow this without end.
+                const linger abort{1, 0};
+                setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                c.dead = true;
+                m_ledger.Update([](PeerLedger::Counts& counts) { ++counts.overflows; });
+                if (m_options.log) {
+                    m_options.log("a connection was dropped: " + std::to_string(c.out.size() - c.outFront) +
+                                  " bytes of answers unread, more than " + std::to_string(m_options.maxOutputBytes));
+                }
+            }
         }
         for (const PeerFaultRequest& request : c.session.Faults()) {
             applyFault(c, request);

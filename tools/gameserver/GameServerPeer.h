@@ -6,6 +6,7 @@
 #include "tools/gameserver/PeerSession.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,10 @@ public:
         std::shared_ptr<EVP_PKEY> privateKey;
         // The pause between the bytes of split output.
         int splitPauseMicroseconds = 200;
+        // A connection whose answers not yet taken by the client pass this is dropped (RST).
+        std::size_t maxOutputBytes = 8u << 20;
+        // Where the peer's own lines go (none: nowhere).
+        std::function<void(const std::string&)> log;
     };
 
     // Listening and running; null with the reason when the port cannot be had.

@@ -74,29 +74,53 @@ std::optional<PeerSession::Bytes> RsaDecrypt(EVP_PKEY* key, std::span<const std:
     return plain;
 }
 
-// AES-128-CBC, PKCS#7 padding, key = IV.
-std::optional<PeerSession::Bytes> AesCrypt(bool encrypt, const PeerSession::Bytes& key,
-                                           std::span<const std::uint8_t> in) {
-    if (key.size() != kAesKeyLength || (!encrypt && in.size() % kAesKeyLength != 0)) {
-        return std::nullopt;
-    }
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    PeerSession::Bytes out(in.size() + kAesKeyLength);
-    int written = 0;
-    int last = 0;
-    const bool ok =
-        ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data(), encrypt ? 1 : 0) == 1 &&
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
-        EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) == 1;
-    ERR_clear_error();
-    if (!ok) {
-        return std::nullopt;
-    }
-    out.resize(static_cast<std::size_t>(written + last));
-    return out;
-}
-
 } // namespace
+
+// AES-128-CBC, PKCS#7 padding, key = IV; each direction's context keyed once per login.
+struct PeerSession::AesContexts {
+    AesContexts() : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)) {}
+    ~AesContexts() {
+        Rekey();
+        EVP_CIPHER_free(cipher);
+    }
+    AesContexts(const AesContexts&) = delete;
+    AesContexts& operator=(const AesContexts&) = delete;
+    void Rekey() {
+        EVP_CIPHER_CTX_free(encrypt);
+        EVP_CIPHER_CTX_free(decrypt);
+        encrypt = decrypt = nullptr;
+    }
+    std::optional<PeerSession::Bytes> Crypt(bool forward, const PeerSession::Bytes& key,
+                                            std::span<const std::uint8_t> in) {
+        if (cipher == nullptr || key.size() != kAesKeyLength || (!forward && in.size() % kAesKeyLength != 0)) {
+            return std::nullopt;
+        }
+        EVP_CIPHER_CTX*& ctx = forward ? encrypt : decrypt;
+        bool ok = true;
+        if (ctx == nullptr) {
+            ctx = EVP_CIPHER_CTX_new();
+            ok =
+                ctx != nullptr && EVP_CipherInit_ex(ctx, cipher, nullptr, key.data(), key.data(), forward ? 1 : 0) == 1;
+        } else {
+            ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, key.data(), -1) == 1;
+        }
+        PeerSession::Bytes out(in.size() + kAesKeyLength);
+        int written = 0;
+        int last = 0;
+        ok = ok && EVP_CipherUpdate(ctx, out.data(), &written, in.data(), static_cast<int>(in.size())) == 1 &&
+             EVP_CipherFinal_ex(ctx, out.data() + written, &last) == 1;
+        ERR_clear_error();
+        if (!ok) {
+            return std::nullopt;
+        }
+        out.resize(static_cast<std::size_t>(written + last));
+        return out;
+    }
+
+    EVP_CIPHER* cipher;
+    EVP_CIPHER_CTX* encrypt = nullptr;
+    EVP_CIPHER_CTX* decrypt = nullptr;
+};
 
 PeerLedger::Counts PeerLedger::Get() const {
     std::lock_guard lock(m_lock);
@@ -129,7 +153,10 @@ void PeerLedger::Echoed(std::uint16_t cmd, std::span<const std::uint8_t> body) {
 }
 
 PeerSession::PeerSession(std::shared_ptr<EVP_PKEY> privateKey, PeerLedger* ledger)
-    : m_privateKey(std::move(privateKey)), m_ledger(ledger) {}
+    : m_privateKey(std::move(privateKey)), m_ledger(ledger), m_aes(std::make_unique<AesContexts>()) {}
+
+PeerSession::~PeerSession() = default;
+PeerSession::PeerSession(PeerSession&&) noexcept = default;
 
 void PeerSession::AppendPacket(Bytes& out, std::uint16_t cmd, std::uint32_t seq, std::uint16_t flag,
                                std::span<const std::uint8_t> body) {
@@ -201,6 +228,7 @@ void PeerSession::Login(std::uint32_t seq, std::uint16_t flag, std::span<const s
             OPENSSL_cleanse(m_aesKey.data(), m_aesKey.size());
         }
         m_aesKey = *key;
+        m_aes->Rekey();
     }
     if (key) {
         OPENSSL_cleanse(key->data(), key->size());
@@ -234,8 +262,8 @@ void PeerSession::Fault(std::span<const std::uint8_t> body) {
 
 void PeerSession::Echo(std::uint16_t cmd, std::uint32_t seq, std::uint16_t flag, std::span<const std::uint8_t> body) {
     if (flag == kFlagAes && !body.empty()) {
-        const auto plain = AesCrypt(false, m_aesKey, body);
-        const auto again = plain ? AesCrypt(true, m_aesKey, *plain) : std::nullopt;
+        const auto plain = m_aes->Crypt(false, m_aesKey, body);
+        const auto again = plain ? m_aes->Crypt(true, m_aesKey, *plain) : std::nullopt;
         if (!again) {
             if (m_ledger != nullptr) {
                 m_ledger->Update([](PeerLedger::Counts& c) { ++c.undecryptable; });

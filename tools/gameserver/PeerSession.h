@@ -33,6 +33,8 @@ public:
         int repeats = 0;
         int undecryptable = 0;
         int faults = 0;
+        // Connections dropped because the client did not read their answers.
+        int overflows = 0;
     };
 
     [[nodiscard]] Counts Get() const;
@@ -65,6 +67,8 @@ public:
 
     // The private key decrypts logins; none refuses every login.
     PeerSession(std::shared_ptr<EVP_PKEY> privateKey, PeerLedger* ledger);
+    ~PeerSession();
+    PeerSession(PeerSession&&) noexcept;
 
     // Cuts and answers every whole packet of the bytes. Stops at a Close or Reset fault; later
     // input is then ignored.
@@ -87,6 +91,8 @@ public:
                              std::span<const std::uint8_t> body);
 
 private:
+    struct AesContexts;
+
     void Handle(std::uint16_t cmd, std::uint32_t seq, std::uint16_t flag, std::span<const std::uint8_t> body);
     void Login(std::uint32_t seq, std::uint16_t flag, std::span<const std::uint8_t> body);
     void Fault(std::span<const std::uint8_t> body);
@@ -101,6 +107,7 @@ private:
     bool m_ended = false;
     int m_endAfter = -1;
     PeerFault m_endHow = PeerFault::None;
+    std::unique_ptr<AesContexts> m_aes;
 };
 
 } // namespace rpg::tools

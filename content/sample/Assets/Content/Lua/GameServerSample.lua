@@ -2,7 +2,7 @@
 -- server the connection's AES key, AES echoes, one dropped connection with echoes in flight, the
 -- reconnect by the policy, a second login and the resend of what was not confirmed.
 local LOGIN, RESUME, FAULT, ECHO = 1, 2, 3, 20
-local FAULT_RESET = "\2"
+local FAULT_CLOSE = "\1"
 
 GameServerSample = {sent = 0, confirmed = 0, resent = 0, received = 0, drops = 0, logins = 0, done = false}
 local sample = GameServerSample
@@ -36,12 +36,14 @@ net.ReceiveMessageFunc = function(mgr, body, cmd)
         sample.confirmed = sample.confirmed + 1
         DebugHelper.Log("game server echoed: " .. body)
         if sample.confirmed == 3 and sample.drops == 0 then
-            -- Two more, then the server drops the connection before it answers them.
+            -- The server closes the connection, then two more go: it never reads them.
+            mgr:SendMsg(FAULT_CLOSE, FAULT, false, false)
             echo(mgr, "echo 4")
             echo(mgr, "echo 5")
-            mgr:SendMsg(FAULT_RESET, FAULT, false, false)
         elseif sample.confirmed == sample.sent and sample.drops > 0 then
             sample.done = true
+            -- Done: the connection closes, so nothing (a heartbeat) follows in the counts.
+            mgr:CloseGameServerConnect()
         end
     end
 end
