@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev clang-format make pkg
 
 HOST_CONFIG ?= content/sample/host.json
 
-.PHONY: deps build build-asan run test bench fuzz format format-check clean
+.PHONY: deps build build-asan run test bench fuzz format format-check include-check clean
 
 deps:
 	@missing=""; \
@@ -43,7 +43,7 @@ run: deps
 # Every C++ source the repository tracks, in the one format of .clang-format.
 SOURCES = $$(git ls-files '*.cpp' '*.h')
 
-test: format-check build build-asan
+test: format-check include-check build build-asan
 	ctest --preset default -j$$(nproc)
 	ctest --preset asan -j$$(nproc)
 
@@ -72,6 +72,10 @@ format: deps
 format-check: deps
 	@bad=$$(clang-format --dry-run --Werror $(SOURCES) 2>&1 | grep -oE '^[^: ]+\.(cpp|h):' | tr -d : | sort -u); \
 	if [ -n "$$bad" ]; then echo "Not formatted (run make format):"; echo "$$bad"; exit 1; fi
+
+# No header of a lower subsystem includes a higher one (the allowed pairs are in the script).
+include-check:
+	@tools/check-includes.sh
 
 clean:
 	rm -rf build

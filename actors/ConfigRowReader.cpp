@@ -27,6 +27,14 @@ void ReadSecondAttrs(const ConfigRow& row, std::vector<std::int32_t>& attrs) {
     }
 }
 
+float AttrRate(const ConfigRow* row, std::string_view column) {
+    if (row == nullptr) {
+        return 0.0f;
+    }
+    const std::optional<std::string_view> cell = row->TryGetValue(column);
+    return cell ? static_cast<float>(RowReader::ToInt(*cell)) / 10000.0f : 0.0f;
+}
+
 std::int32_t SecondAttrOf(const std::vector<std::int32_t>& attrs, std::int32_t attrId) noexcept {
     const std::int64_t slot = static_cast<std::int64_t>(attrId) - kFirstSecondAttrId;
     if (slot < 0 || slot >= static_cast<std::int64_t>(attrs.size())) {

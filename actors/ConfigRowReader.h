@@ -28,6 +28,24 @@ void ReadSecondAttrs(const ConfigRow& row, std::vector<std::int32_t>& attrs);
 // The value of an id; 0 for ids outside the table (6 and below, above 16, or a dropped table).
 [[nodiscard]] std::int32_t SecondAttrOf(const std::vector<std::int32_t>& attrs, std::int32_t attrId) noexcept;
 
+// A rate column: 0 without the row or the column, else its integer ÷ 10000.
+[[nodiscard]] float AttrRate(const ConfigRow* row, std::string_view column);
+
+// The ten growth rates of the NPC and pet rows, "HpRate" to "TenRate", into the record's fields
+// of those names.
+template <class Record> void ReadAttrRates(const ConfigRow& row, Record& record) {
+    record.hpRate = AttrRate(&row, "HpRate");
+    record.spRate = AttrRate(&row, "SpRate");
+    record.atkRate = AttrRate(&row, "AtkRate");
+    record.matkRate = AttrRate(&row, "MatkRate");
+    record.defRate = AttrRate(&row, "DefRate");
+    record.mdefRate = AttrRate(&row, "MdefRate");
+    record.hitRate = AttrRate(&row, "HitRate");
+    record.dodgeRate = AttrRate(&row, "DodgeRate");
+    record.critRate = AttrRate(&row, "CritRate");
+    record.tenRate = AttrRate(&row, "TenRate");
+}
+
 class RowReader {
 public:
     explicit RowReader(const ConfigRow& row) noexcept : m_row(row) {}

@@ -12,9 +12,8 @@ namespace rpg {
 
 using internal::F;
 using internal::FormulaParam;
-using internal::ServerOr;
 
-FellowActorData::FellowActorData(std::int32_t id) : ActorData(id) {
+FellowActorData::FellowActorData(std::int32_t id) : PlayerActorData(id) {
     mActorType = static_cast<std::int32_t>(ActorType::Fellow);
 }
 
@@ -162,68 +161,6 @@ float FellowActorData::BaseTen() const {
 
 float FellowActorData::BaseAttackSpeed() const {
     return mBaseData ? mBaseData->AttackSpeed : 0.0f;
-}
-
-// --- final attributes ---
-
-double FellowActorData::Life() const {
-    return ServerOr(*this, Attr_Life, LocalLife());
-}
-
-float FellowActorData::Sp() const {
-    return ServerOr(*this, Attr_Sp, LocalSp());
-}
-
-float FellowActorData::Attack() const {
-    return ServerOr(*this, Attr_Attack, LocalAttack());
-}
-
-float FellowActorData::MagicAttack() const {
-    return ServerOr(*this, Attr_MagicAttack, LocalMagicAttack());
-}
-
-float FellowActorData::Defense() const {
-    return ServerOr(*this, Attr_Defense, LocalDefense());
-}
-
-float FellowActorData::MagicDefense() const {
-    return ServerOr(*this, Attr_MagicDefense, LocalMagicDefense());
-}
-
-float FellowActorData::Crit() const {
-    return ServerOr(*this, Attr_Crit, LocalCrit());
-}
-
-float FellowActorData::Dodge() const {
-    return ServerOr(*this, Attr_Dodge, LocalDodge());
-}
-
-float FellowActorData::Hit() const {
-    return ServerOr(*this, Attr_Hit, LocalHit());
-}
-
-float FellowActorData::Ten() const {
-    return ServerOr(*this, Attr_Ten, LocalTen());
-}
-
-float FellowActorData::AttackSpeed() const {
-    return ServerOr(*this, Attr_AttackSpeed, LocalAttackSpeed());
-}
-
-float FellowActorData::LocalAttackSpeed() const {
-    return internal::LocalAttackSpeedFormula(*this, AGI(), DEX());
-}
-
-float FellowActorData::CastAcceleration() const {
-    return ServerOr(*this, Attr_CastAcceleration, LocalCastAcceleration());
-}
-
-float FellowActorData::LocalCastAcceleration() const {
-    return internal::LocalCastAccelerationFormula(DEX());
-}
-
-float FellowActorData::GodPower() const {
-    return ServerOr(*this, Attr_GodPow, LocalGodPower());
 }
 
 // --- lifecycle ---

@@ -2,7 +2,7 @@
 // with the level through the row's first-attribute rates and formula parameters 31 to 34.
 #pragma once
 
-#include "actors/ActorData.h"
+#include "actors/PlayerActorData.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,15 +12,8 @@ namespace rpg {
 
 class FellowBaseData;
 
-class FellowActorData : public ActorData {
+class FellowActorData : public PlayerActorData {
 public:
-    static constexpr std::int32_t mInitSTR = 1;
-    static constexpr std::int32_t mInitAGI = 1;
-    static constexpr std::int32_t mInitINT = 1;
-    static constexpr std::int32_t mInitVIT = 1;
-    static constexpr std::int32_t mInitDEX = 1;
-    static constexpr std::int32_t mInitLUK = 1;
-
     // The six base first attributes at 1, kind Fellow. No row until Initialize.
     explicit FellowActorData(std::int32_t id = 0);
     ~FellowActorData() override;
@@ -49,18 +42,6 @@ public:
     [[nodiscard]] std::string SkillFrameEventName() const override;
     [[nodiscard]] std::string ProfessionIcon() const override;
 
-    [[nodiscard]] std::int32_t BaseSTR() const override { return mBaseSTR; }
-    void set_BaseSTR(std::int32_t value) override { mBaseSTR = value; }
-    [[nodiscard]] std::int32_t BaseAGI() const override { return mBaseAGI; }
-    void set_BaseAGI(std::int32_t value) override { mBaseAGI = value; }
-    [[nodiscard]] std::int32_t BaseINT() const override { return mBaseINT; }
-    void set_BaseINT(std::int32_t value) override { mBaseINT = value; }
-    [[nodiscard]] std::int32_t BaseVIT() const override { return mBaseVIT; }
-    void set_BaseVIT(std::int32_t value) override { mBaseVIT = value; }
-    [[nodiscard]] std::int32_t BaseDEX() const override { return mBaseDEX; }
-    void set_BaseDEX(std::int32_t value) override { mBaseDEX = value; }
-    [[nodiscard]] std::int32_t BaseLUK() const override { return mBaseLUK; }
-    void set_BaseLUK(std::int32_t value) override { mBaseLUK = value; }
     // ⌊base + rate × (lv − 1) + additional⌋ toward zero, in single precision; no percent applies.
     [[nodiscard]] std::int32_t STR() const override;
     [[nodiscard]] std::int32_t AGI() const override;
@@ -82,23 +63,6 @@ public:
     [[nodiscard]] float BaseTen() const override;
     [[nodiscard]] float BaseAttackSpeed() const override;
 
-    // The server's value when it has sent one (0 or more), else the local value.
-    [[nodiscard]] double Life() const override;
-    [[nodiscard]] float Sp() const override;
-    [[nodiscard]] float Attack() const override;
-    [[nodiscard]] float MagicAttack() const override;
-    [[nodiscard]] float Defense() const override;
-    [[nodiscard]] float MagicDefense() const override;
-    [[nodiscard]] float Crit() const override;
-    [[nodiscard]] float Dodge() const override;
-    [[nodiscard]] float Hit() const override;
-    [[nodiscard]] float Ten() const override;
-    [[nodiscard]] float AttackSpeed() const override;
-    [[nodiscard]] float LocalAttackSpeed() const override;
-    [[nodiscard]] float CastAcceleration() const override;
-    [[nodiscard]] float LocalCastAcceleration() const override;
-    [[nodiscard]] float GodPower() const override;
-
     // --- lifecycle ---
     // The base part, the row, the avatar, the name and the skills (the used skills when given,
     // else the row's); valid when the row and the avatar are.
@@ -111,12 +75,6 @@ public:
     std::shared_ptr<FellowBaseData> mBaseData;
     std::int32_t mStep = 0;
     std::string mName;
-    std::int32_t mBaseSTR = mInitSTR;
-    std::int32_t mBaseAGI = mInitAGI;
-    std::int32_t mBaseINT = mInitINT;
-    std::int32_t mBaseVIT = mInitVIT;
-    std::int32_t mBaseDEX = mInitDEX;
-    std::int32_t mBaseLUK = mInitLUK;
 
 private:
     [[nodiscard]] std::int32_t FirstAttr(std::int32_t base, float rate, std::int32_t attrId) const;

@@ -29,9 +29,8 @@ std::string GlobalText(int id) {
 
 using internal::F;
 using internal::FormulaParam;
-using internal::ServerOr;
 
-HeroActorData::HeroActorData(std::int32_t id) : ActorData(id) {
+HeroActorData::HeroActorData(std::int32_t id) : PlayerActorData(id) {
     mActorType = static_cast<std::int32_t>(ActorType::Hero);
 }
 
@@ -185,68 +184,6 @@ float HeroActorData::BaseTen() const {
 
 float HeroActorData::BaseAttackSpeed() const {
     return mProfessionData ? mProfessionData->AttackSpeed() : 0.0f;
-}
-
-// --- final attributes ---
-
-double HeroActorData::Life() const {
-    return ServerOr(*this, Attr_Life, LocalLife());
-}
-
-float HeroActorData::Sp() const {
-    return ServerOr(*this, Attr_Sp, LocalSp());
-}
-
-float HeroActorData::Attack() const {
-    return ServerOr(*this, Attr_Attack, LocalAttack());
-}
-
-float HeroActorData::MagicAttack() const {
-    return ServerOr(*this, Attr_MagicAttack, LocalMagicAttack());
-}
-
-float HeroActorData::Defense() const {
-    return ServerOr(*this, Attr_Defense, LocalDefense());
-}
-
-float HeroActorData::MagicDefense() const {
-    return ServerOr(*this, Attr_MagicDefense, LocalMagicDefense());
-}
-
-float HeroActorData::Crit() const {
-    return ServerOr(*this, Attr_Crit, LocalCrit());
-}
-
-float HeroActorData::Dodge() const {
-    return ServerOr(*this, Attr_Dodge, LocalDodge());
-}
-
-float HeroActorData::Hit() const {
-    return ServerOr(*this, Attr_Hit, LocalHit());
-}
-
-float HeroActorData::Ten() const {
-    return ServerOr(*this, Attr_Ten, LocalTen());
-}
-
-float HeroActorData::AttackSpeed() const {
-    return ServerOr(*this, Attr_AttackSpeed, LocalAttackSpeed());
-}
-
-float HeroActorData::LocalAttackSpeed() const {
-    return internal::LocalAttackSpeedFormula(*this, AGI(), DEX());
-}
-
-float HeroActorData::CastAcceleration() const {
-    return ServerOr(*this, Attr_CastAcceleration, LocalCastAcceleration());
-}
-
-float HeroActorData::LocalCastAcceleration() const {
-    return internal::LocalCastAccelerationFormula(DEX());
-}
-
-float HeroActorData::GodPower() const {
-    return ServerOr(*this, Attr_GodPow, LocalGodPower());
 }
 
 // --- lifecycle ---

@@ -3,7 +3,7 @@
 // body part.
 #pragma once
 
-#include "actors/ActorData.h"
+#include "actors/PlayerActorData.h"
 #include "actors/FashionParam.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -19,7 +19,7 @@ class ProfessionData;
 class RoleAttributeData;
 class RoleBaseData;
 
-class HeroActorData : public ActorData {
+class HeroActorData : public PlayerActorData {
 public:
     using PartResMap = std::map<BodyPart, std::string>;
 
@@ -57,18 +57,6 @@ public:
     [[nodiscard]] std::string SkillFrameEventName() const override;
     [[nodiscard]] std::string ProfessionIcon() const override;
 
-    [[nodiscard]] std::int32_t BaseSTR() const override { return mBaseSTR; }
-    void set_BaseSTR(std::int32_t value) override { mBaseSTR = value; }
-    [[nodiscard]] std::int32_t BaseAGI() const override { return mBaseAGI; }
-    void set_BaseAGI(std::int32_t value) override { mBaseAGI = value; }
-    [[nodiscard]] std::int32_t BaseINT() const override { return mBaseINT; }
-    void set_BaseINT(std::int32_t value) override { mBaseINT = value; }
-    [[nodiscard]] std::int32_t BaseVIT() const override { return mBaseVIT; }
-    void set_BaseVIT(std::int32_t value) override { mBaseVIT = value; }
-    [[nodiscard]] std::int32_t BaseDEX() const override { return mBaseDEX; }
-    void set_BaseDEX(std::int32_t value) override { mBaseDEX = value; }
-    [[nodiscard]] std::int32_t BaseLUK() const override { return mBaseLUK; }
-    void set_BaseLUK(std::int32_t value) override { mBaseLUK = value; }
     // Base first attribute + the additional value truncated toward zero; no percent applies.
     [[nodiscard]] std::int32_t STR() const override;
     [[nodiscard]] std::int32_t AGI() const override;
@@ -89,23 +77,6 @@ public:
     [[nodiscard]] float BaseHit() const override;
     [[nodiscard]] float BaseTen() const override;
     [[nodiscard]] float BaseAttackSpeed() const override;
-
-    // The server's value when it has sent one (0 or more), else the local value.
-    [[nodiscard]] double Life() const override;
-    [[nodiscard]] float Sp() const override;
-    [[nodiscard]] float Attack() const override;
-    [[nodiscard]] float MagicAttack() const override;
-    [[nodiscard]] float Defense() const override;
-    [[nodiscard]] float MagicDefense() const override;
-    [[nodiscard]] float Crit() const override;
-    [[nodiscard]] float Dodge() const override;
-    [[nodiscard]] float Hit() const override;
-    [[nodiscard]] float Ten() const override;
-    [[nodiscard]] float AttackSpeed() const override;
-    [[nodiscard]] float LocalAttackSpeed() const override;
-    [[nodiscard]] float CastAcceleration() const override;
-    [[nodiscard]] float LocalCastAcceleration() const override;
-    [[nodiscard]] float GodPower() const override;
 
     // --- lifecycle ---
     // The base part, the role row and the level's attribute row, the avatar, the used skills and
@@ -142,12 +113,6 @@ public:
     std::optional<PartResMap> mPartResList;
     FashionParam mFashionData;
     std::string mName;
-    std::int32_t mBaseSTR = 1;
-    std::int32_t mBaseAGI = 1;
-    std::int32_t mBaseINT = 1;
-    std::int32_t mBaseVIT = 1;
-    std::int32_t mBaseDEX = 1;
-    std::int32_t mBaseLUK = 1;
 
 private:
     // The level row's value of an attribute id; 0 without the row.

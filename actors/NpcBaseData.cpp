@@ -13,11 +13,7 @@ NpcBaseData::NpcBaseData(std::int32_t id) : npcId(id) {
 }
 
 float NpcBaseData::ReadAttrRate(const ConfigRow* row, std::string_view column) {
-    if (row == nullptr) {
-        return 0.0f;
-    }
-    const std::optional<std::string_view> cell = row->TryGetValue(column);
-    return cell ? static_cast<float>(internal::RowReader::ToInt(*cell)) / 10000.0f : 0.0f;
+    return internal::AttrRate(row, column);
 }
 
 void NpcBaseData::ReadFromConfig() {
@@ -68,16 +64,7 @@ void NpcBaseData::ReadRow(const ConfigRow& row) {
     cells.TryInt("BornEffect", bornEffectId);
     cells.TryFloat("ArtifactValue", GodPower);
     cells.TryFloat("ArtifactValueRate", GodPowerRate);
-    hpRate = ReadAttrRate(&row, "HpRate");
-    spRate = ReadAttrRate(&row, "SpRate");
-    atkRate = ReadAttrRate(&row, "AtkRate");
-    matkRate = ReadAttrRate(&row, "MatkRate");
-    defRate = ReadAttrRate(&row, "DefRate");
-    mdefRate = ReadAttrRate(&row, "MdefRate");
-    hitRate = ReadAttrRate(&row, "HitRate");
-    dodgeRate = ReadAttrRate(&row, "DodgeRate");
-    critRate = ReadAttrRate(&row, "CritRate");
-    tenRate = ReadAttrRate(&row, "TenRate");
+    internal::ReadAttrRates(row, *this);
     valid = true;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actors/ActorData.h"
-#include "skills/ValType.h"
+#include "actors/ValType.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,11 +17,7 @@ void PetBaseData::ReadFromConfig() {
 }
 
 float PetBaseData::ReadAttrRate(const ConfigRow* row, std::string_view column) {
-    if (row == nullptr) {
-        return 0.0f;
-    }
-    const std::optional<std::string_view> cell = row->TryGetValue(column);
-    return cell ? static_cast<float>(internal::RowReader::ToInt(*cell)) / 10000.0f : 0.0f;
+    return internal::AttrRate(row, column);
 }
 
 void PetBaseData::ReadFrom(std::string_view table, std::string_view headIconColumn) {
@@ -62,16 +58,7 @@ void PetBaseData::ReadRow(const ConfigRow& row, std::string_view headIconColumn)
     cells.TryInt("EmptySkill", emptySkillId);
     cells.TryText("BattleCtrl", battleCtrl);
     cells.TryText("ShowCtrl", showCtrl);
-    hpRate = ReadAttrRate(&row, "HpRate");
-    spRate = ReadAttrRate(&row, "SpRate");
-    atkRate = ReadAttrRate(&row, "AtkRate");
-    matkRate = ReadAttrRate(&row, "MatkRate");
-    defRate = ReadAttrRate(&row, "DefRate");
-    mdefRate = ReadAttrRate(&row, "MdefRate");
-    hitRate = ReadAttrRate(&row, "HitRate");
-    dodgeRate = ReadAttrRate(&row, "DodgeRate");
-    critRate = ReadAttrRate(&row, "CritRate");
-    tenRate = ReadAttrRate(&row, "TenRate");
+    internal::ReadAttrRates(row, *this);
     valid = true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "actors/ConfigRowReader.h"
 #include "actors/SkillParam.h"
-#include "skills/ValType.h"
+#include "actors/ValType.h"
 
 #include <array>
 #include <cstdint>

@@ -3,13 +3,13 @@
 // handlers that turn the fighters' combat events into trigger-buff checks.
 #pragma once
 
+#include "actors/ValType.h"
 #include "battle/BattleEndCondition.h"
 #include "battle/BattleMode.h"
 #include "battle/BattleOutput.h"
 #include "battle/BattleRandom.h"
 #include "battle/OwnerListeners.h"
 #include "fighter/FighterEvents.h"
-#include "skills/ValType.h"
 
 #include "platform/engine/Vector3.h"
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "actors/SkillParam.h"
+#include "actors/ValType.h"
 #include "battle/BattleEndCondition.h"
 #include "battle/BattleMode.h"
 #include "foundation/EventMgr.h"
 #include "foundation/SingletonComponent.h"
-#include "skills/ValType.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"

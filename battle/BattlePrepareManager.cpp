@@ -64,7 +64,8 @@ void BattlePrepareManager::PrecacheEffect(std::int32_t id) {
     }
     const auto data = std::make_shared<EffectData>(id);
     mEffectDataCache.emplace(id, data);
-    // Kept as the game has it: an empty name is queued too (PrecacheEffects skips it).
+    // Kept: an empty name is queued too, where PrecacheEffects leaves it out; harmless, as no
+    // asset has an empty name.
     PrecacheAssets(kEffectPath, {data->effect});
 }
 
@@ -219,7 +220,8 @@ BattlePrepareManager::BuffAssets BattlePrepareManager::CollectBuffAssets(BuffDat
     }
     if (data.markData && data.markData->markId > 0 && data.markData->markVal > 0) {
         const MarkData mark(data.markData->markId);
-        // Kept as the game has it: added even when already listed.
+        // Kept: added even when already listed; a listed row is cached once, so the second
+        // entry loads nothing more.
         if (mark.Valid() && mark.effectId > 0) {
             assets.effects.push_back(mark.effectId);
         }

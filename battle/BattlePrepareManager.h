@@ -53,8 +53,9 @@ public:
 
     // --- effect rows ---
 
-    // Reads, caches and queues the effect object of an id not cached yet. The name is queued
-    // even when empty (a row without an object, or no row): kept as the game has it.
+    // Reads, caches and queues the effect object of an id not cached yet. Kept: the name is
+    // queued even when empty (a row without an object, or no row), unlike PrecacheEffects;
+    // harmless, as no asset has an empty name.
     void PrecacheEffect(std::int32_t id);
     // Caches the rows not cached yet, then queues the non-empty effect names of all the ids.
     void PrecacheEffects(const std::vector<std::int32_t>& ids);

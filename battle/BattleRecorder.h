@@ -3,8 +3,8 @@
 // and from the integer arrays that battle records store.
 #pragma once
 
+#include "actors/ValType.h"
 #include "skills/SkillHitFighterInfo.h"
-#include "skills/ValType.h"
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector2.h"

@@ -396,7 +396,7 @@ void LogicBattle::MoveToNextBattleField(bool /*setStopDistance*/) {
     if (born == nullptr) {
         return;
     }
-    // Kept as the game has it: only the first four heroes move.
+    // Kept: only the first four heroes move; a recorded battle replays alike only so.
     const FighterManager::FighterList heroes = FighterMgr->mTeamHeroFighters;
     for (std::size_t i = 0; i < heroes.size() && i < kMovingHeroCount; ++i) {
         const std::shared_ptr<Fighter>& hero = heroes[i];

@@ -493,8 +493,8 @@ void LogicBattleFieldStateFighting::UpdateRageTimer(const std::shared_ptr<LogicB
             return;
         }
     }
-    // Kept as it plays: the rage buff is cast again every step until its function sets the
-    // status.
+    // Kept: the rage buff is cast again every step until its function sets the status;
+    // recorded battles replay alike only so.
     if (t >= bossRangBeginTime && boss != nullptr && !boss->StateData().IsRageStatus) {
         boss->OnEnterRage();
     } else if (notifyShowBossLeftTime && boss != nullptr && boss->IsAlive()) {
@@ -602,7 +602,8 @@ void LogicBattleFieldStateWin::OnEnter() {
         }
     }
     if (field->mBattleInfo != nullptr) {
-        // Kept as it plays: a won boss fight marks the level passed, a won wave clears the mark.
+        // Kept: a won boss fight marks the level passed, a won wave clears the mark; the win
+        // state reads the mark to choose the next level, and a replay must choose alike.
         field->mBattleInfo->HasPassed = field->killBoss();
     }
     if (battle->IsPlayRecord) {

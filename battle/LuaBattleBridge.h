@@ -1,7 +1,7 @@
 // The battle's functions for Lua: the manager tables, records, the battle log and statistics.
 #pragma once
 
-#include "skills/ValType.h"
+#include "actors/ValType.h"
 
 #include "platform/lua/LuaFunction.h"
 

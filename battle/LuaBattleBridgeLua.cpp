@@ -5,11 +5,11 @@
 //     local s = LuaBattleBridge.GetBattleStatistics(1, 0)
 //     LuaBattleBridge.SkipReplay()
 #include "actors/ActorData.h"
+#include "actors/ValType.h"
 #include "battle/BattleStatistics.h"
 #include "battle/LuaBattleBridge.h"
 #include "battle/LuaRegistrations.h"
 #include "platform/lua/Class.h"
-#include "skills/ValType.h"
 
 #include <optional>
 #include <vector>

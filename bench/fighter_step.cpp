@@ -1,7 +1,7 @@
 // 1,000 sample fighters on one field, each engine frame of 1/30 s a logic step (state data and
 // passive mover) and a view frame, half of them knocked back whenever they stand idle, against
-// 1,000 plain virtual calls; and the allocations of state changes once every state has been
-// entered (expected none).
+// 1,000 plain virtual calls; with the allocations of those steady frames and of state changes
+// once every state has been entered (expected none of either).
 #include "actors/AvatarData.h"
 #include "battle/BattleMgr.h"
 #include "fighter/Fighter.h"
@@ -177,10 +177,14 @@ void BM_StepFighters(benchmark::State& state) {
         engine::Engine::RunFrame(kFrame);
         ++frames;
     }
+    const std::int64_t allocations = g_allocations.load() - before;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames > 0 ? frames : 1);
+        static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
     state.SetItemsProcessed(state.iterations() * kFighters);
     arena.Close();
+    if (allocations != 0) {
+        state.SkipWithError("a steady frame of the fighters allocated");
+    }
 }
 BENCHMARK(BM_StepFighters)->Unit(benchmark::kMicrosecond);
 

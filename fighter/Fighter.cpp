@@ -442,8 +442,9 @@ void Fighter::Dispose() {
     if (IsDisposed) {
         return;
     }
-    // Kept as specified: IsDisposed is set before the field removes the fighter, so a fighting
-    // fighter skips the fighting-end steps (a raging boss keeps its rage flag, no event 314).
+    // Kept: IsDisposed is set before the field removes the fighter, so a fighting fighter skips
+    // the fighting-end steps (a raging boss keeps its rage flag, no event 314); replays of a
+    // record depend on the order.
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     ClearSkillBuffPoints();
     ClearTriggerBuff();

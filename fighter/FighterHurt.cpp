@@ -192,7 +192,8 @@ void Fighter::ProcessReflectDamage(float damage, const std::optional<std::string
     if (const std::shared_ptr<FighterStatistics> statistics = Statistics()) {
         statistics->StatReflectHurtInfo(self, d);
     }
-    // Kept as it is: a negative amount passes the shield untouched and raises life.
+    // Kept: a negative amount passes the shield untouched and raises life; recorded battles
+    // replay alike only so.
     const std::int32_t r = AfterShield(FuncMgr(), d);
     if (!bIgnoreLife) {
         set_Life(SaturatingSub(Life(), r));
@@ -226,7 +227,8 @@ void Fighter::ProcessSuckDamage(float damage, const std::optional<std::string>& 
     const std::int32_t amount = TruncateToInt32(damage);
     set_Life(SaturatingAdd(Life(), amount));
     RefreshLife();
-    // Kept as it is: the whole amount is reported also when the maximum cut it.
+    // Kept: the whole amount is reported also when the maximum cut it; the battle's heal
+    // triggers hear it, so recorded battles replay alike only so.
     EventMgr::DispatchEvent(FighterValueEvent(ECoreEventType::EID_FIGHTER_HEAL, self, amount));
 }
 
@@ -282,7 +284,8 @@ void Fighter::ResetLife() {
 }
 
 void Fighter::Relive(int /*lifePercent*/) {
-    // Kept as it is: the fighter always comes back whole (its one caller passes 100).
+    // Kept: the fighter always comes back whole, whatever the percent; harmless, as its one
+    // caller passes 100.
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     ResetLife();
     if (FighterGoCtrl* ctrl = Ctrl()) {

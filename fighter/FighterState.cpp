@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace rpg {
 
@@ -22,6 +23,56 @@ namespace {
 
 template <class T> std::shared_ptr<FighterState> Make(Fighter& fighter) {
     return std::make_shared<T>(fighter);
+}
+
+// How a state takes a trigger into the state of the trigger's name.
+enum class Gate : std::uint8_t {
+    No,     // refused
+    Yes,    // taken
+    Replay, // taken while the fighter's field replays a record
+    Moving, // taken with a check value above 0 (a hit that moves its target)
+};
+
+struct TriggerGates {
+    Gate attack = Gate::No;
+    Gate beHit = Gate::No;
+    Gate navRun = Gate::No;
+    Gate run = Gate::No;
+};
+
+// Every state's answer to the triggers, in one table. The states not listed (coming in, dying)
+// refuse every trigger; every state refuses a jump.
+constexpr std::array<TriggerGates, kFighterStateTypeCount> kTriggerGates = [] {
+    using G = Gate;
+    using S = FighterStateType;
+    std::array<TriggerGates, kFighterStateTypeCount> table{};
+    const auto row = [&table](S state, TriggerGates gates) { table[static_cast<std::size_t>(state)] = gates; };
+    // Gates of: attack, be hit, navigation run, run.
+    row(S::Idle, {G::Yes, G::Yes, G::Yes, G::Yes});
+    row(S::BeHit, {G::Yes, G::Yes, G::Yes, G::Yes});
+    row(S::Attack, {G::Replay, G::Moving, G::No, G::No});
+    row(S::Vertigo, {G::Replay, G::Moving, G::No, G::No});
+    row(S::Sleep, {G::Replay, G::Moving, G::No, G::No});
+    row(S::Run, {G::Replay, G::Moving, G::No, G::No});
+    row(S::DownIdle, {G::Replay, G::Moving, G::Yes, G::No});
+    row(S::Revive, {G::Replay, G::Moving, G::Yes, G::Yes});
+    row(S::Down, {G::Replay, G::Yes, G::Yes, G::No});
+    row(S::Break, {G::Replay, G::Yes, G::No, G::No});
+    row(S::Stark, {G::Replay, G::No, G::No, G::No});
+    row(S::BeHitDown, {G::No, G::Yes, G::Yes, G::No});
+    row(S::NavRun, {G::No, G::Moving, G::Yes, G::Yes});
+    return table;
+}();
+
+FighterStateType StateOfTrigger(FighterStateTriggerType trigger) noexcept {
+    switch (trigger) {
+    case FighterStateTriggerType::Attack: return FighterStateType::Attack;
+    case FighterStateTriggerType::BeHit: return FighterStateType::BeHit;
+    case FighterStateTriggerType::NavRun: return FighterStateType::NavRun;
+    case FighterStateTriggerType::Run: return FighterStateType::Run;
+    case FighterStateTriggerType::Jump: return FighterStateType::Jump;
+    }
+    return FighterStateType::None;
 }
 
 } // namespace
@@ -184,6 +235,30 @@ bool FighterState::Ground() const {
 bool FighterState::Replay() const {
     const std::shared_ptr<BattleField> field = mFighter->CurrentBattleField();
     return field != nullptr && field->mIsPlayingRecorder;
+}
+
+FighterStateType FighterState::GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) {
+    const auto index = static_cast<std::size_t>(mState);
+    if (index >= kTriggerGates.size()) {
+        return FighterStateType::None;
+    }
+    const TriggerGates& gates = kTriggerGates[index];
+    Gate gate = Gate::No;
+    switch (triggerType) {
+    case FighterStateTriggerType::Attack: gate = gates.attack; break;
+    case FighterStateTriggerType::BeHit: gate = gates.beHit; break;
+    case FighterStateTriggerType::NavRun: gate = gates.navRun; break;
+    case FighterStateTriggerType::Run: gate = gates.run; break;
+    case FighterStateTriggerType::Jump: break;
+    }
+    const FighterStateType next = StateOfTrigger(triggerType);
+    switch (gate) {
+    case Gate::Yes: return next;
+    case Gate::Replay: return Replay() ? next : FighterStateType::None;
+    case Gate::Moving: return checkVal > 0 ? next : FighterStateType::None;
+    case Gate::No: break;
+    }
+    return FighterStateType::None;
 }
 
 FighterStateType FighterState::IdleNext() const {

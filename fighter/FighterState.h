@@ -39,8 +39,9 @@ public:
     virtual void Update(float /*deltaTime*/) {}
     // A value of the state data changed.
     virtual void OnDataChanged() = 0;
-    // None refuses the trigger.
-    [[nodiscard]] virtual FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) = 0;
+    // The state the trigger leads to, None when this state refuses it: each state's row of one
+    // table (an attack taken only in a replay, a hit only when it moves its target, ...).
+    [[nodiscard]] virtual FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal);
 
     [[nodiscard]] FighterStateType State() const noexcept { return mState; }
     [[nodiscard]] bool Reentrant() const noexcept { return mReentrant; }

@@ -15,7 +15,6 @@ namespace rpg {
 
 using engine::Vector3;
 using T = FighterStateType;
-using Trigger = FighterStateTriggerType;
 
 // --- Run ---
 
@@ -133,14 +132,6 @@ void FighterStateRun::OnDataChanged() {
     }
 }
 
-T FighterStateRun::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    default: return T::None;
-    }
-}
-
 // --- NavRun ---
 
 FigterStateNavRun::FigterStateNavRun(Fighter& fighter) : FighterState(T::NavRun, fighter) {
@@ -185,15 +176,6 @@ void FigterStateNavRun::OnDataChanged() {
         Change(T::Sleep);
     } else if (Stark()) {
         Change(T::Stark);
-    }
-}
-
-T FigterStateNavRun::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    case Trigger::NavRun: return T::NavRun;
-    case Trigger::Run: return T::Run;
-    default: return T::None;
     }
 }
 

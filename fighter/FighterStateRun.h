@@ -19,7 +19,6 @@ public:
     void OnLeave() override;
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 
     // Starts a run from the fighter's position; a chase follows the target to the stop distance.
     void MoveTo(engine::Vector3 destPos, bool chaseTarget, const std::shared_ptr<Fighter>& chaseFighter,
@@ -47,7 +46,6 @@ public:
     void OnLeave() override;
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 } // namespace rpg

@@ -14,7 +14,6 @@
 namespace rpg {
 
 using T = FighterStateType;
-using Trigger = FighterStateTriggerType;
 
 // --- Idle ---
 
@@ -47,16 +46,6 @@ void FighterStateIdle::OnDataChanged() {
         Change(T::Stark);
     } else if (!Ground()) {
         Change(T::Down);
-    }
-}
-
-T FighterStateIdle::GetTriggerNextState(Trigger triggerType, int) {
-    switch (triggerType) {
-    case Trigger::Attack: return T::Attack;
-    case Trigger::BeHit: return T::BeHit;
-    case Trigger::NavRun: return T::NavRun;
-    case Trigger::Run: return T::Run;
-    default: return T::None;
     }
 }
 
@@ -134,14 +123,6 @@ void FighterStateAttack::OnDataChanged() {
     }
 }
 
-T FighterStateAttack::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    default: return T::None;
-    }
-}
-
 // --- BeHit ---
 
 FighterStateBeHit::FighterStateBeHit(Fighter& fighter) : FighterState(T::BeHit, fighter, true) {
@@ -178,16 +159,6 @@ void FighterStateBeHit::OnDataChanged() {
         Change(T::Stark);
     } else if (!Stiff()) {
         Change(IdleNext());
-    }
-}
-
-T FighterStateBeHit::GetTriggerNextState(Trigger triggerType, int) {
-    switch (triggerType) {
-    case Trigger::Attack: return T::Attack;
-    case Trigger::BeHit: return T::BeHit;
-    case Trigger::NavRun: return T::NavRun;
-    case Trigger::Run: return T::Run;
-    default: return T::None;
     }
 }
 
@@ -242,15 +213,6 @@ void FighterStateDown::OnDataChanged() {
     }
 }
 
-T FighterStateDown::GetTriggerNextState(Trigger triggerType, int) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return T::BeHit;
-    case Trigger::NavRun: return T::NavRun;
-    default: return T::None;
-    }
-}
-
 // --- DownIdle ---
 
 FighterStateDownIdle::FighterStateDownIdle(Fighter& fighter) : FighterState(T::DownIdle, fighter) {
@@ -275,15 +237,6 @@ void FighterStateDownIdle::OnDataChanged() {
     }
 }
 
-T FighterStateDownIdle::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    case Trigger::NavRun: return T::NavRun;
-    default: return T::None;
-    }
-}
-
 // --- BeHitDown ---
 
 FighterStateBeHitDown::FighterStateBeHitDown(Fighter& fighter) : FighterState(T::BeHitDown, fighter) {
@@ -302,14 +255,6 @@ void FighterStateBeHitDown::OnDataChanged() {
     }
 }
 
-T FighterStateBeHitDown::GetTriggerNextState(Trigger triggerType, int) {
-    switch (triggerType) {
-    case Trigger::BeHit: return T::BeHit;
-    case Trigger::NavRun: return T::NavRun;
-    default: return T::None;
-    }
-}
-
 // --- Revive ---
 
 FighterStateResurrection::FighterStateResurrection(Fighter& fighter) : FighterState(T::Revive, fighter) {
@@ -325,16 +270,6 @@ void FighterStateResurrection::OnDataChanged() {
         Change(T::Stark);
     } else {
         Change(IdleNext());
-    }
-}
-
-T FighterStateResurrection::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    case Trigger::NavRun: return T::NavRun;
-    case Trigger::Run: return T::Run;
-    default: return T::None;
     }
 }
 
@@ -361,14 +296,6 @@ void FighterStateVertigo::OnDataChanged() {
         Change(T::Stark);
     } else {
         Change(IdleNext());
-    }
-}
-
-T FighterStateVertigo::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    default: return T::None;
     }
 }
 
@@ -406,10 +333,6 @@ void FighterStateStark::OnDataChanged() {
     }
 }
 
-T FighterStateStark::GetTriggerNextState(Trigger triggerType, int) {
-    return triggerType == Trigger::Attack && Replay() ? T::Attack : T::None;
-}
-
 // --- Break ---
 
 FighterStateBreak::FighterStateBreak(Fighter& fighter) : FighterState(T::Break, fighter) {}
@@ -432,14 +355,6 @@ void FighterStateBreak::OnDataChanged() {
     }
 }
 
-T FighterStateBreak::GetTriggerNextState(Trigger triggerType, int) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return T::BeHit;
-    default: return T::None;
-    }
-}
-
 // --- Sleep ---
 
 FighterStateSleep::FighterStateSleep(Fighter& fighter) : FighterState(T::Sleep, fighter) {
@@ -455,14 +370,6 @@ void FighterStateSleep::OnDataChanged() {
         Change(T::Stark);
     } else {
         Change(IdleNext());
-    }
-}
-
-T FighterStateSleep::GetTriggerNextState(Trigger triggerType, int checkVal) {
-    switch (triggerType) {
-    case Trigger::Attack: return Replay() ? T::Attack : T::None;
-    case Trigger::BeHit: return checkVal > 0 ? T::BeHit : T::None;
-    default: return T::None;
     }
 }
 

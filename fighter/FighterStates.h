@@ -13,7 +13,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void OnLeave() override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 // Lasts the fighter's coming time; the entry's own update is the first step.
@@ -23,7 +22,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void Update(float deltaTime) override;
     void OnDataChanged() override {}
-    FighterStateType GetTriggerNextState(FighterStateTriggerType, int) override { return FighterStateType::None; }
 
     int nOverFrame = 0;
 };
@@ -36,7 +34,6 @@ public:
     void OnLeave() override;
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 
     FighterStateAttackParam mAttackParam;
 };
@@ -48,7 +45,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void OnLeave() override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 
     FighterStateBeHitParam mParam;
 };
@@ -61,7 +57,6 @@ public:
     void OnLeave() override;
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType, int) override { return FighterStateType::None; }
 
     int nOverFrame = 0;
 };
@@ -70,7 +65,6 @@ class FighterStateDown final : public FighterState {
 public:
     explicit FighterStateDown(Fighter& fighter);
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 class FighterStateDownIdle final : public FighterState {
@@ -81,7 +75,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 
     int nOverFrame = 0;
 };
@@ -92,14 +85,12 @@ public:
     explicit FighterStateBeHitDown(Fighter& fighter);
     void Update(float deltaTime) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 class FighterStateResurrection final : public FighterState {
 public:
     explicit FighterStateResurrection(Fighter& fighter);
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 class FighterStateVertigo final : public FighterState {
@@ -108,7 +99,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void OnLeave() override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 // The hit-stop: the pose freezes until the stark time has run out.
@@ -118,7 +108,6 @@ public:
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void OnLeave() override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 class FighterStateBreak final : public FighterState {
@@ -126,14 +115,12 @@ public:
     explicit FighterStateBreak(Fighter& fighter);
     void OnEnter(FighterStateType fromState, const FighterStateParam& param) override;
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 class FighterStateSleep final : public FighterState {
 public:
     explicit FighterStateSleep(Fighter& fighter);
     void OnDataChanged() override;
-    FighterStateType GetTriggerNextState(FighterStateTriggerType triggerType, int checkVal) override;
 };
 
 } // namespace rpg

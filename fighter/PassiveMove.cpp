@@ -12,25 +12,11 @@ namespace rpg {
 void PassiveMove::BeHitToMove(int moveType, Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos) {
     Stop();
     mMoveType = moveType;
-    SelfStartPos = FixVector3(mFighter->Position());
-    mTargetPosition = destPos;
-    SelfForward = (destPos - SelfStartPos).GetNormalized();
-    fStartSpeed = initSpeed;
-    fAcceleration = acceleration;
-    mMoveEnd = false;
-    mFrame = 0;
-    mMoveTime = MoveTimeOf(initSpeed, acceleration, FixVector3::Distance(destPos, SelfStartPos));
-    mTotalFrame = MoveFramesOf(mMoveTime);
+    mMoveTime = BeginLine(initSpeed, acceleration, destPos);
 }
 
 void PassiveMove::Update(float) {
-    if (mMoveEnd) {
-        return;
-    }
-    const int n = mFrame + 1;
-    mFrame = n;
-    if (!StepStraightMove(*mFighter, SelfStartPos, SelfForward, mTargetPosition, fStartSpeed, fAcceleration, n,
-                          mTotalFrame)) {
+    if (mMoveEnd || !StepLine()) {
         return;
     }
     Stop();
@@ -51,19 +37,6 @@ void PassiveMove::DownToGround() {
     target.y = Fix64(field != nullptr ? field->FloorY() : mFighter->Position().y);
     BeHitToMove(static_cast<int>(FighterMoveType::Beat_Down), Fix64::Zero, Fix64(Constants::gravity), target);
     mFighter->StateData().SetStarkTime(mMoveTime);
-}
-
-Fix64 PassiveMove::PositionHeight() const {
-    return Fix64(mFighter->Position().y);
-}
-
-std::shared_ptr<BattleField> PassiveMove::Field() const {
-    return mFighter->CurrentBattleField();
-}
-
-bool PassiveMove::IsGround() const {
-    const std::shared_ptr<BattleField> field = Field();
-    return field == nullptr || PositionHeight() <= Fix64(field->FloorY());
 }
 
 } // namespace rpg

@@ -2,20 +2,18 @@
 // afterwards, in fixed point; the fighter steps it once per logic step after its state data.
 #pragma once
 
+#include "fighter/FighterMover.h"
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
-#include <memory>
-
 namespace rpg {
 
-class BattleField;
 class Fighter;
 
 // Each fighter owns one; the fighter outlives it.
-class PassiveMove {
+class PassiveMove : public FighterMover {
 public:
-    explicit PassiveMove(Fighter& fighter) : mFighter(&fighter) {}
+    explicit PassiveMove(Fighter& fighter) : FighterMover(fighter) {}
 
     // Replaces a running move: stopped first (stark time to the stop time), then from the
     // fighter's position toward destPos.
@@ -27,25 +25,11 @@ public:
     // A fall to the floor under gravity; the stark time becomes the fall time.
     void DownToGround();
 
-    [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     [[nodiscard]] Fix64 MoveTime() const noexcept { return mMoveTime; }
-    [[nodiscard]] Fix64 PositionHeight() const;
-    [[nodiscard]] std::shared_ptr<BattleField> Field() const;
-    // Not above the field's floor; true without a field.
-    [[nodiscard]] bool IsGround() const;
 
-    Fighter* mFighter;
     int mMoveType = 0;
     Fix64 mMoveTime;
     Fix64 mCurrentTime;
-    bool mMoveEnd = true;
-    int mFrame = 0;
-    int mTotalFrame = 0;
-    FixVector3 SelfStartPos;
-    FixVector3 SelfForward;
-    Fix64 fStartSpeed;
-    Fix64 fAcceleration;
-    FixVector3 mTargetPosition;
 };
 
 } // namespace rpg

@@ -53,24 +53,11 @@ bool StepStraightMove(Fighter& fighter, const FixVector3& start, const FixVector
 }
 
 void SkillMoveProcessor::Start(Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos) {
-    SelfStartPos = FixVector3(mFighter->Position());
-    mTargetPosition = destPos;
-    SelfForward = (destPos - SelfStartPos).GetNormalized();
-    fStartSpeed = initSpeed;
-    fAcceleration = acceleration;
-    mMoveEnd = false;
-    mFrame = 0;
-    mTotalFrame = MoveFramesOf(MoveTimeOf(initSpeed, acceleration, FixVector3::Distance(destPos, SelfStartPos)));
+    (void)BeginLine(initSpeed, acceleration, destPos);
 }
 
 void SkillMoveProcessor::Update(float) {
-    if (mMoveEnd) {
-        return;
-    }
-    const int n = mFrame + 1;
-    mFrame = n;
-    if (!StepStraightMove(*mFighter, SelfStartPos, SelfForward, mTargetPosition, fStartSpeed, fAcceleration, n,
-                          mTotalFrame)) {
+    if (mMoveEnd || !StepLine()) {
         return;
     }
     mMoveEnd = true;
@@ -84,19 +71,6 @@ void SkillMoveProcessor::Stop() noexcept {
 
 bool SkillMoveProcessor::IsMovingUp() const {
     return mTargetPosition.y > PositionHeight();
-}
-
-Fix64 SkillMoveProcessor::PositionHeight() const {
-    return Fix64(mFighter->Position().y);
-}
-
-std::shared_ptr<BattleField> SkillMoveProcessor::Field() const {
-    return mFighter->CurrentBattleField();
-}
-
-bool SkillMoveProcessor::IsGround() const {
-    const std::shared_ptr<BattleField> field = Field();
-    return field == nullptr || PositionHeight() <= Fix64(field->FloorY());
 }
 
 } // namespace rpg

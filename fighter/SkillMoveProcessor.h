@@ -5,14 +5,12 @@
 // puts the fighter there directly.
 #pragma once
 
+#include "fighter/FighterMover.h"
 #include "foundation/Fix64.h"
 #include "foundation/FixVector3.h"
 
-#include <memory>
-
 namespace rpg {
 
-class BattleField;
 class Fighter;
 
 // The move time of a mover from speed v, acceleration a and distance d: the time at which it
@@ -29,9 +27,9 @@ class Fighter;
                                     const FixVector3& target, Fix64 v, Fix64 a, int n, int totalFrames);
 
 // The skill state data owns one per fighter; the fighter outlives it.
-class SkillMoveProcessor {
+class SkillMoveProcessor : public FighterMover {
 public:
-    explicit SkillMoveProcessor(Fighter& fighter) : mFighter(&fighter) {}
+    explicit SkillMoveProcessor(Fighter& fighter) : FighterMover(fighter) {}
 
     // From the fighter's position toward destPos.
     void Start(Fix64 initSpeed, Fix64 acceleration, const FixVector3& destPos);
@@ -39,23 +37,8 @@ public:
     void Update(float deltaTime);
     void Stop() noexcept;
 
-    [[nodiscard]] bool IsMoving() const noexcept { return !mMoveEnd; }
     // The target lies above the fighter.
     [[nodiscard]] bool IsMovingUp() const;
-    [[nodiscard]] Fix64 PositionHeight() const;
-    [[nodiscard]] std::shared_ptr<BattleField> Field() const;
-    // Not above the field's floor; true without a field.
-    [[nodiscard]] bool IsGround() const;
-
-    Fighter* mFighter;
-    FixVector3 mTargetPosition;
-    bool mMoveEnd = true;
-    FixVector3 SelfStartPos;
-    FixVector3 SelfForward;
-    Fix64 fStartSpeed;
-    Fix64 fAcceleration;
-    int mTotalFrame = 0;
-    int mFrame = 0;
 };
 
 } // namespace rpg

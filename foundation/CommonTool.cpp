@@ -1,5 +1,6 @@
 #include "foundation/CommonTool.h"
 
+#include "app/FirstPkgAsset.h"
 #include "foundation/DebugHelper.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/AssetDatabase.h"

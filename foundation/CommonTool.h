@@ -2,8 +2,6 @@
 // built-in first-package list.
 #pragma once
 
-#include "app/FirstPkgAsset.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +9,8 @@
 #include <string_view>
 
 namespace rpg {
+
+struct FirstPkgAsset;
 
 namespace internal {
 // Turns the IP-echo service's host name into an address text, on GetPublicIP's worker; empty

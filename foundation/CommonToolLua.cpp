@@ -2,8 +2,9 @@
 //
 //     local url = CommonTool.SafeCombineUrl(root, "assetversionlist.bytes")
 //     local md5 = CommonTool.GetFileContentMD5(path)
-#include "foundation/LuaRegistrations.h"
+#include "app/FirstPkgAsset.h"
 #include "foundation/CommonTool.h"
+#include "foundation/LuaRegistrations.h"
 #include "platform/lua/Class.h"
 
 #include <optional>

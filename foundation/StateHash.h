@@ -1,5 +1,5 @@
-// FNV-1a (64-bit) over the state a replay must reproduce: fixed-point raws, frames, lives,
-// states and draws. Floats go in by their bits, so equal hashes mean bit-identical values.
+// FNV-1a (64-bit), the primitive under the battle's per-step hash (battle/BattleStepHash.h):
+// integers by their eight bytes, floats by their bits, so equal hashes mean bit-identical values.
 #pragma once
 
 #include <bit>

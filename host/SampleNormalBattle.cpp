@@ -6,16 +6,15 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
 #include "battle/BattleStatistics.h"
+#include "battle/BattleStepHash.h"
 #include "battle/FighterStatistics.h"
 #include "battle/LogicBattle.h"
 #include "battle/LogicBattleField.h"
 #include "battle/LogicBattleScene.h"
-#include "battle/SpawnPointCfg.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterStateTypes.h"
 #include "fighter/FighterManager.h"
 #include "foundation/ECoreEventType.h"
-#include "foundation/FixVector3.h"
 #include "resources/AssetsMgr.h"
 
 #include "platform/engine/Asset.h"
@@ -74,21 +73,6 @@ std::string ScriptText(const char* name) {
     return script ? script->text() : std::string();
 }
 
-// The spawn group a field uses: wave groups count from 1, boss groups from 101; 0 for none.
-int GroupNumber(const rpg::LogicBattle& battle, const rpg::LogicBattleField& field) {
-    const std::shared_ptr<rpg::SpawnPointCfg>& group = field.CurrentWavePoint();
-    if (group == nullptr || battle.BattleScene == nullptr) return 0;
-    const auto& waves = battle.BattleScene->SpawnPointList();
-    for (std::size_t i = 0; i < waves.size(); ++i) {
-        if (waves[i] == group) return static_cast<int>(i) + 1;
-    }
-    const auto& bosses = battle.BattleScene->BossSpawnPointList();
-    for (std::size_t i = 0; i < bosses.size(); ++i) {
-        if (bosses[i] == group) return static_cast<int>(i) + 101;
-    }
-    return -1;
-}
-
 SampleNormalBattle::Summary& LastSummary() {
     static SampleNormalBattle::Summary summary;
     return summary;
@@ -126,6 +110,7 @@ bool SampleNormalBattle::Begin(int seed) {
     m_hash = rpg::StateHash();
     m_stepHashes.clear();
     m_lastFrame = -1;
+    m_firstBattleFrame = 0;
     m_field.reset();
     m_over = false;
     KeepAsLastRun();
@@ -222,28 +207,13 @@ void SampleNormalBattle::OnStep(rpg::LogicBattle& battle) {
     }
     if (static_cast<int>(battle.CurrentState()) < static_cast<int>(BattleState::Battle)) return;
     ++m_summary.battleSteps;
-    rpg::StateHash step;
-    step.Add(static_cast<std::int32_t>(m_summary.battleSteps));
-    step.Add(static_cast<std::int32_t>(battle.CurrentState()));
-    step.Add(static_cast<std::int32_t>(battle.RandSeed));
-    if (field != nullptr) {
-        step.Add(static_cast<std::int32_t>(field->CurrentState()));
-        step.Add(static_cast<std::int32_t>(field->CurrentStateFrame()));
-        step.Add(static_cast<std::int32_t>(field->Result));
-        step.Add(static_cast<std::int32_t>(GroupNumber(battle, *field)));
-    } else {
-        step.Add(std::int32_t{-1});
+    if (m_summary.battleSteps == 1) {
+        // The hashed frames count from here, whatever the loading took.
+        m_firstBattleFrame = battle.FrameCount() - 1;
     }
-    if (battle.FighterMgr != nullptr) {
-        for (const auto& fighter : battle.FighterMgr->mAllFighters) {
-            if (fighter == nullptr) continue;
-            const rpg::FixVector3 pos(fighter->Position());
-            step.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-            step.Add(fighter->Life()).Add(static_cast<std::int32_t>(fighter->CurrentStateId()));
-        }
-    }
-    m_stepHashes.push_back(step.Value());
-    m_hash.Add(step.Value());
+    const std::uint64_t step = rpg::HashBattleStep(battle, m_firstBattleFrame);
+    m_stepHashes.push_back(step);
+    m_hash.Add(step);
 
     if (battle.CurrentState() == BattleState::End) {
         Finish(battle);
@@ -354,7 +324,7 @@ void SampleNormalBattle::PrintSecond(rpg::LogicBattle& battle) const {
         std::printf("rpg-host: normal battle %d s: battle %s, field %s (%s, group %d), fighting %.2f s\n", second,
                     BattleStateName(static_cast<int>(battle.CurrentState())),
                     FieldStateName(static_cast<int>(field->CurrentState())), field->killBoss() ? "boss" : "wave",
-                    GroupNumber(battle, *field), static_cast<double>(field->FightingTime));
+                    rpg::SpawnGroupNumber(battle, *field), static_cast<double>(field->FightingTime));
     } else {
         std::printf("rpg-host: normal battle %d s: battle %s, no field\n", second,
                     BattleStateName(static_cast<int>(battle.CurrentState())));

@@ -112,6 +112,7 @@ private:
     luabind::LuaTable m_script;
     std::weak_ptr<rpg::LogicBattle> m_battle;
     int m_lastFrame = -1;
+    int m_firstBattleFrame = 0; // the frame before the first step in the Battle state
     int m_seed = 0;
     bool m_restartedChance = false;
     // The field being followed, its seed, whether it has left its idle start, and the drops

@@ -10,6 +10,7 @@
 #include "battle/BattleMgr.h"
 #include "battle/BattlePrepareManager.h"
 #include "battle/BattleStatistics.h"
+#include "battle/BattleStepHash.h"
 #include "battle/FighterStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
@@ -21,7 +22,6 @@
 #include "foundation/Constants.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
-#include "foundation/FixVector3.h"
 #include "skills/BaseSkill.h"
 #include "skills/BattleBuff.h"
 #include "skills/Bullet.h"
@@ -343,57 +343,6 @@ void SampleSkirmish::StartFight() {
     field->OnFightingStart();
 }
 
-std::uint64_t SampleSkirmish::HashStep() const {
-    const SampleBattle& battle = *m_battle;
-    rpg::StateHash step;
-    step.Add(static_cast<std::int32_t>(battle.FrameCount()));
-    const rpg::FighterManager& roster = *battle.FighterMgr;
-    for (std::size_t i = 0; i < roster.mAllFighters.size(); ++i) {
-        const rpg::Fighter& fighter = *roster.mAllFighters[i];
-        const rpg::FixVector3 pos(fighter.Position());
-        step.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-        step.Add(fighter.Life()).Add(fighter.MaxLife).Add(fighter.Sp());
-        step.Add(static_cast<std::int32_t>(fighter.CurrentStateId()));
-        const std::shared_ptr<rpg::FighterBuffFunctionMgr>& functions = fighter.FuncMgr();
-        step.Add(static_cast<std::int32_t>(functions != nullptr ? functions->CurrentShieldValue() : 0));
-        if (const std::shared_ptr<rpg::FighterBuffManager>& buffs = fighter.BuffMgr()) {
-            for (const auto& buff : buffs->GetBuffList()) {
-                if (buff != nullptr) {
-                    step.Add(static_cast<std::int32_t>(buff->BuffId())).Add(static_cast<std::int32_t>(buff->Frame()));
-                }
-            }
-        }
-        if (functions != nullptr) {
-            for (const auto& function : functions->FunEventList()) {
-                if (function != nullptr) {
-                    step.Add(static_cast<std::int32_t>(function->Type()))
-                        .Add(static_cast<std::int32_t>(function->mFrame));
-                }
-            }
-            step.Add(functions->mAdmittedCnt);
-        }
-        if (const std::shared_ptr<rpg::MarkMgr>& marks = fighter.StateData().MMarkMgr()) {
-            for (const auto& mark : marks->GetMarkList()) {
-                if (mark != nullptr) {
-                    step.Add(mark->Id()).Add(static_cast<std::int32_t>(mark->Layer()));
-                    step.Add(static_cast<std::int32_t>(mark->mLeftFrame));
-                }
-            }
-        }
-        const std::shared_ptr<rpg::FighterSkillStateData>& cast = fighter.StateData().SkillStateData();
-        if (cast != nullptr && cast->BulletMgr() != nullptr) {
-            step.Add(static_cast<std::int32_t>(cast->BulletMgr()->BulletCnt()));
-            for (const auto& bullet : cast->BulletMgr()->AllBullets()) {
-                if (bullet != nullptr) {
-                    step.Add(static_cast<std::int32_t>(bullet->HurtFrame()));
-                }
-            }
-        }
-    }
-    step.Add(battle._rand ? battle._rand->OutputsTaken() : std::uint64_t{0});
-    return step.Value();
-}
-
 void SampleSkirmish::OnStep() {
     const std::shared_ptr<SampleBattle> battle = m_battle;
     if (battle == nullptr || battle->FighterMgr == nullptr || m_phase == Phase::Over || m_phase == Phase::Idle) {
@@ -441,7 +390,7 @@ void SampleSkirmish::OnStep() {
             }
         }
     }
-    const std::uint64_t step = HashStep();
+    const std::uint64_t step = rpg::HashBattleStep(*battle);
     m_stepHashes.push_back(step);
     m_hash.Add(step);
     if (m_options.print && m_summary.steps % kStepsPerSecond == 0) {

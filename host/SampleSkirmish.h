@@ -127,7 +127,6 @@ private:
     // The result calls on the normal battle's table, then the Lua calls by name.
     void ReportEnd();
     [[nodiscard]] bool LoadScript();
-    [[nodiscard]] std::uint64_t HashStep() const;
     [[nodiscard]] bool SideDown(int side) const;
     [[nodiscard]] bool AllReady() const;
     void PrintFighters() const;

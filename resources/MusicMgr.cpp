@@ -87,6 +87,21 @@ void MusicMgr::SaveSetting() {
 
 // --- sounds ---
 
+bool MusicMgr::NameSlots::contains(std::string_view name) const noexcept {
+    return std::find(m_names.begin(), m_names.begin() + static_cast<std::ptrdiff_t>(m_count), name) !=
+           m_names.begin() + static_cast<std::ptrdiff_t>(m_count);
+}
+
+void MusicMgr::NameSlots::insert(std::string_view name) {
+    if (contains(name)) {
+        return;
+    }
+    if (m_count == m_names.size()) {
+        m_names.emplace_back();
+    }
+    m_names[m_count++].assign(name);
+}
+
 void MusicMgr::PlaySound(std::string_view path, const std::string& audioName, bool repeat) {
     if (audioName.empty() || IsNoneName(audioName) || mLatestPlaySoundSet.contains(audioName)) {
         return;

@@ -112,6 +112,19 @@ public:
     void FixedUpdate() override;
 
 private:
+    // A few names, each once, whose slots keep their text buffers when cleared: filled anew
+    // in every fixed step, it allocates nothing once it has held as many names as a step plays.
+    class NameSlots {
+    public:
+        [[nodiscard]] bool contains(std::string_view name) const noexcept;
+        void insert(std::string_view name);
+        void clear() noexcept { m_count = 0; }
+
+    private:
+        std::vector<std::string> m_names;
+        std::size_t m_count = 0;
+    };
+
     using SourceRef = engine::Ref<engine::AudioSource>;
     using ClipRef = engine::Ref<engine::AudioClip>;
 
@@ -140,7 +153,7 @@ private:
     std::map<std::string, ClipRef> mAudioClipList;
     std::map<std::string, ClipRef> mMusicClipList;
     std::map<std::string, bool> mLoadingAudioLoopInfo;
-    std::set<std::string> mLatestPlaySoundSet;
+    NameSlots mLatestPlaySoundSet;
     std::map<std::string, bool> mLoadingFightSounds;
     float mSoundVolume = 1.0f;
     float mMusicVolume = 0.6f;

@@ -2,9 +2,9 @@
 // per buff id of the data) and the assets its frame events need.
 #pragma once
 
+#include "actors/ValType.h"
 #include "skills/BuffData.h"
 #include "skills/SkillData.h"
-#include "skills/ValType.h"
 
 #include <nlohmann/json_fwd.hpp>
 

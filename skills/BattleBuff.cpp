@@ -75,8 +75,8 @@ BattleBuff::BattleBuff(std::shared_ptr<BuffData> buffData, Fighter& owner, std::
     if (mBuffData == nullptr) {
         return;
     }
-    // Kept as it is played elsewhere: the events are the data's own, shared by every cast of
-    // it, so this cast re-times the buffs of the data still running.
+    // Kept: the events are the data's own, shared by every cast of it, so this cast re-times
+    // the buffs of the data still running; recorded battles replay alike only so.
     const std::vector<std::shared_ptr<SkillActionFrameEvent>>& events = mBuffData->mBuffActionFrameEvents;
     if (const std::shared_ptr<SkillActionFrameEvent> sing = mBuffData->SingFrameEvent) {
         // The sing starts at frame 0 and lasts the skill's sing frames; what follows it moves.

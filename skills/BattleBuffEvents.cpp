@@ -183,7 +183,8 @@ bool BattleBuff::ProcessEvent(const std::shared_ptr<SkillActionFrameEvent>& even
                 return r;
             }
             totalHurtCnt = attack->delayHurtCount;
-            // Kept as it is played elsewhere: written into the shared data, for every buff of it.
+            // Kept: written into the shared data, for every buff of it; recorded battles replay
+            // alike only so.
             if (data != nullptr) {
                 data->multiHurtIntervalTime =
                     static_cast<float>(attack->delayHurtDelayFrame) / Constants::frame_to_time;

@@ -3,10 +3,10 @@
 // stretch and the scaled frames of a cast are written into it.
 #pragma once
 
+#include "actors/ValType.h"
 #include "skills/BuffFunctionData.h"
 #include "skills/SkillActionFrameEvent.h"
 #include "skills/TargetFilterRule.h"
-#include "skills/ValType.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/StringUtil.h"
+#include "presentation/EffectData.h"
 #include "skills/ConfigCells.h"
 
 #include <optional>

@@ -2,8 +2,6 @@
 // acceleration, duration) and the logic frames before its hit by caster-to-target distance.
 #pragma once
 
-#include "presentation/EffectData.h"
-
 #include "platform/engine/Vector3.h"
 
 #include <cstdint>
@@ -12,6 +10,10 @@
 #include <vector>
 
 namespace rpg {
+
+// The effect's attachment kinds, defined with the effect rows; a bullet row names them only.
+enum class EffectFollowType : int;
+enum class EffectTargetType : int;
 
 enum class BulletHitDestroyType : int {
     Bullet_HitDestroy_Fighter = 0,
@@ -46,8 +48,8 @@ public:
                                 std::vector<std::int32_t>& hurtFrames);
 
     std::int32_t id = 0;
-    EffectFollowType followType = EffectFollowType::Effect_Follow_None;
-    EffectTargetType targetType = EffectTargetType::Effect_Target_None;
+    EffectFollowType followType{}; // Effect_Follow_None
+    EffectTargetType targetType{}; // Effect_Target_None
     engine::Vector3 offset = engine::Vector3::zero();
     std::string effect; // under "Assets/Content/Prefabs/Effects"
     // 1 enables the view's arrival test.

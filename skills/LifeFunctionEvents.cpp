@@ -276,7 +276,8 @@ void HurtChangeValueFromCasterAttr::AddHurt() {
     }
     AddLife(*bearer, WrapNeg(static_cast<std::int64_t>(damage)));
     if (bearer->Life() <= 0) {
-        // Kept as peers have it: the killing tick goes unreported.
+        // Kept: the killing tick goes unreported; the hurt events and statistics of a replay
+        // match the record only so.
         return;
     }
     Report(bearer, damage);

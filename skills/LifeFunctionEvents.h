@@ -9,8 +9,9 @@
 
 namespace rpg {
 
-// Raises the bearer's maximum life by a percent of the maximum saved on entering; leaving puts
-// the saved maximum back, whatever else changed it meanwhile (peers do the same). Life is kept.
+// Raises the bearer's maximum life by a percent of the maximum saved on entering. Kept: leaving
+// puts the saved maximum back, whatever else changed it meanwhile, so that a replay ends each
+// change as the record did. Life stays as it is.
 class ChangeMaxHpPercent : public DurationFunctionEvent {
 public:
     explicit ChangeMaxHpPercent(std::shared_ptr<BuffFunctionData> data);

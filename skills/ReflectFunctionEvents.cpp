@@ -80,7 +80,8 @@ std::shared_ptr<DurationFunctionEvent> SuckBloodFunEvent::Creator(const std::sha
 void SuckBloodFunEvent::OnFighterHurt(const FighterHurtEvent& e) {
     const UIEventParamFighterHurt& hurt = e.Data();
     const std::shared_ptr<Fighter> bearer = HitTarget();
-    // Ids, not objects: fighters sharing an actor id (summons) match, as peers have it.
+    // Kept: ids, not objects, so fighters sharing an actor id (summons) match; recorded battles
+    // replay alike only so.
     if (hurt.mCaster == nullptr || bearer == nullptr || hurt.mCaster->Id() != bearer->Id()) {
         return;
     }

@@ -67,7 +67,8 @@ protected:
     [[nodiscard]] virtual bool ReflectAmount(const Fighter& bearer, float& amount) const;
 };
 
-// The value itself, whatever its sign (a negative one raises the attacker's life, as peers do).
+// The value itself. Kept: whatever its sign, so a negative one raises the attacker's life;
+// recorded battles replay alike only so.
 class ReflectFixHurtFunEvent final : public ReflectPercentHurtFunEvent {
 public:
     explicit ReflectFixHurtFunEvent(std::shared_ptr<BuffFunctionData> data);

@@ -36,7 +36,8 @@ public:
     using FighterList = std::vector<std::shared_ptr<Fighter>>;
 
     // Builds the box of the attack; invalid for a range type other than 0 to 3, or 2 without a
-    // bullet. The depth along the direction is the target's model size alone: peers build it so.
+    // bullet. Kept: the depth along the direction is the target's model size alone; recorded
+    // battles hit alike only so.
     void Set(const Fighter& caster, const Fighter& target, const SkillActionAttackInfo& attackInfo,
              const Bullet* bullet);
     // The fighter's hit cylinder lies within the box (at 1/100000 unit); centred on centerPos

@@ -20,8 +20,8 @@ int Profession(const Fighter& fighter) {
     return actor != nullptr ? actor->Profession() : 0;
 }
 
-// Life over maximum life in integer division, as peers compute it: every fighter below full life
-// has 0, so the ratio only tells full life apart.
+// Life over maximum life. Kept: in integer division, so every fighter below full life has 0 and
+// the ratio only tells full life apart; recorded battles replay alike only so.
 std::int64_t LifeRatio(const Fighter& fighter) {
     const std::int64_t maxLife = fighter.MaxLife;
     const std::int64_t life = fighter.Life();

@@ -48,7 +48,8 @@ public:
                                                                        const CompareFighterCallback& postComparer);
 
 private:
-    // The squared distance less both model sizes: peers rank by exactly this, not a distance.
+    // Kept: the squared distance less both model sizes, not a distance; recorded battles pick
+    // their targets alike only by this.
     [[nodiscard]] static int CompareByDistance(const Fighter* selfFighter, const Fighter& fighter1,
                                                const Fighter& fighter2);
 };

@@ -2,9 +2,9 @@
 //
 //     local f = ValType.New(9, 20)   -- battle factor: enemy attack +20 %
 //     f.val = f.val + 5
+#include "actors/ValType.h"
 #include "platform/lua/Class.h"
 #include "skills/LuaRegistrations.h"
-#include "skills/ValType.h"
 
 #include <cstdint>
 

@@ -58,21 +58,30 @@ void Animator::Enter(std::string_view stateName, int layer, float normalizedTime
     const float length = state != nullptr ? state->length : 0.0f;
     if (!(std::isinf(normalizedTime) && normalizedTime < 0.0f && at.state == stateName))
         at.time = std::isfinite(normalizedTime) ? normalizedTime * length : 0.0f;
-    at.state = std::string(stateName);
+    at.state.assign(stateName);
     at.transitionLeft = std::max(0.0f, transitionLength * length);
     m_current = at.state;
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     Enter(stateName, layer, normalizedTime, 0.0f);
-    m_played.push_back(m_current);
-    m_calls.push_back({AnimatorCall::Kind::Play, m_current, std::max(layer, 0), 0.0f});
+    m_played.Next().assign(m_current);
+    Record(AnimatorCall::Kind::Play, m_current, std::max(layer, 0), 0.0f);
+}
+
+// Into a slot that keeps its text buffer: nothing is allocated once the ring is full.
+void Animator::Record(AnimatorCall::Kind kind, std::string_view state, int layer, float value) {
+    AnimatorCall& call = m_calls.Next();
+    call.kind = kind;
+    call.state.assign(state);
+    call.layer = layer;
+    call.value = value;
 }
 
 void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
                          float normalizedTimeOffset) {
     Enter(stateName, layer, normalizedTimeOffset, normalizedTransitionDuration);
-    m_calls.push_back({AnimatorCall::Kind::CrossFade, m_current, std::max(layer, 0), normalizedTransitionDuration});
+    Record(AnimatorCall::Kind::CrossFade, m_current, std::max(layer, 0), normalizedTransitionDuration);
 }
 
 void Animator::Advance(float deltaTime) {
@@ -86,7 +95,7 @@ void Animator::Advance(float deltaTime) {
 
 void Animator::Update(float deltaTime) {
     Advance(deltaTime);
-    m_calls.push_back({AnimatorCall::Kind::Update, {}, 0, deltaTime});
+    Record(AnimatorCall::Kind::Update, {}, 0, deltaTime);
 }
 
 void Animator::Update() {
@@ -94,7 +103,7 @@ void Animator::Update() {
 }
 
 void Animator::StopPlayback() {
-    m_calls.push_back({AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f});
+    Record(AnimatorCall::Kind::StopPlayback, {}, 0, 0.0f);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {

@@ -1,11 +1,13 @@
-// An animator as a recording stand-in: it keeps the states it was told to play, and per layer
-// the current state and how far it has run, from the lengths its controller gives.
+// An animator as a recording stand-in: it keeps the latest states it was told to play and the
+// latest calls made on it, and per layer the current state and how far it has run, from the
+// lengths its controller gives.
 #pragma once
 
 #include "platform/engine/AssetRecords.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <map>
@@ -41,6 +43,38 @@ struct AnimatorCall {
     int layer = 0;
     float value = 0.0f; // CrossFade's normalised duration, Update's delta time
 };
+
+namespace internal {
+
+// The latest entries, at most kLatestKept, in a ring whose slots keep their buffers, so that
+// recording for as long as a battle runs costs no allocation once the ring is full.
+inline constexpr std::size_t kLatestKept = 32;
+
+template <class T> class LatestEntries {
+public:
+    // The slot of the next entry: a new one, or the oldest once the ring is full.
+    T& Next() {
+        if (m_items.size() < kLatestKept) {
+            if (m_items.empty()) m_items.reserve(kLatestKept);
+            return m_items.emplace_back();
+        }
+        T& slot = m_items[m_next];
+        m_next = (m_next + 1) % kLatestKept;
+        return slot;
+    }
+    // Oldest first.
+    [[nodiscard]] std::vector<T> Ordered() const {
+        std::vector<T> ordered(m_items.begin() + static_cast<std::ptrdiff_t>(m_next), m_items.end());
+        ordered.insert(ordered.end(), m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_next));
+        return ordered;
+    }
+
+private:
+    std::vector<T> m_items;
+    std::size_t m_next = 0; // the oldest entry once full
+};
+
+} // namespace internal
 
 class Animator final : public Component {
 public:
@@ -81,8 +115,9 @@ public:
 
     // The state last played or faded to; empty before the first.
     [[nodiscard]] const std::string& currentState() const noexcept { return m_current; }
-    [[nodiscard]] const std::vector<std::string>& playedStates() const noexcept { return m_played; }
-    [[nodiscard]] const std::vector<AnimatorCall>& calls() const noexcept { return m_calls; }
+    // The latest states played and calls made (internal::kLatestKept of each), oldest first.
+    [[nodiscard]] std::vector<std::string> playedStates() const { return m_played.Ordered(); }
+    [[nodiscard]] std::vector<AnimatorCall> calls() const { return m_calls.Ordered(); }
 
     // Every frame while enabled, by the frame time (unscaled in UnscaledTime mode).
     void Update() override;
@@ -100,8 +135,10 @@ private:
     [[nodiscard]] const AnimatorControllerState* Find(std::string_view stateName) const;
 
     std::string m_current;
-    std::vector<std::string> m_played;
-    std::vector<AnimatorCall> m_calls;
+    void Record(AnimatorCall::Kind kind, std::string_view state, int layer, float value);
+
+    internal::LatestEntries<std::string> m_played;
+    internal::LatestEntries<AnimatorCall> m_calls;
     std::vector<Layer> m_layers;
     std::vector<float> m_layerWeights;
     std::map<std::string, float, std::less<>> m_floats;

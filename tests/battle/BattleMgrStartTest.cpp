@@ -5,6 +5,7 @@
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleStatistics.h"
+#include "battle/BattleStepHash.h"
 #include "battle/FighterStatistics.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterManager.h"
@@ -17,7 +18,6 @@
 #include "ui/UIMgr.h"
 #include "tests/fixtures/FixtureBattle.h"
 #include "tests/fixtures/LuaState.h"
-#include "tests/fixtures/StateHash.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -637,8 +637,8 @@ std::vector<std::uint64_t> AnalysedRun(int seed) {
             s->mDirty = true;
         }
         engine::Engine::RunFrame(1.0f / 30.0f);
-        rpgtest::StateHash hash;
-        hash.Add(battle->FrameCount());
+        StateHash hash;
+        AddBattleStep(hash, *battle);
         for (const auto& s : {sa, sb}) {
             hash.Add(s->damage).Add(s->damagePercent).Add(s->healPercent).Add(s->hurtPercent);
             hash.Add(s->basedamagePercent).Add(s->Dirty());

@@ -244,8 +244,8 @@ TEST_F(BattlePrepareRowsTest, EffectRowsAreCachedByIdAndOnlyPrecacheEffectQueues
     prepare.PrecacheEffects({503, 502, 501});
     Prepare::AssetQueue expected = {{Prepare::kEffectPath, {"FxA", "FxB"}}};
     EXPECT_EQ(prepare.PrecacheAssetList(), expected);
-    // PrecacheEffect queues whatever name the row has, the empty one too (kept as the game has
-    // it), but only for an id it has not cached yet.
+    // PrecacheEffect queues whatever name the row has, the empty one too (a kept quirk), but
+    // only for an id it has not cached yet.
     prepare.PrecacheEffect(503);
     prepare.PrecacheEffect(504);
     prepare.PrecacheEffect(501);

@@ -1,12 +1,12 @@
 // Two NPC fighters on the fixture field, stepped by the battle manager once per engine frame, with
 // trigger buffs that draw: the same seed gives the same per-step hash, run after run.
 #include "battle/BattleMgr.h"
+#include "battle/BattleStepHash.h"
 #include "fighter/Fighter.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
 #include "skills/TriggerBuffData.h"
 #include "tests/fixtures/FixtureBattle.h"
-#include "tests/fixtures/StateHash.h"
 
 #include "platform/engine/Engine.h"
 
@@ -36,16 +36,6 @@ struct StepRecord {
 std::shared_ptr<TriggerBuffData> Trigger(int buffId, BuffTriggerType type, float ratio, float cd, const char* extend) {
     return std::make_shared<TriggerBuffData>(buffId, ratio, cd, static_cast<int>(type),
                                              static_cast<int>(BuffTriggerCasterType::Self), extend, "");
-}
-
-void HashFighter(rpgtest::StateHash& hash, const Fighter& fighter) {
-    hash.Add(fighter.Life()).Add(fighter.IsAlive()).Add(fighter.IsFighting).Add(fighter.StateData().StateFrame());
-    hash.Add(fighter.CurrentStateId()).Add(fighter.mTotalTakeDamage);
-    if (fighter.TriggerBuffs()) {
-        for (const auto& data : *fighter.TriggerBuffs()) {
-            hash.Add(data->mCurFrame.RawValue()).Add(data->mTriggeredNum).Add(data->mLastTriggerFrame);
-        }
-    }
 }
 
 StepRecord Scenario(int seed) {
@@ -78,15 +68,7 @@ StepRecord Scenario(int seed) {
         if (frame == kEnemyDies) {
             enemy->set_Life(0);
         }
-        rpgtest::StateHash hash;
-        hash.Add(battle->FrameCount()).Add(field->BattleFrame()).Add(field->CurrentStateFrame());
-        hash.Add(field->FightingTime).Add(static_cast<int>(field->Result)).Add(battle->RandSeed);
-        HashFighter(hash, *ally);
-        HashFighter(hash, *enemy);
-        // Where the generator stands, read from a copy so that nothing is drawn.
-        BattleRandom probe = *battle->_rand;
-        hash.Add(std::uint64_t{probe.NextOutput()});
-        run.hashes.push_back(hash.Value());
+        run.hashes.push_back(rpg::HashBattleStep(*battle));
         run.allyStateFrames.push_back(ally->StateData().StateFrame());
         run.results.push_back(field->Result);
     }
@@ -107,7 +89,7 @@ TEST_F(BattleStepDeterminismTest, TheSameSeedGivesTheSamePerStepHash) {
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kFrames));
     EXPECT_EQ(first.hashes, second.hashes);
     // What GCC and Clang both give for this scenario: a change of it is a change of the replay.
-    EXPECT_EQ(first.hashes.back(), 0x8714f28ae6a83b8aull);
+    EXPECT_EQ(first.hashes.back(), 0x770ae18c06633da0ull);
     EXPECT_GT(first.triggers, 0);
     // The draws are part of the state: another seed steps differently.
     EXPECT_NE(Scenario(4243).hashes, first.hashes);

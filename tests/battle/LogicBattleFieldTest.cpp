@@ -6,7 +6,7 @@
 #include "app/GameMgr.h"
 #include "app/LuaMgr.h"
 #include "battle/BattleMgr.h"
-#include "battle/BattleRandom.h"
+#include "battle/BattleStepHash.h"
 #include "battle/LevelItem.h"
 #include "battle/LogicBattle.h"
 #include "battle/LogicBattleField.h"
@@ -26,7 +26,6 @@
 #include "tests/fixtures/EventRecorder.h"
 #include "tests/fixtures/FixtureBattle.h"
 #include "tests/fixtures/LuaState.h"
-#include "tests/fixtures/StateHash.h"
 #include "ui/UIMgr.h"
 
 #include "platform/engine/Random.h"
@@ -995,22 +994,12 @@ protected:
             }
             battle->Update(kStep);
             field->Update(kStep);
-            rpgtest::StateHash hash;
-            hash.Add(field->CurrentFieldState()).Add(field->CurrentStateFrame()).Add(field->BattleFrame());
-            hash.Add(field->FightingTime).Add(static_cast<int>(field->Result)).Add(battle->RandSeed);
+            StateHash hash;
+            AddBattleStep(hash, *battle);
+            // The fallen leave the roster: whether each is gone yet.
             for (const auto& f : {hero, boss, monster}) {
                 hash.Add(f->IsDisposed);
-                if (f->mStateData != nullptr) {
-                    hash.Add(f->Life()).Add(f->IsAlive()).Add(f->StateData().StateFrame());
-                }
-                if (f->TriggerBuffs()) {
-                    for (const auto& data : *f->TriggerBuffs()) {
-                        hash.Add(data->mCurFrame.RawValue()).Add(data->mTriggeredNum);
-                    }
-                }
             }
-            BattleRandom probe = *battle->_rand; // where the generator stands, nothing drawn
-            hash.Add(std::uint64_t{probe.NextOutput()});
             run.hashes.push_back(hash.Value());
             run.states.push_back(field->CurrentFieldState());
         }

@@ -1,10 +1,10 @@
 // What Lua reaches of the normal battle: the root object's story function and dialogues, the
 // bridge's boss challenge and story end, and a preload without a player record.
+#include "actors/ValType.h"
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "foundation/ECoreEventType.h"
 #include "foundation/EventMgr.h"
-#include "skills/ValType.h"
 #include "tests/fixtures/LuaScriptTest.h"
 
 #include "platform/engine/GameObject.h"

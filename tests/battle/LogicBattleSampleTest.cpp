@@ -8,6 +8,7 @@
 #include "app/GameMgr.h"
 #include "battle/BattleMgr.h"
 #include "battle/BattleRandom.h"
+#include "battle/BattleStepHash.h"
 #include "battle/BattleRecorder.h"
 #include "battle/LevelItem.h"
 #include "battle/LogicBattle.h"
@@ -25,7 +26,6 @@
 #include "tests/fixtures/EventRecorder.h"
 #include "tests/fixtures/FixtureBattle.h"
 #include "tests/fixtures/SampleBattleTest.h"
-#include "tests/fixtures/StateHash.h"
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/Object.h"
@@ -60,28 +60,6 @@ struct SampleRun {
 
 class LogicBattleSampleTest : public rpgtest::SampleBattleTest {
 protected:
-    // The per-step state the replay promises: the frame since the fight began, battle and field
-    // state, state frame, result, seed, and every fighter's fixed-point position, life and state.
-    static std::uint64_t StepHash(const LogicBattle& battle, int fromFrame) {
-        rpgtest::StateHash step;
-        step.Add(static_cast<std::int32_t>(battle.FrameCount() - fromFrame));
-        step.Add(static_cast<std::int32_t>(battle.CurrentState()));
-        step.Add(static_cast<std::int32_t>(battle.RandSeed));
-        if (const std::shared_ptr<LogicBattleField> field = battle.CurrentBattleField()) {
-            step.Add(static_cast<std::int32_t>(field->CurrentState()));
-            step.Add(static_cast<std::int32_t>(field->mCurrentStateFrame));
-            step.Add(static_cast<std::int32_t>(field->Result));
-        }
-        if (battle.FighterMgr != nullptr) {
-            for (const std::shared_ptr<Fighter>& f : battle.FighterMgr->AllFighters()) {
-                const FixVector3 pos(f->Position());
-                step.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-                step.Add(f->Life()).Add(static_cast<std::int32_t>(f->CurrentStateId()));
-            }
-        }
-        return step.Value();
-    }
-
     // The sample battle with the seeds, for at most maxSteps logic steps after it was started,
     // stopping once the first field has ended and the next one started.
     SampleRun RunSample(int seed, int maxSteps) {
@@ -131,7 +109,7 @@ protected:
                 if (battleFrom < 0) {
                     battleFrom = battle->FrameCount();
                 }
-                run.hashes.push_back(StepHash(*battle, battleFrom));
+                run.hashes.push_back(HashBattleStep(*battle, battleFrom));
             }
             if (const auto* loading = dynamic_cast<const LogicBattleStatePreloading*>(battle->mState.get());
                 loading != nullptr && loading->mStep == 5 && preparedAt < 0) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::Animator;
@@ -65,6 +68,28 @@ TEST_F(AnimatorTest, FramesRunTheStateOnBySpeedAndPlayKeepsOrSetsItsTime) {
     RunFrames(5, 0.1f);
     EXPECT_EQ(Normalized(), 0.0f) << "a disabled animator stands still";
     EXPECT_EQ(animator->playedStates().size(), 3u);
+}
+
+// A battle runs for as long as it runs: the animator keeps only the latest states and calls,
+// oldest first, and records into slots it already has.
+TEST_F(AnimatorTest, OnlyTheLatestPlaysAndCallsAreKept) {
+    constexpr int kPlays = 100;
+    for (int i = 0; i < kPlays; ++i) {
+        animator->Play(i % 2 == 0 ? "run" : "a state whose name needs a heap buffer " + std::to_string(i));
+    }
+    animator->Update(0.25f);
+    const std::vector<std::string> played = animator->playedStates();
+    ASSERT_EQ(played.size(), engine::internal::kLatestKept);
+    EXPECT_EQ(played.front(), "run") << "play " << kPlays - played.size();
+    EXPECT_EQ(played[1], "a state whose name needs a heap buffer " + std::to_string(kPlays - played.size() + 1));
+    EXPECT_EQ(played.back(), "a state whose name needs a heap buffer " + std::to_string(kPlays - 1));
+    const std::vector<engine::AnimatorCall> calls = animator->calls();
+    ASSERT_EQ(calls.size(), engine::internal::kLatestKept);
+    EXPECT_EQ(calls.back().kind, engine::AnimatorCall::Kind::Update);
+    EXPECT_EQ(calls.back().value, 0.25f);
+    EXPECT_TRUE(calls.back().state.empty()) << "a reused slot holds nothing of its former call";
+    EXPECT_EQ(calls[calls.size() - 2].state, played.back());
+    EXPECT_EQ(animator->currentState(), played.back());
 }
 
 TEST_F(AnimatorTest, FloatParametersByName) {

@@ -3,10 +3,9 @@
 #include "tests/fighter/FighterSkillTest.h"
 
 #include "actors/PetActorData.h"
-#include "battle/BattleRandom.h"
+#include "battle/BattleStepHash.h"
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillHitFighterInfo.h"
-#include "tests/fixtures/StateHash.h"
 
 #include "platform/engine/Random.h"
 
@@ -34,17 +33,6 @@ struct AiRun {
 
 class FighterAiDeterminismTest : public rpgtest::FighterSkillTest {
 protected:
-    static void HashFighter(rpgtest::StateHash& hash, const rpg::Fighter& fighter) {
-        const FixVector3 pos(fighter.Position());
-        hash.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-        hash.Add(fighter.Life()).Add(fighter.Sp()).Add(fighter.IsAlive()).Add(fighter.CurrentStateId());
-        const auto& cast = fighter.StateData().SkillStateData();
-        hash.Add(cast->mNormalAttackCd).Add(cast->mSkillCd);
-        if (const FighterAi* ai = fighter.AI()) {
-            hash.Add(ai->mNormalAttackCnt).Add(ai->NextSelectAttack());
-        }
-    }
-
     // withPetBoss: the second fighter is the sample's fox pet boss, whose random skills the
     // engine's generator picks (seeded here as the host seeds it).
     AiRun Scenario(int seed, bool withPetBoss = false) {
@@ -98,15 +86,7 @@ protected:
                     ++run.secondsSkills;
                 }
             }
-            rpgtest::StateHash hash;
-            hash.Add(battle->FrameCount());
-            for (const auto& fighter : fighters) {
-                HashFighter(hash, *fighter);
-            }
-            // The generator's next output, taken from a copy: the battle's own stays untouched.
-            BattleRandom generator = *battle->_rand;
-            hash.Add(std::uint64_t{generator.NextOutput()});
-            run.hashes.push_back(hash.Value());
+            run.hashes.push_back(rpg::HashBattleStep(*battle));
         }
         for (const auto& fighter : fighters) {
             run.lives.push_back(fighter->Life());
@@ -128,7 +108,7 @@ TEST_F(FighterAiDeterminismTest, TheSameSeedFightsTheSameBattle) {
     EXPECT_LT(first.lives[2] + first.lives[3], 2000);
 
     // What GCC and Clang both give: a change of it is a change of every replay of this battle.
-    EXPECT_EQ(first.hashes.back(), 0xe2240bd53dd5c355ull);
+    EXPECT_EQ(first.hashes.back(), 0xe64e49e15c62eed0ull);
 
     const AiRun other = Scenario(778);
     EXPECT_NE(other.hashes.back(), first.hashes.back());

@@ -3,8 +3,7 @@
 // positions, hit-stops, lives and states is the same.
 #include "tests/fighter/FighterTest.h"
 
-#include "fighter/PassiveMove.h"
-#include "tests/fixtures/StateHash.h"
+#include "battle/BattleStepHash.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +27,6 @@ struct ScenarioRun {
 
 class FighterDeterminismTest : public rpgtest::FighterTest {
 protected:
-    static void HashFighter(rpgtest::StateHash& hash, const Fighter& fighter) {
-        const FixVector3 pos(fighter.Position());
-        hash.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-        hash.Add(fighter.Position().x).Add(fighter.Position().y).Add(fighter.Position().z);
-        hash.Add(fighter.StateData().StarkTime().RawValue()).Add(fighter.CurrentStateId());
-        hash.Add(fighter.IsGround()).Add(fighter.Life()).Add(fighter.IsAlive());
-        if (const PassiveMove* mover = fighter.GetPassiveMove()) {
-            hash.Add(mover->mFrame).Add(mover->mTotalFrame).Add(mover->mMoveTime.RawValue());
-        }
-    }
-
     ScenarioRun Scenario() {
         // A battle of its own each time, stepped from a fresh countdown.
         mgr->ShutDownCurrentBattle(true);
@@ -84,12 +72,7 @@ protected:
                 launched->set_Life(0);
             }
             RunFrames(1, 1.0f / 30.0f);
-            rpgtest::StateHash hash;
-            hash.Add(battle->FrameCount());
-            HashFighter(hash, *chaser);
-            HashFighter(hash, *pushed);
-            HashFighter(hash, *launched);
-            run.hashes.push_back(hash.Value());
+            run.hashes.push_back(rpg::HashBattleStep(*battle));
         }
         run.chaser = chaser->Position();
         run.pushed = pushed->Position();
@@ -105,7 +88,7 @@ TEST_F(FighterDeterminismTest, KnockBackFallAndChaseRepeatBitForBit) {
     ASSERT_EQ(first.hashes.size(), static_cast<std::size_t>(kFrames));
     EXPECT_EQ(first.hashes, second.hashes);
     // What GCC and Clang both give: a change of it is a change of every replay of these moves.
-    EXPECT_EQ(first.hashes.back(), 0x2172ac70681d1403ull);
+    EXPECT_EQ(first.hashes.back(), 0xcfb911ebb4344ecdull);
 
     // The scenario did what it says: pushed back, landed again, caught up.
     EXPECT_GT(first.pushed.x, 10.5f);

@@ -2,10 +2,10 @@
 // twice on the same seed: the lives, SP and fixed-point positions of every step are the same.
 #include "tests/fighter/FighterTest.h"
 
+#include "battle/BattleStepHash.h"
 #include "skills/BaseSkill.h"
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillHitFighterInfo.h"
-#include "tests/fixtures/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,6 @@ struct HurtRun {
 
 class FighterHurtDeterminismTest : public rpgtest::FighterTest {
 protected:
-    static void HashFighter(rpgtest::StateHash& hash, const Fighter& fighter) {
-        const FixVector3 pos(fighter.Position());
-        hash.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-        hash.Add(fighter.Life()).Add(fighter.Sp()).Add(fighter.IsAlive()).Add(fighter.CurrentStateId());
-        hash.Add(fighter.mTotalTakeDamage);
-    }
-
     HurtRun Scenario(int seed) {
         mgr->ShutDownCurrentBattle(true);
         Fighter::ResetInstanceID();
@@ -77,12 +70,7 @@ protected:
                 hero->set_Sp(hero->Sp() + 3.5f);
             }
             Step();
-            rpgtest::StateHash hash;
-            hash.Add(battle->FrameCount());
-            HashFighter(hash, *wolf);
-            HashFighter(hash, *hero);
-            HashFighter(hash, *other);
-            run.hashes.push_back(hash.Value());
+            run.hashes.push_back(rpg::HashBattleStep(*battle));
         }
         run.lives = {wolf->Life(), hero->Life(), other->Life()};
         return run;
@@ -96,7 +84,7 @@ TEST_F(FighterHurtDeterminismTest, ScriptedHitsRepeatBitForBit) {
     EXPECT_EQ(first.hashes, second.hashes);
     EXPECT_EQ(first.lives, second.lives);
     // What GCC and Clang both give: a change of it is a change of every replay of these hits.
-    EXPECT_EQ(first.hashes.back(), 0x0c1d9aefff9452f0ull);
+    EXPECT_EQ(first.hashes.back(), 0x9c8d20452a3d8ee0ull);
     // The hits landed.
     EXPECT_LT(first.lives[1], 3000);
     EXPECT_LT(first.lives[2], 800);

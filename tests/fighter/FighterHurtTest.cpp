@@ -266,7 +266,7 @@ TEST_F(FighterHurtTest, ReflectionsAreDroppedOrLandWithoutMovingTheFighter) {
         {"on an invincible fighter", 5.0f, false, true, false, 1000},
         {"of nothing", 0.0f, false, false, false, 1000},
         {"7.2 rounds up", 7.2f, false, false, true, 992},
-        {"a negative amount heals, as specified", -5.0f, false, false, true, 1000},
+        {"a negative amount heals (kept)", -5.0f, false, false, true, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

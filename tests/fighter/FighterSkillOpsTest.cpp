@@ -300,8 +300,8 @@ TEST_F(FighterSkillOpsTest, BuffsAreCastOnlyInAFieldAndFromThePools) {
     EXPECT_EQ(second->skillLv, 1);
     EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 3u);
     EXPECT_EQ(hero->BuffMgr()->GetBuff(10031), first);
-    // Kept as specified: only the first listed buff of the id is compared, and it is from an
-    // earlier frame, so a third cast in this frame runs too.
+    // Kept: only the first listed buff of the id is compared, and it is from an earlier frame,
+    // so a third cast in this frame runs too.
     EXPECT_NE(hero->CastBuff(nullptr, 10031, 1), nullptr);
     EXPECT_EQ(hero->BuffMgr()->mBuffList.size(), 4u);
 }

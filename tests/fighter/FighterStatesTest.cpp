@@ -147,8 +147,8 @@ TEST_F(FighterStatesTest, TheDeadInTheAirAreHitDownFirst) {
     Plant(*npc, T::Idle, "D", false);
     const std::size_t played = animator->playedStates().size();
     npc->StateData().State()->OnDataChanged();
-    const std::vector<std::string> after(animator->playedStates().begin() + static_cast<std::ptrdiff_t>(played),
-                                         animator->playedStates().end());
+    const std::vector<std::string> all = animator->playedStates();
+    const std::vector<std::string> after(all.begin() + static_cast<std::ptrdiff_t>(played), all.end());
     EXPECT_EQ(after, (std::vector<std::string>{"f_hurt", "f_dead"}));
 }
 

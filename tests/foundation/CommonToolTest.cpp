@@ -1,3 +1,4 @@
+#include "app/FirstPkgAsset.h"
 #include "foundation/CommonTool.h"
 #include "foundation/DebugHelper.h"
 #include "platform/engine/AssetDatabase.h"

@@ -185,7 +185,7 @@ TEST_F(HostTest, TheSkirmishBeginsAfterThePreloadWithEveryRow) {
     const Outcome run = RunHost(config);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr("rpg-host: skirmish 933 steps (900 fighting), 1 death, no winner, hash "
-                                   "08d9e3c9782d670c\n"));
+                                   "4a11756ac3fdcb00\n"));
     EXPECT_THAT(run.err, Not(HasSubstr("配置不存在")));
     EXPECT_THAT(run.err, Not(HasSubstr("在buff配表中不存在"))) << "the function points have their rows";
 }

@@ -26,7 +26,7 @@ namespace {
 using Summary = host::SampleNormalBattle::Summary;
 
 // What rpg-host prints for content/sample/host.json (seed 20240101), under GCC and Clang.
-constexpr std::uint64_t kSampleHash = 0x488aa2ef19ef3d86ull;
+constexpr std::uint64_t kSampleHash = 0x31438143aaf2c055ull;
 
 // The game's layers as the sample configuration names them.
 std::string SampleLayers() {

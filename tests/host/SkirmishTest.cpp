@@ -81,8 +81,9 @@ TEST_F(SkirmishTest, TheSameSeedRepeatsEveryStepAndAnotherSeedDiffers) {
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_NE(first.hashes, other.hashes);
     EXPECT_NE(first.summary.hash, other.summary.hash);
-    // The sample's seed: what rpg-host prints for content/sample/host.json, under GCC and Clang.
-    EXPECT_EQ(first.summary.hash, 0x08d9e3c9782d670cull);
+    // The sample's seed, run in this process, under GCC and Clang. (rpg-host runs the skirmish after
+    // the sample's start-up and prints another hash; the README quotes that one.)
+    EXPECT_EQ(first.summary.hash, 0x4a11756ac3fdcb00ull);
     EXPECT_EQ(first.summary.winner, -1);
     // The one kill is a death, though the dead leave the roster before the end.
     EXPECT_EQ(first.summary.deaths, 1);
@@ -216,7 +217,7 @@ return t
     EXPECT_EQ(Calls(run.summary, "OnBattleFailed") + Calls(run.summary, "OnBattleWin"), 1);
     EXPECT_EQ(Calls(run.summary, "OnBattleEnd"), 0);
     // The fight itself is the sample's.
-    EXPECT_EQ(run.summary.hash, 0x08d9e3c9782d670cull);
+    EXPECT_EQ(run.summary.hash, 0x4a11756ac3fdcb00ull);
     EXPECT_EQ(BattleMgr::Instance()->mBattle, nullptr);
 }
 

@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -387,45 +390,70 @@ TEST(CommBufTest, HexTextOfTheRemainingBytes) {
     EXPECT_EQ(reader.getUsedSize(), 1);
 }
 
-TEST(CommErrorTest, EveryCodeHasItsText) {
-    const std::array<std::string_view, 27> texts = {
-        "no error",
-        "available free space in buffer is not enough",
-        "available data in buffer is not enough",
-        "string length surpass defined size",
-        "string length smaller than min string length",
-        "string sizeinfo inconsistent with real length",
-        "reffer value can not be minus",
-        "reffer value bigger than count or size",
-        "pointer-type argument is NULL",
-        "cut-version is smaller than base-version",
-        "cut-version not covers entry refered by versionindicator",
-        "inet_ntoa failed when parse ip_t",
-        "value variable of ip_t is invalid",
-        "value variable of time_t is invalid",
-        "value variable of date_t is invalid",
-        "value variable of datetime_t is invalid",
-        "function 'localtime' or 'localtime_r' failed",
-        "invalid hex-string length, must be an even number",
-        "invalid hex-string format, each character must be a hex-digit",
-        "NULL array as parameter",
-        "cutVer from net-msg not in [BASEVERSION, CURRVERSION]",
-        "assess voliation exception cause by ptr is null , or bad formation",
-        "argument null exception cause by arguments is null",
-        "variable array have not alloc memory,you must alloc memory before use",
-        "invalid string format cause FORMATEXCETPION",
-        "the meta have not set sizeinfo attribute ",
-        "string/wstring length confilict with meta file",
+// The table gives each code the buffers return a text of its own; a code outside it reads as
+// no error, whatever its sign.
+TEST(CommErrorTest, EachCodeHasOneTextOfItsOwn) {
+    using E = CommError;
+    const E::Type codes[] = {
+        E::COMM_NO_ERROR,
+        E::COMM_ERR_SHORT_BUF_FOR_WRITE,
+        E::COMM_ERR_SHORT_BUF_FOR_READ,
+        E::COMM_ERR_STR_LEN_TOO_BIG,
+        E::COMM_ERR_STR_LEN_TOO_SMALL,
+        E::COMM_ERR_STR_LEN_CONFLICT,
+        E::COMM_ERR_MINUS_REFER_VALUE,
+        E::COMM_ERR_REFER_SURPASS_COUNT,
+        E::COMM_ERR_ARG_IS_NULL,
+        E::COMM_ERR_CUTVER_TOO_SMALL,
+        E::COMM_ERR_CUTVER_CONFILICT,
+        E::COMM_ERR_PARSE_IP_FAILED,
+        E::COMM_ERR_INVALID_IP_VALUE,
+        E::COMM_ERR_INVALID_COMMTIME_VALUE,
+        E::COMM_ERR_INVALID_COMMDATE_VALUE,
+        E::COMM_ERR_INVALID_COMMDATETIME_VALUE,
+        E::COMM_ERR_FUNC_LOCALTIME_FAILED,
+        E::COMM_ERR_INVALID_HEX_STR_LEN,
+        E::COMM_ERR_INVALID_HEX_STR_FORMAT,
+        E::COMM_ERR_INVALID_BUFFER_PARAMETER,
+        E::COMM_ERR_NET_CUTVER_INVALID,
+        E::COMM_ERR_ACCESS_VILOATION_EXCEPTION,
+        E::COMM_ERR_ARGUMENT_NULL_EXCEPTION,
+        E::COMM_ERR_USE_HAVE_NOT_INIT_VARIABLE_ARRAY,
+        E::COMM_ERR_INVALID_FORMAT,
+        E::COMM_ERR_HAVE_NOT_SET_SIZEINFO,
+        E::COMM_ERR_VAR_STRING_LENGTH_CONFILICT,
     };
-    for (int n = 0; n < 27; ++n) {
-        EXPECT_EQ(CommError::getErrorString(-n), texts[static_cast<std::size_t>(n)]) << n;
+    ASSERT_EQ(std::size(codes), E::errorTab.size()) << "one text per code";
+    std::set<int> seenCodes;
+    std::set<std::string_view> seenTexts;
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        const int code = codes[i];
+        SCOPED_TRACE(code);
+        // 0 and then down by one: a code is the negated index of its text.
+        EXPECT_EQ(code, -static_cast<int>(i));
+        EXPECT_TRUE(seenCodes.insert(code).second);
+        const std::string_view text = E::getErrorString(code);
+        EXPECT_EQ(text, E::errorTab[i]);
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(seenTexts.insert(text).second) << text;
     }
-    EXPECT_EQ(CommError::getErrorString(CommError::COMM_ERR_SHORT_BUF_FOR_READ),
-              "available data in buffer is not enough");
-    for (const int outside : {5, 1, -27, -1000}) {
-        EXPECT_EQ(CommError::getErrorString(outside), "no error") << outside;
+    for (const int unknown : {1, 5, -27, -1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(E::getErrorString(unknown), "no error") << unknown;
     }
-    EXPECT_EQ(CommError::COMM_ERR_VAR_STRING_LENGTH_CONFILICT, -26);
+}
+
+// What a failing buffer returns names the failure in its text.
+TEST(CommErrorTest, AFailingBufferReturnsTheCodeOfItsFailure) {
+    Bytes bytes(2, 0);
+    CommWriteBuf writer(bytes, 2);
+    const int written = writer.writeUInt32(1);
+    EXPECT_EQ(written, CommError::COMM_ERR_SHORT_BUF_FOR_WRITE);
+    EXPECT_EQ(CommError::getErrorString(written), "available free space in buffer is not enough");
+    CommReadBuf reader(bytes, 2);
+    std::uint32_t value = 0;
+    const int read = reader.readUInt32(value, 0);
+    EXPECT_EQ(read, CommError::COMM_ERR_SHORT_BUF_FOR_READ);
+    EXPECT_EQ(CommError::getErrorString(read), "available data in buffer is not enough");
 }
 
 } // namespace

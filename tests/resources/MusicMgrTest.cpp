@@ -60,12 +60,15 @@ TEST_F(MusicMgrTest, IdenticalSoundsWithinOneFixedStepPlayOnce) {
     RunFrames(1); // at least one fixed step
     mgr->PlayFightSound("hit", false);
     EXPECT_EQ(Sounds(), 3u) << "the next fixed step plays it again";
+    mgr->PlayFightSound("slash", false);
+    mgr->PlayFightSound("hit", false);
+    EXPECT_EQ(Sounds(), 4u) << "the slash of the step before does not count, the hit of this one does";
 
     for (const char* ignored : {"", "none", "NONE", "None"}) {
         RunFrames(1);
         mgr->PlayFightSound(ignored, false);
     }
-    EXPECT_EQ(Sounds(), 3u);
+    EXPECT_EQ(Sounds(), 4u);
     EXPECT_EQ(ResourceMgr::Instance().LoadingResourceCnt(), 0) << "ignored names are not loaded either";
 }
 

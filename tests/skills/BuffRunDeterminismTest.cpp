@@ -1,14 +1,12 @@
 // Buffs with timelines of hits, bullets, a sing and delayed hurts, cast by script on two teams of
-// three, run twice with one seed: every step hashes the same (buff ids, frames, event indices,
-// targets, lives, positions); another seed gives another run.
+// three, run twice with one seed: every step's battle hash is the same (buff ids, frames, event
+// indices, targets, lives, positions among it); another seed gives another run.
 #include "tests/skills/BuffRunTest.h"
 
 #include "actors/AvatarData.h"
+#include "battle/BattleStepHash.h"
 #include "skills/BuffFunctionType.h"
-#include "skills/BulletManager.h"
-#include "skills/FighterSkillStateData.h"
 #include "tests/fighter/BattleAttrTest.h"
-#include "tests/fixtures/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -107,24 +105,7 @@ protected:
                 (void)fighter->CastBuff(which == 2 ? sung : nullptr, timelines[which]);
             }
             Step();
-            rpgtest::StateHash hash;
-            for (const std::shared_ptr<Fighter>& fighter : fighters) {
-                const FixVector3 pos(fighter->Position());
-                hash.Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-                hash.Add(fighter->Life()).Add(static_cast<std::int32_t>(fighter->CurrentStateId()));
-                for (const std::shared_ptr<BattleBuff>& buff : fighter->BuffMgr()->mBuffList) {
-                    hash.Add(buff->BuffId()).Add(buff->Frame()).Add(buff->TotalFrame()).Add(buff->mEventIdx);
-                    hash.Add(buff->hurtTimes).Add(buff->HasBeenStop());
-                    for (const std::weak_ptr<Fighter>& weak : buff->mTempHitFighters) {
-                        const std::shared_ptr<Fighter> target = weak.lock();
-                        hash.Add(target != nullptr ? target->InstanceId : 0);
-                    }
-                    const std::shared_ptr<Fighter> main = buff->mTarget.lock();
-                    hash.Add(main != nullptr ? main->InstanceId : 0);
-                }
-                hash.Add(static_cast<std::int32_t>(fighter->StateData().SkillStateData()->BulletMgr()->BulletCnt()));
-            }
-            hashes.push_back(hash.Value());
+            hashes.push_back(HashBattleStep(*battle));
         }
         std::int64_t lost = 0;
         for (const std::shared_ptr<Fighter>& fighter : fighters) {
@@ -135,7 +116,7 @@ protected:
     }
 
     static std::uint64_t Total(const std::vector<std::uint64_t>& hashes) {
-        rpgtest::StateHash total;
+        StateHash total;
         for (const std::uint64_t value : hashes) {
             total.Add(value);
         }
@@ -148,7 +129,7 @@ TEST_F(BuffRunDeterminismTest, TheSameSeedRunsTheSameTimelinesTwice) {
     const std::vector<std::uint64_t> second = Run(20261228);
     EXPECT_EQ(first, second);
     EXPECT_NE(Run(77), first);
-    EXPECT_EQ(Total(first), 14900385092667813269ull) << "the hash GCC and Clang both give";
+    EXPECT_EQ(Total(first), 0x0792fb324aab1744ull) << "the hash GCC and Clang both give";
 }
 
 } // namespace

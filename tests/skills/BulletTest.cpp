@@ -7,6 +7,7 @@
 #include "battle/BattlePrepareManager.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
+#include "presentation/EffectData.h"
 #include "skills/BattleBuff.h"
 #include "skills/Bullet.h"
 #include "skills/BulletData.h"

@@ -68,7 +68,7 @@ TEST_F(LifeFunctionEventsTest, MaximumLifeIsSavedOnEnteringAndPutBackOnLeaving) 
     ASSERT_NE(Admit(&ChangeMaxHpPercent::Creator, *bearer, b, caster), nullptr);
     EXPECT_EQ(bearer->MaxLife, 1320);
     EXPECT_EQ(bearer->Life(), 1000) << "life is kept";
-    // Kept as peers have it: each puts back what it saved.
+    // Kept: each puts back what it saved.
     Step(*bearer, 30);
     EXPECT_EQ(bearer->MaxLife, 1000);
     Step(*bearer, 30);

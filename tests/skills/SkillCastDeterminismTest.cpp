@@ -3,11 +3,10 @@
 // every step (casts, buffs with their frames and targets, lives, positions), another seed another.
 #include "tests/fighter/FighterSkillTest.h"
 
-#include "battle/BattleRandom.h"
+#include "battle/BattleStepHash.h"
 #include "skills/BattleBuff.h"
 #include "skills/BulletManager.h"
 #include "skills/FighterBuffManager.h"
-#include "tests/fixtures/StateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -48,35 +47,6 @@ constexpr ScriptedCast kScript[] = {
 
 class SkillCastDeterminismTest : public rpgtest::FighterSkillTest {
 protected:
-    static void HashFighter(rpgtest::StateHash& hash, const Fighter& fighter) {
-        const FixVector3 pos(fighter.Position());
-        hash.Add(fighter.Id()).Add(pos.x.RawValue()).Add(pos.y.RawValue()).Add(pos.z.RawValue());
-        hash.Add(fighter.Life()).Add(fighter.IsAlive()).Add(fighter.CurrentStateId());
-        const auto& cast = fighter.StateData().SkillStateData();
-        hash.Add(cast->IsPlaying()).Add(cast->SkillTotalFrame()).Add(cast->IsNormalEnd());
-        hash.Add(cast->mNormalAttackCd).Add(cast->mSkillCd);
-        hash.Add(cast->Skill() != nullptr ? cast->Skill()->Id() : 0);
-        if (cast->Skill() != nullptr) {
-            hash.Add(cast->Skill()->SingTotalTime);
-        }
-        hash.Add(static_cast<std::int32_t>(cast->BulletMgr()->BulletCnt()));
-        const auto& buffs = fighter.BuffMgr();
-        if (buffs == nullptr) {
-            return;
-        }
-        for (const std::shared_ptr<BattleBuff>& buff : buffs->GetBuffList()) {
-            hash.Add(buff->BuffId()).Add(buff->Frame()).Add(buff->TotalFrame()).Add(buff->HasBeenStop());
-            hash.Add(buff->mEventIdx).Add(buff->hurtTimes).Add(buff->totalHurtCnt);
-            hash.Add(static_cast<std::int32_t>(buff->mWaitEndEventList.size()));
-            const std::shared_ptr<Fighter> main = buff->mTarget.lock();
-            hash.Add(main != nullptr ? main->Id() : std::int64_t{0});
-            for (const auto& target : buff->mTempHitFighters) {
-                const std::shared_ptr<Fighter> held = target.lock();
-                hash.Add(held != nullptr ? held->Id() : std::int64_t{0});
-            }
-        }
-    }
-
     CastRun Scenario(int seed) {
         mgr->ShutDownCurrentBattle(true);
         BattlePrepareManager::Instance().Clear();
@@ -113,10 +83,7 @@ protected:
             }
             // One rendered frame, one logic step.
             RunFrames(1);
-            rpgtest::StateHash hash;
-            hash.Add(battle->FrameCount());
             for (const auto& fighter : fighters) {
-                HashFighter(hash, *fighter);
                 if (fighter->BuffMgr() != nullptr) {
                     for (const auto& buff : fighter->BuffMgr()->GetBuffList()) {
                         run.buffIds.insert(buff->BuffId());
@@ -126,10 +93,7 @@ protected:
                     }
                 }
             }
-            // The generator's next output, taken from a copy: the battle's own stays untouched.
-            BattleRandom generator = *battle->_rand;
-            hash.Add(std::uint64_t{generator.NextOutput()});
-            run.hashes.push_back(hash.Value());
+            run.hashes.push_back(rpg::HashBattleStep(*battle));
         }
         for (const auto& fighter : fighters) {
             run.lives.push_back(fighter->Life());
@@ -154,7 +118,7 @@ TEST_F(SkillCastDeterminismTest, TheSameSeedCastsTheSameSkillsStepForStep) {
     }
 
     // What GCC and Clang both give: a change of it is a change of every replay of these casts.
-    EXPECT_EQ(first.hashes.back(), 0x6b800cda2044d4f7ull);
+    EXPECT_EQ(first.hashes.back(), 0x1993f8004f63e381ull);
 
     const CastRun other = Scenario(4243);
     EXPECT_NE(other.hashes.back(), first.hashes.back());

@@ -1,4 +1,4 @@
-#include "skills/ValType.h"
+#include "actors/ValType.h"
 
 #include "tests/fixtures/LuaScriptTest.h"
 

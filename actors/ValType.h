@@ -1,5 +1,6 @@
-// A pair of integers: a battle factor (attribute id, value), an extend entry of a buff, a summon
-// (NPC id, position value). Lua builds and edits it as a value.
+// A pair of integers: a pet step's attribute (id, value), a battle factor (attribute id, value),
+// an extend entry of a buff, a summon (NPC id, position value). Lua builds and edits it as a
+// value. Declared with the actor records, the lowest subsystem that uses it.
 #pragma once
 
 #include <cstdint>
