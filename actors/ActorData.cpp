@@ -590,6 +590,15 @@ void ActorData::SetPet(const std::shared_ptr<ActorData>& pet) {
     if (pet == mPetData) {
         return;
     }
+    // The records hold their pets: a link back to this record would keep the whole chain alive
+    // for ever. Chains are linear, so the walk ends.
+    for (const ActorData* link = pet.get(); link != nullptr; link = link->mPetData.get()) {
+        if (link == this) {
+            DebugHelper::LogError("ActorData: {0} cannot take {1} as its pet: the pet links would close a circle", mId,
+                                  pet->mId);
+            return;
+        }
+    }
     mPetData = pet;
     mPetId = pet ? pet->mId : 0;
 }

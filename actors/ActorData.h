@@ -395,6 +395,8 @@ public:
     // The display record of the first skill: the first slot's, else the random pick.
     void ResetFirstSkill();
     void SetUsedSkill(SkillParams usedSkills) { mUsedSkills = std::move(usedSkills); }
+    // Links the pet (none unlinks). A pet whose own links lead back to this record is refused
+    // with a logged error: the records would keep each other alive.
     void SetPet(const std::shared_ptr<ActorData>& pet);
 
     // --- JSON form (battle records, the team's battle copies, Lua) ---

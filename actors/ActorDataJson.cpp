@@ -10,6 +10,7 @@
 #include "actors/PetActorData.h"
 #include "battle/BattleMgr.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/NumericUtil.h"
 #include "skills/SkillManager.h"
 
 #include "platform/engine/JsonText.h"
@@ -83,7 +84,9 @@ nlohmann::ordered_json ActorData::AttrToJson() const {
     nlohmann::ordered_json attrs = nlohmann::ordered_json::object();
     nlohmann::ordered_json first = nlohmann::ordered_json::array();
     for (std::int32_t id = Attr_STR; id <= Attr_LUK; ++id) {
-        first.push_back(static_cast<std::int32_t>(GetBaseFirstAttr(id)));
+        // Checked: the reader takes first attributes up to the int maximum, which a float rounds
+        // past (2147483584 and up read as 2^31).
+        first.push_back(TruncateToInt32(GetBaseFirstAttr(id)));
     }
     attrs["baseFirstAttr"] = std::move(first);
     attrs["serverSecondAttr"] = FloatArray(mServerAttrs);

@@ -51,8 +51,10 @@ public:
     std::shared_ptr<MainCharacter> mCharacterInfo;
 
     // --- battle entries: each sets the next scene's kind and forwards to the battle manager ---
-    // The team from Lua, then a normal battle on the character's current map and level.
-    void PreloadBattle(const luabind::LuaTable& teamParam);
+    // The team from Lua, then a normal battle on the character's current map and level. A map
+    // or level the tables lack is logged and refused before anything changes: false, the
+    // running battle untouched.
+    bool PreloadBattle(const luabind::LuaTable& teamParam);
     // Lua's story function, called with (root object, dialogueType, dialogueId) by PlayDialog.
     void SetLuaPlayStoryFunc(luabind::LuaFunction func);
     void PlayDialog(int dialogueType, int dialogueId);

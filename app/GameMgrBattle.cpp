@@ -30,17 +30,25 @@ std::optional<std::vector<std::shared_ptr<ActorData>>> GameMgr::StartNewbieBossB
     return BattleMgr::Instance()->StartNewbieBossBattle(sceneId, roleSex);
 }
 
-void GameMgr::PreloadBattle(const luabind::LuaTable& teamParam) {
+bool GameMgr::PreloadBattle(const luabind::LuaTable& teamParam) {
     mEnterSceneType = NormalBattleScene;
     GuildLobbyMgr::Instance().Clear();
     if (mCharacterInfo == nullptr) {
         DebugHelper::LogError("PreloadBattle: no player record");
-        return;
+        return false;
+    }
+    const std::int32_t mapId = mCharacterInfo->CurMapId();
+    const std::int32_t levelId = mCharacterInfo->CurLevelId();
+    const LogicBattleStartInfo startInfo(mapId, levelId, false);
+    // Checked before the team changes and the running battle ends: such a battle would wait in
+    // its loading for ever.
+    if (startInfo.curLevelItem == nullptr) {
+        DebugHelper::LogError("PreloadBattle: map {0} has no level {1}; the battle is not started", mapId, levelId);
+        return false;
     }
     mCharacterInfo->SetTeamActors(teamParam);
-    const LogicBattleStartInfo startInfo(mCharacterInfo->CurMapId(), mCharacterInfo->CurLevelId(), false);
     BattleMgr::Instance()->ShutDownCurrentBattle(true);
-    BattleMgr::Instance()->StartBattle(startInfo);
+    return BattleMgr::Instance()->StartBattle(startInfo);
 }
 
 void GameMgr::SetLuaPlayStoryFunc(luabind::LuaFunction func) {

@@ -95,6 +95,9 @@ void BaseBattle::Start(int seed, FactorList factors) {
 
 void BaseBattle::OnLoadComplete() {
     EventMgr::DispatchEvent(CoreEvent<float>(ECoreEventType::EID_LOAD_PROGRESS, 1.0f));
+    if (!IsLive()) {
+        return;
+    }
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_LOAD_COMPLETE, true));
 }
 
@@ -108,6 +111,12 @@ void BaseBattle::Update(float) {
 void BaseBattle::ShutDown() {
     mCombatListeners.RemoveAll();
     m_bIsShutDown = true;
+    // Nothing loads for a battle that is done: the manager's loading test no longer sees it.
+    mIsLoadingActor = false;
+    // The field's state goes without leaving, and its listeners with it: its leave would report.
+    if (const std::shared_ptr<BattleField> field = mBattleField) {
+        field->DropState();
+    }
 }
 
 void BaseBattle::Dispose() {
@@ -142,6 +151,10 @@ void BaseBattle::Dispose() {
         GameMgr::Instance()->CleanUnusedAssets();
     }
     mBattleMode = BattleMode::None;
+}
+
+bool BaseBattle::IsLive() const {
+    return !m_bIsShutDown && !mDisposed && BattleMgr::HasInstance() && BattleMgr::Instance()->Battle().get() == this;
 }
 
 bool BaseBattle::IsAllFightersReady() const {

@@ -147,6 +147,16 @@ public:
     void Output(OutputType type, const std::shared_ptr<Fighter>& caster, const std::shared_ptr<Fighter>& target,
                 const std::optional<std::string>& skillName, const OutputValue& val);
 
+    // ---- the re-entry rule ----
+    // Lua may shut the battle down, dispose it or start another from inside any report the
+    // battle makes. After every call into Lua and every dispatch that can reach Lua, the battle,
+    // its states and its fields ask this (or their own IsLive, which asks it) and, when it is
+    // false, return at once and do nothing more: no field, event, drop, listener, camera or music.
+    // True while the battle is neither shut down nor disposed and is the battle manager's current
+    // battle.
+    [[nodiscard]] bool IsLive() const;
+    // ---- end the re-entry rule ----
+
     [[nodiscard]] int FrameCount() const noexcept { return mFrameCount; }
     [[nodiscard]] BattleMode Mode() const noexcept { return mBattleMode; }
     [[nodiscard]] const std::shared_ptr<BattleField>& CurBattleField() const noexcept { return mBattleField; }
@@ -158,6 +168,8 @@ public:
     // The current field fights; false without one.
     [[nodiscard]] bool IsFighting() const;
     [[nodiscard]] const EndConditions& EndCondList() const noexcept { return mEndCondList; }
+    // The combat-event listeners held now (none once shut down).
+    [[nodiscard]] std::size_t CombatListenerCount() const noexcept { return mCombatListeners.Count(); }
 
     // --- combat-event handlers (listeners of the bus) ---
     void OnFighterHeal(const FighterValueEvent& e);

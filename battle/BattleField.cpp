@@ -53,6 +53,11 @@ BattleField::BattleField(const std::shared_ptr<BaseBattle>& battle, engine::Vect
 
 BattleField::~BattleField() = default;
 
+bool BattleField::IsLive() const {
+    const std::shared_ptr<BaseBattle> battle = mBattle.lock();
+    return battle != nullptr && battle->IsLive();
+}
+
 void BattleField::Update(float) {
     mCurrentStateFrame = WrapAdd(mCurrentStateFrame, 1);
     mBattleFrame = WrapAdd(mBattleFrame, 1);
@@ -128,6 +133,9 @@ void BattleField::CheckBuffs(int buffTriggerType) {
         const std::shared_ptr<Fighter> fighter = mFighters[i];
         if (fighter != nullptr) {
             fighter->ProcessTriggerBuff(fighter, buffTriggerType);
+            if (!IsLive()) {
+                return;
+            }
         }
     }
 }
@@ -182,15 +190,27 @@ void BattleField::OnFightingStart() {
         const std::shared_ptr<Fighter> fighter = mFighters[i];
         if (fighter != nullptr && (battle == nullptr || !battle->IsPlayRecord)) {
             fighter->OnFightingStart();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
     CheckFightersPassiveSkill();
+    if (!IsLive()) {
+        return;
+    }
     if (battle != nullptr) {
         if (const std::shared_ptr<FighterManager> roster = battle->FighterMgr) {
             roster->FixedUpdate(0.0f);
         }
     }
+    if (!IsLive()) {
+        return;
+    }
     CheckBuffs(static_cast<int>(BuffTriggerType::Trigger_Begin_Fighting));
+    if (!IsLive()) {
+        return;
+    }
     BattleMgr::Instance()->OnFightingStart();
 }
 
@@ -199,6 +219,9 @@ void BattleField::OnFightingEnd() {
         const std::shared_ptr<Fighter> fighter = mFighters[i];
         if (fighter != nullptr && fighter->IsSpawned && !fighter->IsDisposed) {
             fighter->OnFightingEnd();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
 }
@@ -208,6 +231,9 @@ void BattleField::CheckFightersPassiveSkill() {
         const std::shared_ptr<Fighter> fighter = mFighters[i];
         if (fighter != nullptr) {
             fighter->CheckPassiveSkill();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
 }
@@ -263,7 +289,8 @@ void BattleField::CheckUndeadCount(int& teamAliveCount, int& enemyAliveCount) co
         if (fighter == nullptr || fighter->IsPet()) {
             continue;
         }
-        if (!fighter->IsSpawned || (!fighter->IsDisposed && fighter->IsAlive())) {
+        // A disposed fighter has left for good, also one disposed before it was ever counted.
+        if (!fighter->IsDisposed && (!fighter->IsSpawned || fighter->IsAlive())) {
             ++(fighter->TeamSide() != 0 ? enemyAliveCount : teamAliveCount);
         }
     }

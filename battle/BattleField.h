@@ -61,6 +61,9 @@ public:
     virtual void Dispose();
     virtual void DoPauseFight(bool /*pause*/) {}
     virtual void PeaceEnd() {}
+    // The battle is shut down: a field kind drops its current state, without leaving it, and the
+    // state's listeners go with it. Nothing in the base.
+    virtual void DropState() {}
     // ==== full-screen skill effects ====
     // Every team and enemy fighter's view onto the layer "Hide", or back onto "Fighter".
     void HideFighters();
@@ -70,6 +73,9 @@ public:
     // --- the rest ---
     [[nodiscard]] engine::Vector3 FloorCenter() const noexcept { return Position(); }
     [[nodiscard]] std::shared_ptr<BaseBattle> inBattle() const { return mBattle.lock(); }
+    // Its battle is still live (BaseBattle::IsLive); false without one. Asked after every call
+    // that can reach Lua.
+    [[nodiscard]] bool IsLive() const;
     // Every fighter of the field, in order, as its own caster.
     void CheckBuffs(int buffTriggerType);
     void ClearFighter();
@@ -87,7 +93,7 @@ public:
     // The first condition, in list order, that yields a result stores it in Result.
     void CheckFightingResult(BaseBattle& battle);
     [[nodiscard]] FightingResult CheckEndCondition(const BattleEndCondition& con) const;
-    // Counts the fighters that are not pets and are either not yet spawned or not disposed and alive.
+    // Counts the fighters that are not pets and not disposed, and are either not yet spawned or alive.
     void CheckUndeadCount(int& teamAliveCount, int& enemyAliveCount) const;
     [[nodiscard]] bool CheckBattleTimeout() const;
     // The enemies' damage taken, summed in 32 bits, is above damage.

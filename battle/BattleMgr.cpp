@@ -123,6 +123,10 @@ void BattleMgr::UpdateLogic() {
     // Held through the step: the step may shut the battle down or dispose of it.
     const std::shared_ptr<BaseBattle> battle = mBattle;
     battle->Update(passedTime);
+    if (!battle->IsLive()) {
+        // Ended within its step: the shut-down has reset the countdown for the next battle.
+        return;
+    }
     if (EffectManager::HasInstance()) {
         EffectManager::Instance().Update(passedTime);
     }
@@ -180,15 +184,20 @@ bool BattleMgr::StartWith(const std::shared_ptr<BaseBattle>& battle, FactorArray
     return false;
 }
 
-void BattleMgr::StartBattle(const LogicBattleStartInfo& startInfo) {
+bool BattleMgr::StartBattle(const LogicBattleStartInfo& startInfo) {
+    if (startInfo.curLevelItem == nullptr) {
+        DebugHelper::LogError("BattleMgr: the normal battle has no map level to start on");
+        return false;
+    }
     try {
         const std::vector<BattleEndCondition> conditions{
             BattleEndCondition(Constants::EndBattle_By_UndeadCount, Constants::ResultType_Normal)};
         mCommonEffectIds.clear();
-        (void)StartWith(std::make_shared<LogicBattle>(startInfo, false, conditions), std::nullopt);
+        return StartWith(std::make_shared<LogicBattle>(startInfo, false, conditions), std::nullopt);
     } catch (const std::exception& e) {
         DebugHelper::LogException(e);
     }
+    return false;
 }
 
 void BattleMgr::StartVersusBattle(int /*mode*/, const ActorArray& teamActors, const ActorArray& enemyActors,
@@ -438,6 +447,11 @@ void BattleMgr::ShutDownCurrentBattle(bool bIsDispose) {
     if (bIsDispose) {
         DisposeCurrentBattle();
     }
+    // Per-battle state: a fight of the battle that ended is over, and the next battle steps on
+    // its first frame with a step time of 0, whatever frame the last one ended in.
+    mInFighting = false;
+    mNextActionTime = 0.0f;
+    passedTime = 0.0f;
     mLuaBattleMgr = {};
     mLuaVersusMgr = {};
     mLuaBossBattleMgr = {};
@@ -625,6 +639,7 @@ void BattleMgr::OnBeginSearch() {
 }
 
 void BattleMgr::OnFightingStart() {
+    const std::shared_ptr<BaseBattle> battle = mBattle;
     mInFighting = true;
     if (BattleCamera::HasInstance()) {
         BattleCamera& camera = BattleCamera::Instance();
@@ -639,8 +654,7 @@ void BattleMgr::OnFightingStart() {
         BattleFlyWordMgr::Instance()->SetHudVisible(true, 0.0f);
     }
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BATTLE_NEW_FIGHTING_START, true));
-    const std::shared_ptr<BaseBattle> battle = mBattle;
-    if (battle == nullptr) {
+    if (battle == nullptr || !battle->IsLive()) {
         return;
     }
     switch (battle->Mode()) {
@@ -673,11 +687,24 @@ void BattleMgr::SyncTeams(bool bIsForce) {
 }
 
 void BattleMgr::SyncTeamData() {
+    // Each step below may reach Lua, which may end the battle: the rest is then not done.
+    const std::shared_ptr<BaseBattle> battle = mBattle;
+    const bool live = battle != nullptr && battle->IsLive();
+    const auto ended = [&battle, live] { return live && !battle->IsLive(); };
     if (!IsRecordBattle()) {
         SetTeamData();
+        if (ended()) {
+            return;
+        }
         CheckSkill();
+        if (ended()) {
+            return;
+        }
         if (CheckProfession()) {
             bRoleModelDirty = true;
+        }
+        if (ended()) {
+            return;
         }
     }
     if (bRoleModelDirty) {
@@ -808,7 +835,14 @@ bool BattleMgr::CheckProfession() {
     if (character != nullptr && character->Actor() != nullptr) {
         character->Actor()->SetProfessionId(mCacheJobId, true);
     }
+    const std::shared_ptr<BaseBattle> battle = mBattle;
+    const bool live = battle != nullptr && battle->IsLive();
     BattlePrepareManager::Instance().StartLoad();
+    if (live && !battle->IsLive()) {
+        // The load's report ended the battle: the change stands, nothing more is told.
+        professionDirty = false;
+        return true;
+    }
     if (IsLoadingBattleAssets() && mBattle != nullptr && mBattle->FighterMgr != nullptr) {
         const FighterManager::FighterList team = mBattle->FighterMgr->mTeamFigters;
         for (const std::shared_ptr<Fighter>& fighter : team) {

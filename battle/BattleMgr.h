@@ -89,8 +89,8 @@ public:
 
     // At most one step per frame: the countdown runs on the scaled frame time; once it has run
     // out, one step with the time gathered since the last one, and the countdown starts again at
-    // exactly one step (the overshoot is dropped). Neither is reset between battles, so the first
-    // step of the process gets a time of 0.
+    // exactly one step (the overshoot is dropped). Both start at 0 and go back to 0 when a battle
+    // is shut down, so every battle's first step comes on its first frame with a time of 0.
     void UpdateLogic();
     void SetSpeedUp(float speedUp);
 
@@ -99,8 +99,10 @@ public:
     // draws its own, and the factors) and its statistics are filed. A start that throws is
     // logged, shut down and disposed, and leaves no current battle: false then.
     bool StartWith(const std::shared_ptr<BaseBattle>& battle, FactorArray factors);
-    // A normal battle on the start data, with the one end condition of the undead count.
-    void StartBattle(const LogicBattleStartInfo& startInfo);
+    // A normal battle on the start data, with the one end condition of the undead count. Start
+    // data without a level (bad ids, a map or level the tables lack) is logged and refused:
+    // false, nothing started.
+    bool StartBattle(const LogicBattleStartInfo& startInfo);
     void StartVersusBattle(int mode, const ActorArray& teamActors, const ActorArray& enemyActors,
                            const std::string& sceneName, float maxBattlingTime, const CondArray& endConds,
                            const MarkArray& OurMarks, const MarkArray& EnemyMarks, bool IsPresspoint, int nPresspoint);
@@ -134,7 +136,8 @@ public:
 
     // --- shutting down ---
     // The battle stops listening and is no longer stepped; disposed too when asked; the Lua
-    // tables and the role model go; effects, floating texts and music are cleared.
+    // tables and the role model go; the fighting flag and the step countdown are reset; effects,
+    // floating texts and music are cleared.
     void ShutDownCurrentBattle(bool bIsDispose);
     // The skill UI objects go back to their pool, then the battle's Dispose, and the manager
     // forgets it. A step that asked for this finishes on it.

@@ -53,6 +53,13 @@ std::shared_ptr<ActorData> ActorOf(const Fighter& fighter) {
     return fighter.Actor();
 }
 
+// A fighter's report reaches Lua only while its battle runs: one of a battle that Lua ended (the
+// rest of that battle's step still on the stack) must not reach the next battle's table.
+bool OfLiveBattle(const Fighter& fighter) {
+    const std::shared_ptr<BaseBattle> battle = fighter.Battle();
+    return battle == nullptr || battle->IsLive();
+}
+
 // value / maximum in double precision as a float (0 for a maximum of 0 or less), plus the
 // restore share, rounded up to hundredths and capped at 1.
 float Share(double value, double maximum, float restore) {
@@ -242,7 +249,7 @@ void BattleMgr::OnBattleEnd(int flag, std::optional<bool> endInfoIsPlayRecord) {
         }
         cameraRelieveEffectIstanceId = 0;
         CheckRoleModel();
-        if (mBattle != battle) {
+        if (!battle->IsLive()) {
             return;
         }
         const bool isPlayRecord =
@@ -346,7 +353,7 @@ void BattleMgr::OnChallengeBoss(const CoreEvent<std::vector<ValType>>& e) {
 }
 
 void BattleMgr::OnBossSpawned(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (mBattle == nullptr || e.Data() == nullptr) {
+    if (mBattle == nullptr || e.Data() == nullptr || !OfLiveBattle(*e.Data())) {
         return;
     }
     const Fighter& boss = *e.Data();
@@ -360,7 +367,7 @@ void BattleMgr::OnBossSpawned(const CoreEvent<std::shared_ptr<Fighter>>& e) {
 }
 
 void BattleMgr::OnCloneNewBoss(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (mBattle == nullptr || !mBattle->IsNormalBattle() || e.Data() == nullptr) {
+    if (mBattle == nullptr || !mBattle->IsNormalBattle() || e.Data() == nullptr || !OfLiveBattle(*e.Data())) {
         return;
     }
     const Fighter& boss = *e.Data();
@@ -424,7 +431,7 @@ void BattleMgr::OnLoadTeam(const CoreEvent<bool>&) {
         return;
     }
     Extensions::CallLua(mLuaBattleMgr, "NotifyLoadingStatus", 1);
-    if (mBattle == battle && battle->FighterMgr != nullptr) {
+    if (battle->IsLive() && battle->FighterMgr != nullptr) {
         const FighterManager::FighterList team = battle->FighterMgr->mTeamFigters;
         for (const std::shared_ptr<Fighter>& fighter : team) {
             if (fighter != nullptr && fighter->Ctrl() != nullptr) {
@@ -465,7 +472,7 @@ void BattleMgr::OnReplayBattleLoadedOk(const CoreEvent<bool>&) {
 }
 
 void BattleMgr::OnFighterHurt(const CoreEvent<UIEventParamFighterHurt>& e) {
-    if (mBattle == nullptr || e.Data().mTarget == nullptr) {
+    if (mBattle == nullptr || e.Data().mTarget == nullptr || !OfLiveBattle(*e.Data().mTarget)) {
         return;
     }
     const UIEventParamFighterHurt& hurt = e.Data();
@@ -499,7 +506,7 @@ void BattleMgr::OnFighterCastSkill(const CoreEvent<std::shared_ptr<CastSkillData
 }
 
 void BattleMgr::OnFighterLifeChanged(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (mBattle == nullptr || e.Data() == nullptr) {
+    if (mBattle == nullptr || e.Data() == nullptr || !OfLiveBattle(*e.Data())) {
         return;
     }
     const Fighter& f = *e.Data();
@@ -534,7 +541,7 @@ void BattleMgr::OnFighterLifeChanged(const CoreEvent<std::shared_ptr<Fighter>>& 
 }
 
 void BattleMgr::OnFighterEnergyChanged(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (mBattle == nullptr || e.Data() == nullptr) {
+    if (mBattle == nullptr || e.Data() == nullptr || !OfLiveBattle(*e.Data())) {
         return;
     }
     const Fighter& f = *e.Data();
@@ -626,7 +633,7 @@ void BattleMgr::OnFighterSkillCDChanged(const CoreEvent<SkillCDParam>& e) {
 }
 
 void BattleMgr::OnShowFighter(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (mBattle == nullptr || e.Data() == nullptr) {
+    if (mBattle == nullptr || e.Data() == nullptr || !OfLiveBattle(*e.Data())) {
         return;
     }
     if (mBattle->IsNormalBattle()) {

@@ -232,14 +232,15 @@ void BattleRecorder::RecordBattleEnd(bool win) {
 void BattleRecorder::CalculateReplayResult() {
     std::int64_t left = 0;
     std::int64_t right = 0;
+    // In wrapping 64-bit sums, as the game computes them: lives read from records can be huge.
     for (const std::shared_ptr<ActorData>& actor : mLeftActors) {
-        left += LifeOf(actor);
+        left = WrapAdd(left, LifeOf(actor));
     }
     for (const std::shared_ptr<ActorData>& actor : mRightActors) {
-        right += LifeOf(actor);
+        right = WrapAdd(right, LifeOf(actor));
     }
     // The remainder takes the sign of the difference, as the game computes it.
-    ReplayResultCode = static_cast<std::int32_t>((left - right) % 100000);
+    ReplayResultCode = static_cast<std::int32_t>(WrapSub(left, right) % 100000);
     DebugHelper::Log("result code:{0}, replay result code:{1}", ResultCode, ReplayResultCode);
 }
 

@@ -8,7 +8,9 @@
 // and its owner keeps `std::shared_ptr<KindState> mState`, setting it with SetCurrentState and
 // stepping it with UpdateCurrentState. States are shared: the owner's setter and step hold the
 // state they call, so a state that changes its owner's state from its own OnEnter or Update
-// lives to the end of that call (and must do nothing after the change).
+// lives to the end of that call (and must do nothing after the change). After every call that
+// can reach Lua a state asks IsLive() and returns when it is false: Lua may have ended the
+// battle, disposed it or started another.
 #pragma once
 
 #include <functional>
@@ -41,6 +43,16 @@ public:
     [[nodiscard]] StateType State() const noexcept { return mState; }
     // The owner, or none once it is gone.
     [[nodiscard]] std::shared_ptr<Owner> GetOwner() const { return mOwner.lock(); }
+
+    // The state may go on after a call that can reach Lua: its owner is still there and live
+    // (its battle is the battle manager's current one, BaseBattle::IsLive), and this state is
+    // still the owner's current state and is not leaving. The one check of the re-entry rule in
+    // a state: `if (!IsLive()) return;` after each such call. An OnLeave asks its owner instead.
+    [[nodiscard]] bool IsLive() const {
+        const std::shared_ptr<Owner> owner = mOwner.lock();
+        return owner != nullptr && !mLeaving && owner->mState.get() == static_cast<const Derived*>(this) &&
+               owner->IsLive();
+    }
 
     // Sets the owner's current state; nothing without an owner.
     void ChangeState(StateType state) {
@@ -89,7 +101,9 @@ private:
 // nor for None without a current state. Otherwise the current state leaves, a fresh state of
 // the value (none without a creator) becomes current, onChanged runs (a field resets its state
 // frame there), and the new state enters. A change made while the old state leaves is honoured
-// first; this change then follows from the state it made.
+// first; this change then follows from the state it made. An owner that is not live (its
+// battle shut down, disposed or replaced, also by Lua called from the leave) ends the change
+// there: it is left without a state and nothing enters.
 template <typename Base, typename OnChanged>
 void SetCurrentState(std::shared_ptr<Base>& current, const std::shared_ptr<typename Base::OwnerType>& owner,
                      typename Base::StateEnum value, OnChanged&& onChanged) {
@@ -105,9 +119,17 @@ void SetCurrentState(std::shared_ptr<Base>& current, const std::shared_ptr<typen
         if (old != nullptr && !old->mLeaving) {
             old->mLeaving = true;
             old->OnLeave();
+            if (owner == nullptr || !owner->IsLive()) {
+                current = nullptr;
+                return;
+            }
             if (current != old) {
                 continue;
             }
+        }
+        if (owner == nullptr || !owner->IsLive()) {
+            current = nullptr;
+            return;
         }
         const std::shared_ptr<Base> next = Base::Create(owner, value);
         current = next;

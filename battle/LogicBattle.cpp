@@ -173,6 +173,9 @@ void LogicBattle::Start(int seed, FactorList factors) {
     if (BattleMgr* mgr = Manager(); mgr != nullptr && mgr->Battle().get() == this) {
         mgr->SyncTeams(false);
     }
+    if (!IsLive()) {
+        return;
+    }
     if (TeamCenterPoint == nullptr) {
         engine::GameObject* go = engine::GameObject::Create(kTeamCenterPointName);
         go->set_layer(engine::LayerMask::NameToLayer(kTeamCenterPointLayer));
@@ -182,7 +185,11 @@ void LogicBattle::Start(int seed, FactorList factors) {
 }
 
 void LogicBattle::Update(float deltaTime) {
+    const std::shared_ptr<LogicBattle> self = Self();
     BaseBattle::Update(deltaTime);
+    if (!IsLive()) {
+        return;
+    }
     if (TeamCenterPoint != nullptr) {
         const BattleMgr* mgr = Manager();
         if (mgr == nullptr || !mgr->IsRotatingCam) {
@@ -268,11 +275,17 @@ void LogicBattle::InitTeamFighterPos() {
         }
         const stLocCfg loc = born->GetBornPointPos(hero->Actor()->Profession(), hero->mReadyPosOrder);
         hero->Spawn(loc.heroPos, kForward, engine::Quaternion::identity(), true);
+        if (!IsLive()) {
+            return;
+        }
         if (!hero->Actor()->HasPet()) {
             continue;
         }
         if (const std::shared_ptr<Fighter> pet = FighterMgr->GetTeamMemberById(hero->Actor()->PetData()->mId)) {
             pet->Spawn(loc.petPos, kForward, engine::Quaternion::identity(), true);
+            if (!IsLive()) {
+                return;
+            }
             pet->mOwnerId = hero->Id();
             hero->mUsedPetId = pet->Id();
         }
@@ -287,6 +300,9 @@ void LogicBattle::Reseed() {
 
 void LogicBattle::EnterNextBattle() {
     const std::shared_ptr<LogicBattle> self = Self();
+    if (!IsLive()) {
+        return;
+    }
     Reseed();
     if (BattleScene == nullptr) {
         return;
@@ -294,10 +310,16 @@ void LogicBattle::EnterNextBattle() {
     const std::shared_ptr<LogicBattleScene> scene = BattleScene;
     scene->NextBattle();
     StartBattleField();
+    if (!IsLive()) {
+        return;
+    }
     if (scene->CurrentBattleField != nullptr && scene->CurrentBattleIdx() > 0 &&
         scene->CurrentBattleField->BattleInfo() != nullptr) {
         EventMgr::DispatchEvent(CoreEvent<std::string>(ECoreEventType::EID_BATTLE_NEW_NEXT_WAVE,
                                                        scene->CurrentBattleField->BattleInfo()->Name));
+        if (!IsLive()) {
+            return;
+        }
     }
     if (CanPrintLog()) {
         const std::shared_ptr<LevelItem> level = CurLevelItem();
@@ -308,12 +330,18 @@ void LogicBattle::EnterNextBattle() {
 
 void LogicBattle::ContinueCurrentBattle() {
     const std::shared_ptr<LogicBattle> self = Self();
+    if (!IsLive()) {
+        return;
+    }
     Reseed();
     if (BattleScene != nullptr) {
         const std::shared_ptr<LogicBattleScene> scene = BattleScene;
         scene->ReopenBattle();
     }
     StartBattleField();
+    if (!IsLive()) {
+        return;
+    }
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BATTLE_CONTINUE_WAVE, true));
 }
 
@@ -360,7 +388,8 @@ void LogicBattle::BackToLastPos() {
 // --- team moves ---
 
 void LogicBattle::MoveToNextBattleField(bool /*setStopDistance*/) {
-    if (CurrentBattleField() == nullptr || FighterMgr == nullptr || FighterMgr->mTeamHeroFighters.empty()) {
+    if (!IsLive() || CurrentBattleField() == nullptr || FighterMgr == nullptr ||
+        FighterMgr->mTeamHeroFighters.empty()) {
         return;
     }
     ReadyPoint* born = BattleScene != nullptr ? BattleScene->ActorBornPoint() : nullptr;
@@ -477,7 +506,7 @@ void LogicBattle::RenewOwnerLinks() {
 }
 
 bool LogicBattle::AddNewActors(const ActorList& actors, int teamside, bool /*spawn*/) {
-    if (actors.empty() || FighterMgr == nullptr) {
+    if (actors.empty() || FighterMgr == nullptr || !IsLive()) {
         return false;
     }
     const std::shared_ptr<LogicBattle> self = Self();
@@ -551,6 +580,9 @@ bool LogicBattle::AddNewActors(const ActorList& actors, int teamside, bool /*spa
     curLoadCnt = 0;
     mIsLoadingActor = true;
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_FIGHTERS_LOAD_OK, false));
+    if (!IsLive()) {
+        return false;
+    }
     mLoadListeners.Remove<&LogicBattle::OnFighterAsyncLoaded>(ECoreEventType::EID_FIGHTER_ASYNC_LOADED);
     mLoadListeners.Add<&LogicBattle::OnFighterAsyncLoaded>(ECoreEventType::EID_FIGHTER_ASYNC_LOADED);
     mAwaitedFighters.clear();
@@ -578,19 +610,25 @@ bool LogicBattle::AddNewActors(const ActorList& actors, int teamside, bool /*spa
     };
     for (const std::shared_ptr<ActorData>& record : heroRecords) {
         startLoad(record, true);
+        if (!IsLive()) {
+            return false;
+        }
     }
     for (const std::shared_ptr<ActorData>& record : petRecords) {
         startLoad(record, false);
+        if (!IsLive()) {
+            return false;
+        }
     }
     prepareResOk = false;
     mLoadListeners.Remove<&LogicBattle::OnPrepareLoadOk>(ECoreEventType::EID_PREPARE_LOAD_OK);
     mLoadListeners.Add<&LogicBattle::OnPrepareLoadOk>(ECoreEventType::EID_PREPARE_LOAD_OK);
     BattlePrepareManager::Instance().StartLoad();
-    for (int i = 0; i < missing && mIsLoadingActor; ++i) {
+    for (int i = 0; i < missing && mIsLoadingActor && IsLive(); ++i) {
         CountLoadedMember(nullptr);
     }
     for (const std::shared_ptr<Fighter>& f : silent) {
-        if (!mIsLoadingActor) {
+        if (!mIsLoadingActor || !IsLive()) {
             break;
         }
         std::erase_if(mAwaitedFighters, [&f](const std::weak_ptr<Fighter>& w) { return w.lock() == f; });
@@ -625,6 +663,9 @@ void LogicBattle::CountLoadedMember(const std::shared_ptr<Fighter>& fighter) {
     curLoadCnt += 1;
     if (fighter != nullptr) {
         SpawnNewTeamMember(fighter);
+        if (!IsLive()) {
+            return;
+        }
     }
     if (curLoadCnt == actorCnt) {
         mIsLoadingActor = false;
@@ -649,6 +690,9 @@ bool TakeAwaitedFighter(std::vector<std::weak_ptr<Fighter>>& awaited, const std:
 }
 
 void LogicBattle::OnFighterAsyncLoaded(const CoreEvent<std::shared_ptr<Fighter>>& e) {
+    if (!IsLive()) {
+        return;
+    }
     const std::shared_ptr<Fighter>& fighter = e.Data();
     // Only members this battle asked to load count, each once.
     if (!TakeAwaitedFighter(mAwaitedFighters, fighter)) {
@@ -659,6 +703,9 @@ void LogicBattle::OnFighterAsyncLoaded(const CoreEvent<std::shared_ptr<Fighter>>
 }
 
 void LogicBattle::OnPrepareLoadOk(const CoreEvent<bool>& /*e*/) {
+    if (!IsLive()) {
+        return;
+    }
     const std::shared_ptr<LogicBattle> self = Self();
     mLoadListeners.Remove<&LogicBattle::OnPrepareLoadOk>(ECoreEventType::EID_PREPARE_LOAD_OK);
     prepareResOk = true;

@@ -161,7 +161,11 @@ bool LogicBattleField::IsIdleState() const {
 }
 
 void LogicBattleField::Update(float deltaTime) {
+    const std::shared_ptr<BattleField> self = weak_from_this().lock();
     BattleField::Update(deltaTime);
+    if (!IsLive()) {
+        return;
+    }
     UpdateCurrentState(mState, deltaTime);
 }
 
@@ -209,23 +213,30 @@ void LogicBattleField::GetFieldSummonPos(int posVal, engine::Vector3& pos, engin
 }
 
 void LogicBattleField::PeaceEnd() {
+    if (!IsLive()) {
+        return;
+    }
     // The end reports may drop the battle's hold on this field.
     const std::shared_ptr<BattleField> self = weak_from_this().lock();
     Result = FightingResult::Peace;
-    if (mState != nullptr) {
-        if (mState->State() == LogicBattleFieldStateType::End) {
-            BattleMgr::Instance()->OnBattleForceStop(bKillBoss);
+    if (mState != nullptr && mState->State() == LogicBattleFieldStateType::End) {
+        BattleMgr::Instance()->OnBattleForceStop(bKillBoss);
+        if (IsLive()) {
             set_CurrentState(LogicBattleFieldStateType::None);
-            return;
         }
-        set_CurrentState(LogicBattleFieldStateType::End);
-        set_CurrentState(LogicBattleFieldStateType::None);
         return;
     }
-    if (bKillBoss) {
-        set_CurrentState(LogicBattleFieldStateType::End);
+    if (mState == nullptr && !bKillBoss) {
+        return;
+    }
+    set_CurrentState(LogicBattleFieldStateType::End);
+    if (IsLive()) {
         set_CurrentState(LogicBattleFieldStateType::None);
     }
+}
+
+void LogicBattleField::DropState() {
+    mState.reset();
 }
 
 void LogicBattleField::Start() {
@@ -285,6 +296,9 @@ void LogicBattleField::SpawnMonster() {
             fighter->Actor()->SetLevel(mBattleInfo->mMonsterLv);
         }
         fighter->Spawn(point.pos, kForward, engine::Quaternion::Euler(point.rot), true);
+        if (!IsLive()) {
+            return;
+        }
         facing = ViewForward(*fighter);
     }
     const std::shared_ptr<LogicBattleScene> scene = Scene();
@@ -308,6 +322,9 @@ void LogicBattleField::RemoveMonsters() {
             mFighters.erase(it);
         }
         fighter->Dispose();
+        if (!IsLive()) {
+            return;
+        }
     }
     mEnemyFighters.clear();
 }
@@ -334,6 +351,9 @@ void LogicBattleField::SpawnBoss() {
         scene->SetEffectVisible(true);
     }
     battle->StartStatistics();
+    if (!IsLive()) {
+        return;
+    }
     mPreSpawnPos = mCurrentSpawnCfg != nullptr ? mCurrentSpawnCfg->Pos() : engine::Vector3::zero();
     mCurrentSpawnCfg = scene != nullptr ? scene->BossSpawnPoint() : nullptr;
     const std::shared_ptr<SpawnPointCfg> group = mCurrentSpawnCfg;
@@ -342,6 +362,9 @@ void LogicBattleField::SpawnBoss() {
     if (battle->IsPlayRecord) {
         if (battle->Recorder != nullptr) {
             battle->Recorder->ProcessFrameRecord(BattleRecorder::RecordType::FighterSpawn, nullptr);
+            if (!IsLive()) {
+                return;
+            }
         }
         bossFighter = mEnemyFighters.empty() ? nullptr : mEnemyFighters.front();
     } else if (battle->FighterMgr != nullptr && mBattleInfo != nullptr) {
@@ -353,6 +376,9 @@ void LogicBattleField::SpawnBoss() {
             if (const std::shared_ptr<Fighter> fighter =
                     battle->FighterMgr->GetFighterByInstanceID(actor->FighterInstanceId())) {
                 SpawnAtPoint(fighter, actor->PositionValue(), *group, "the boss's");
+                if (!IsLive()) {
+                    return;
+                }
                 if (fighter->IsSpawned) {
                     bossFighter = fighter;
                 }
@@ -373,6 +399,9 @@ void LogicBattleField::SpawnBoss() {
                     fighter->Actor()->SetLevel(mBattleInfo->mMonsterLv);
                 }
                 SpawnAtPoint(fighter, actor->PositionValue(), *group, "a level monster's");
+                if (!IsLive()) {
+                    return;
+                }
             }
         }
     }

@@ -83,6 +83,7 @@ public:
     void GetFieldSummonPos(int posVal, engine::Vector3& pos, engine::Vector3& rot) override;
     // The end without a winner.
     void PeaceEnd() override;
+    void DropState() override;
 
     // --- starts ---
     // No result, no fighting time, the dialogue state.

@@ -46,12 +46,6 @@ BattleField::FighterList Copy(const BattleField::FighterList& list) {
     return list;
 }
 
-// The state is still its field's current one: outside calls (Lua, listeners) may have moved
-// the field on, and a state that is no longer current does nothing more.
-bool IsCurrent(const LogicBattleFieldState& state, const std::shared_ptr<LogicBattleField>& field) {
-    return field != nullptr && field->mState.get() == &state && !state.mLeaving;
-}
-
 BattleMgr& Mgr() {
     return *BattleMgr::Instance();
 }
@@ -156,9 +150,12 @@ void LogicBattleFieldStateSearch::OnEnter() {
     waitingTime = 0.1f;
     hasSpawnedBoss = false;
     Mgr().OnBeginSearch();
+    if (!IsLive()) {
+        return;
+    }
     Mgr().SyncTeamData();
     const std::shared_ptr<LogicBattleField> field = Field();
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     if (field->killBoss()) {
@@ -169,7 +166,7 @@ void LogicBattleFieldStateSearch::OnEnter() {
         scene->SetEffectVisible(false);
     }
     field->SpawnMonster();
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     if (!Mgr().IsLoadingBattleAssets()) {
@@ -218,7 +215,7 @@ void LogicBattleFieldStateSearch::UpdateWave(LogicBattleField& field, float delt
         return;
     }
     field.RosterStep(deltaTime);
-    if (IsCurrent(*this, held)) {
+    if (IsLive()) {
         UpdateSceneTree(field);
     }
 }
@@ -230,8 +227,11 @@ void LogicBattleFieldStateSearch::UpdateBoss(LogicBattleField& field, float delt
         hasSpawnedBoss = true;
         battle->InitRecorder();
         field.RemoveMonsters();
+        if (!IsLive()) {
+            return;
+        }
         field.SpawnBoss();
-        if (!IsCurrent(*this, held)) {
+        if (!IsLive()) {
             return;
         }
         battle->ReadyTransfer();
@@ -254,6 +254,9 @@ void LogicBattleFieldStateStart::OnEnter() {
         const LevelItem& level = *field->mBattleInfo;
         if (level.mShowBossIntroType == 1) {
             Mgr().ShowBossWarning();
+            if (!IsLive()) {
+                return;
+            }
         } else if (level.mShowBossIntroType == 2) {
             bSwitchBossIntro = true;
         }
@@ -262,7 +265,7 @@ void LogicBattleFieldStateStart::OnEnter() {
             PlayMusic(level.mBattleBgm);
         }
     }
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     if (const std::shared_ptr<LogicBattle> battle = field->Battle()) {
@@ -278,7 +281,7 @@ void LogicBattleFieldStateStart::Update(float deltaTime) {
     }
     if (!battle->IsAllFightersReady()) {
         field->RosterStep(deltaTime);
-        if (IsCurrent(*this, field)) {
+        if (IsLive()) {
             UpdateSceneTree(*field);
         }
         return;
@@ -297,6 +300,9 @@ void LogicBattleFieldStatePrepare::OnEnter() {
     for (const std::shared_ptr<Fighter>& fighter : Copy(battle->FighterMgr->mTeamFigters)) {
         if (fighter != nullptr) {
             fighter->ForceIdle();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
 }
@@ -307,7 +313,7 @@ void LogicBattleFieldStatePrepare::Update(float deltaTime) {
         return;
     }
     field->RosterStep(deltaTime);
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     bool allIdle = true;
@@ -336,6 +342,9 @@ void LogicBattleFieldStateBossIntro::OnEnter() {
     for (const std::shared_ptr<Fighter>& fighter : Copy(field->mTeamFighters)) {
         if (fighter != nullptr) {
             fighter->ForceIdle();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
     bossId = 0;
@@ -365,7 +374,7 @@ void LogicBattleFieldStateBossIntro::Update(float deltaTime) {
     if (uiShowTime <= 0.0f && !openUI) {
         openUI = true;
         OpenPage(UIMgr::PAGE_ID_BOSS_INTRO, bossId);
-        if (!IsCurrent(*this, field)) {
+        if (!IsLive()) {
             return;
         }
     }
@@ -421,6 +430,9 @@ void LogicBattleFieldStateFighting::OnEnter() {
         return;
     }
     battle->StartOutput();
+    if (!IsLive()) {
+        return;
+    }
     if (field->killBoss()) {
         bossRangBeginTime = static_cast<float>(GlobalConfig::IntOrZero(kBossRageTimeCfgId));
         if (field->mBattleInfo != nullptr && !field->mBattleInfo->mBattleBgm.empty() && !field->playingBattleMusic) {
@@ -442,20 +454,26 @@ void LogicBattleFieldStateFighting::OnEnter() {
             continue;
         }
         fighter->OnFightingStart();
+        if (!IsLive()) {
+            return;
+        }
         if (fighter->IsBoss()) {
             boss = fighter; // the last boss of the list
         }
     }
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     field->CheckFightersPassiveSkill();
+    if (!IsLive()) {
+        return;
+    }
     field->RosterStep(0.0f);
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     field->CheckBuffs(static_cast<int>(BuffTriggerType::Trigger_Begin_Fighting));
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     Mgr().OnFightingStart();
@@ -466,12 +484,12 @@ void LogicBattleFieldStateFighting::UpdateRageTimer(const std::shared_ptr<LogicB
     if (!notifyShowBossLeftTime && t >= bossRangBeginTime - kRageAnnounceLead) {
         notifyShowBossLeftTime = true;
         EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BEGIN_BOSS_RAGE_TIME, true));
-        if (!IsCurrent(*this, field)) {
+        if (!IsLive()) {
             return;
         }
         EventMgr::DispatchEvent(
             CoreEvent<int>(ECoreEventType::EID_SHOW_BOSS_RAGE_LEFTTIME, static_cast<int>(kRageAnnounceLead)));
-        if (!IsCurrent(*this, field)) {
+        if (!IsLive()) {
             return;
         }
     }
@@ -494,7 +512,7 @@ void LogicBattleFieldStateFighting::Update(float deltaTime) {
     if (field->killBoss()) {
         if (!battle->IsPlayRecord) {
             UpdateRageTimer(field);
-            if (!IsCurrent(*this, field)) {
+            if (!IsLive()) {
                 return;
             }
         }
@@ -506,7 +524,7 @@ void LogicBattleFieldStateFighting::Update(float deltaTime) {
         }
     }
     field->RosterStep(deltaTime);
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     if (field->Result == FightingResult::None) {
@@ -528,11 +546,20 @@ void LogicBattleFieldStateFighting::OnLeave() {
     }
     if (const std::shared_ptr<BaseBattle>& current = Mgr().Battle(); current != nullptr && current->IsPlayRecord) {
         Mgr().OnReplayEnd();
+        if (!field->IsLive()) {
+            return;
+        }
     }
     battle->EndOutput();
+    if (!field->IsLive()) {
+        return;
+    }
     for (const std::shared_ptr<Fighter>& fighter : Copy(field->mFighters)) {
         if (fighter != nullptr && fighter->IsSpawned && !fighter->IsDisposed) {
             fighter->OnFightingEnd();
+            if (!field->IsLive()) {
+                return;
+            }
         }
     }
     if (field->mBattleInfo != nullptr && !field->mBattleInfo->mBattleBgm.empty()) {
@@ -562,6 +589,9 @@ void LogicBattleFieldStateWin::OnEnter() {
     for (const std::shared_ptr<Fighter>& fighter : Copy(field->mTeamFighters)) {
         if (fighter != nullptr && fighter->IsAlive()) {
             fighter->ForceIdle();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
     if (const std::shared_ptr<BattleRecorder> recorder = battle->Recorder) {
@@ -598,11 +628,14 @@ void LogicBattleFieldStateWin::Update(float deltaTime) {
         }
         if (field->DisableWaitFighterReadyOnWin()) {
             fighter->ForceIdle();
+            if (!IsLive()) {
+                return;
+            }
         } else {
             ready = false;
         }
     }
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     if (ready && delayTime <= 0.0f) {
@@ -620,6 +653,9 @@ void LogicBattleFieldStateFailed::OnEnter() {
     for (const std::shared_ptr<Fighter>& fighter : Copy(field->mFighters)) {
         if (fighter != nullptr && fighter->IsAlive()) {
             fighter->ForceIdle();
+            if (!IsLive()) {
+                return;
+            }
         }
     }
     if (field->mBattleInfo != nullptr) {
@@ -638,22 +674,27 @@ void LogicBattleFieldStateFailed::Update(float deltaTime) {
 
 namespace {
 
-// The living fighters that are not the team's leave, the last first.
-void DisposeLivingEnemies(const LogicBattleField& field) {
+// The living fighters that are not the team's leave, the last first; false when that ended the
+// battle.
+bool DisposeLivingEnemies(const LogicBattleField& field) {
     const BattleField::FighterList fighters = field.mFighters;
     for (std::size_t i = fighters.size(); i-- > 0;) {
         const std::shared_ptr<Fighter>& fighter = fighters[i];
         if (fighter != nullptr && fighter->TeamSide() != 0 && fighter->IsAlive()) {
             fighter->Dispose();
+            if (!field.IsLive()) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 } // namespace
 
 void LogicBattleFieldStateFailed::OnLeave() {
     if (const std::shared_ptr<LogicBattleField> field = Field()) {
-        DisposeLivingEnemies(*field);
+        (void)DisposeLivingEnemies(*field);
     }
 }
 
@@ -672,7 +713,7 @@ void LogicBattleFieldStateEnd::OnEnter() {
     case FightingResult::Failed: Mgr().OnBattleFailed(bossBattle, 0, 0, true); break;
     default: break;
     }
-    if (!IsCurrent(*this, field)) {
+    if (!IsLive()) {
         return;
     }
     mWaitTime = GlobalFloat(bossBattle ? m_relive_delay_time_cfgid : kMonsterEndWaitCfgId);
@@ -682,6 +723,9 @@ void LogicBattleFieldStateEnd::OnEnter() {
     mEndInfo = std::make_shared<BattleEndInfo>();
     mEndInfo->set_IsPlayRecord(isPlayRecord);
     battle->EndStatistics();
+    if (!IsLive()) {
+        return;
+    }
     if (bossBattle) {
         // The factors of a challenge apply to its one boss fight.
         battle->Factors.reset();
@@ -689,7 +733,7 @@ void LogicBattleFieldStateEnd::OnEnter() {
             scene->RestoreSkyboxMat();
         }
         EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_RESTORE_SCENE, true));
-        if (!IsCurrent(*this, field)) {
+        if (!IsLive()) {
             return;
         }
     } else {
@@ -703,7 +747,7 @@ void LogicBattleFieldStateEnd::OnEnter() {
             }
         }
         field->DropItems();
-        if (!IsCurrent(*this, field)) {
+        if (!IsLive()) {
             return;
         }
     }
@@ -720,14 +764,15 @@ void LogicBattleFieldStateEnd::OnEnter() {
             } else {
                 fighter->Relive(100);
             }
-            continue;
-        }
-        if (fighter->IsDisposed) {
+        } else if (fighter->IsDisposed) {
             if (FighterGoCtrl* view = fighter->Ctrl()) {
                 view->OnDisposed(true);
             }
         } else if (fighter->IsSpawned) {
             fighter->Dispose();
+        }
+        if (!IsLive()) {
+            return;
         }
     }
     if (field->HasTeamMemberDead()) {
@@ -755,9 +800,14 @@ void LogicBattleFieldStateEnd::OnLeave() {
     if (field == nullptr) {
         return;
     }
-    DisposeLivingEnemies(*field);
+    if (!DisposeLivingEnemies(*field)) {
+        return;
+    }
     field->ClearFighter();
     Mgr().OnBattleEnd(0, mEndInfo != nullptr ? std::optional<bool>(mEndInfo->IsPlayRecord()) : std::nullopt);
+    if (!field->IsLive()) {
+        return;
+    }
     if (isPlayRecord && battle != nullptr && battle->FighterMgr != nullptr) {
         battle->FighterMgr->RestoreTeamFighters();
     }
@@ -770,6 +820,9 @@ void LogicBattleFieldStateEditorFighting::OnEnter() {
         for (const std::shared_ptr<Fighter>& fighter : Copy(field->mFighters)) {
             if (fighter != nullptr) {
                 fighter->OnFightingStart();
+                if (!IsLive()) {
+                    return;
+                }
             }
         }
     }
@@ -780,6 +833,9 @@ void LogicBattleFieldStateEditorFighting::OnLeave() {
         for (const std::shared_ptr<Fighter>& fighter : Copy(field->mFighters)) {
             if (fighter != nullptr && fighter->IsSpawned && !fighter->IsDisposed) {
                 fighter->OnFightingEnd();
+                if (!field->IsLive()) {
+                    return;
+                }
             }
         }
     }

@@ -81,6 +81,9 @@ void LogicBattleStatePreloading::LoadScene() {
 
 void LogicBattleStatePreloading::LoadRole() {
     mBattle()->NotifyLoadProgress(0.2f);
+    if (!IsLive()) {
+        return;
+    }
     mStep = 2;
     if (BattleMgr* mgr = Manager()) {
         mgr->LoadRole();
@@ -89,6 +92,9 @@ void LogicBattleStatePreloading::LoadRole() {
 
 void LogicBattleStatePreloading::LoadFlyWord() {
     mBattle()->NotifyLoadProgress(0.3f);
+    if (!IsLive()) {
+        return;
+    }
     mStep = 3;
     if (BattleFlyWordMgr::HasInstance()) {
         BattleFlyWordMgr::Instance()->StartLoad();
@@ -97,6 +103,9 @@ void LogicBattleStatePreloading::LoadFlyWord() {
 
 void LogicBattleStatePreloading::LoadPrepareAssets() {
     mBattle()->NotifyLoadProgress(0.4f);
+    if (!IsLive()) {
+        return;
+    }
     mStep = 4;
     BattlePrepareManager::Instance().StartLoad();
 }
@@ -104,12 +113,15 @@ void LogicBattleStatePreloading::LoadPrepareAssets() {
 void LogicBattleStatePreloading::EndLoad() {
     const std::shared_ptr<LogicBattle> battle = mBattle();
     battle->OnLoadComplete();
+    if (!IsLive()) {
+        return;
+    }
     ChangeState(LogicBattleStateType::Battle);
 }
 
 void LogicBattleStatePreloading::Update(float /*deltaTime*/) {
     const std::shared_ptr<LogicBattle> battle = mBattle();
-    if (battle == nullptr) {
+    if (battle == nullptr || !IsLive()) {
         return;
     }
     switch (mStep) {
@@ -155,6 +167,9 @@ void LogicBattleStateBattle::OnEnter() {
         MusicMgr::Instance()->PlayBGMusic(battle->BgMusic());
     }
     battle->InitTeamFighterPos();
+    if (!IsLive()) {
+        return;
+    }
     battle->EnterNextBattle();
 }
 
@@ -174,7 +189,7 @@ void LogicBattleStateBattle::Update(float deltaTime) {
         return;
     }
     field->Update(deltaTime);
-    if (field->CurrentState() != LogicBattleFieldStateType::None) {
+    if (!IsLive() || field->CurrentState() != LogicBattleFieldStateType::None) {
         return;
     }
     if (const std::shared_ptr<BattleField> current = battle->CurBattleField();
@@ -205,6 +220,9 @@ void LogicBattleStateBattle::Update(float deltaTime) {
         timeout -= deltaTime;
         if (battle->mServerAckOk) {
             battle->EnterNextBattle();
+            if (!IsLive()) {
+                return;
+            }
             battle->mServerAckOk = false;
             timeout = LogicBattle::kServerAckTimeout;
         } else if (timeout <= 0.0f) {
@@ -286,12 +304,15 @@ void LogicBattleStateBattle::LoadReplayActors() {
         }
     }
     BattlePrepareManager::Instance().StartLoad();
+    if (!IsLive()) {
+        return;
+    }
     // Actors whose view will never report a load count as loaded now; a record without left
     // actors has nothing to wait for.
-    for (int i = 0; i < silent && bLoadedReplayActor && !fighterResOk; ++i) {
+    for (int i = 0; i < silent && bLoadedReplayActor && !fighterResOk && IsLive(); ++i) {
         CountReplayFighter();
     }
-    if (totalLoadCnt == 0 && bLoadedReplayActor && !fighterResOk) {
+    if (totalLoadCnt == 0 && bLoadedReplayActor && !fighterResOk && IsLive()) {
         OnReplayFightersLoaded();
     }
 }
@@ -314,10 +335,16 @@ void LogicBattleStateBattle::OnReplayFightersLoaded() {
             }
             hero->Spawn(engine::Vector3::zero(), engine::Vector3(0.0f, 0.0f, 1.0f), engine::Quaternion::identity(),
                         true);
+            if (!IsLive()) {
+                return;
+            }
             if (hero->Actor() != nullptr && hero->Actor()->HasPet()) {
                 if (const std::shared_ptr<Fighter> pet = roster->GetTeamMemberById(hero->Actor()->PetData()->mId)) {
                     pet->Spawn(engine::Vector3::zero(), engine::Vector3(0.0f, 0.0f, 1.0f),
                                engine::Quaternion::identity(), true);
+                    if (!IsLive()) {
+                        return;
+                    }
                 }
             }
         }
@@ -329,13 +356,16 @@ void LogicBattleStateBattle::OnReplayFightersLoaded() {
 }
 
 void LogicBattleStateBattle::OnReplayFighterLoaded(const CoreEvent<std::shared_ptr<Fighter>>& e) {
-    if (!TakeAwaitedFighter(mAwaitedFighters, e.Data())) {
+    if (!IsLive() || !TakeAwaitedFighter(mAwaitedFighters, e.Data())) {
         return;
     }
     CountReplayFighter();
 }
 
 void LogicBattleStateBattle::OnReplayPrepareLoadOk(const CoreEvent<bool>& /*e*/) {
+    if (!IsLive()) {
+        return;
+    }
     mListeners.Remove<&LogicBattleStateBattle::OnReplayPrepareLoadOk>(ECoreEventType::EID_PREPARE_LOAD_OK);
     prepareResOk = true;
     CheckReplayLoadOK();
@@ -360,8 +390,14 @@ void LogicBattleStateBattle::CheckReplayLoadOK() {
         field->Result = FightingResult::None;
         field->FightingTime = 0.0f;
         field->set_CurrentState(LogicBattleFieldStateType::Search);
+        if (!IsLive()) {
+            return;
+        }
     }
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_REPLAY_BATTLE_LOADOK, true));
+    if (!IsLive()) {
+        return;
+    }
     bLoadedReplayActor = false;
 }
 
@@ -374,6 +410,9 @@ void LogicBattleStateWin::Update(float deltaTime) {
     }
     if (const std::shared_ptr<FighterManager> roster = battle->FighterMgr) {
         roster->FixedUpdate(deltaTime);
+    }
+    if (!IsLive()) {
+        return;
     }
     mWaitTime -= deltaTime;
     if (mWaitTime <= 0.0f) {

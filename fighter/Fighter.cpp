@@ -2,6 +2,7 @@
 
 #include "actors/ActorData.h"
 #include "actors/AvatarData.h"
+#include "actors/PetActorData.h"
 #include "battle/BaseBattle.h"
 #include "battle/BattleField.h"
 #include "battle/BattlePrepareManager.h"
@@ -235,8 +236,8 @@ bool Fighter::IsMainRole() const {
 }
 
 bool Fighter::IsPetHero() const {
-    // The pet-boss record kind answers this; no record of this build is one.
-    return false;
+    // A pet boss reports itself as a hero; only its record's kind tells it apart.
+    return dynamic_cast<const PetBossActorData*>(mActor.get()) != nullptr;
 }
 
 float Fighter::ModelSize() const {
@@ -670,6 +671,11 @@ void Fighter::EndSkill(bool breakFlag) {
 
 void Fighter::SetRageStatus(bool inRage) {
     mStateData->IsRageStatus = inRage;
+    // A destroyed fighter, or one of a battle that has ended (Lua may end it from any report),
+    // tells no one: the next battle's table would hear it.
+    if (const std::shared_ptr<BaseBattle> battle = Battle(); IsDestroy || (battle != nullptr && !battle->IsLive())) {
+        return;
+    }
     EventMgr::DispatchEvent(CoreEvent<bool>(ECoreEventType::EID_BOSS_IN_RAGE, inRage));
 }
 
@@ -883,6 +889,11 @@ void Fighter::Spawn(engine::Vector3 position, engine::Vector3 forward, engine::Q
     LookForward(forward, engine::Vector3::zero());
     if (FighterGoCtrl* ctrl = Ctrl()) {
         ctrl->OnSpawned();
+    }
+    // A listener of the spawn may have disposed the fighter: it enters no field, where it would
+    // count as not yet spawned, and so alive, for good.
+    if (IsDisposed) {
+        return;
     }
     const std::shared_ptr<BaseBattle> battle = Battle();
     if (enterBattleField && battle != nullptr && self != nullptr) {

@@ -518,8 +518,9 @@ public:
     engine::Vector3 mPreTransferPos = engine::Vector3::zero();
     float ComingTime = 0.0f;
     std::shared_ptr<BaseSkill> mSkill;
-    int lastAddFrame = 0;
-    int lastDetuctFrame = 0;
+    // Before any engine frame: a headless run starts at frame 0, whose first change counts.
+    int lastAddFrame = -1;
+    int lastDetuctFrame = -1;
     int mSingEffectInstanceId = 0;
     std::unique_ptr<FighterStateData> mStateData;
 

@@ -87,7 +87,7 @@ bool Fighter::ProcessDamage(SkillHitFighterInfo& hitInfo) {
         const std::int32_t r = AfterShield(FuncMgr(), d);
         hitInfo.Damage = static_cast<float>(r);
         if (!bIgnoreLife) {
-            set_Life(Life() - r);
+            set_Life(SaturatingSub(Life(), r));
         }
         hitInfo.Absorb = static_cast<float>(WrapSub(d, r));
     }
@@ -196,7 +196,7 @@ void Fighter::ProcessReflectDamage(float damage, const std::optional<std::string
     // replay alike only so.
     const std::int32_t r = AfterShield(FuncMgr(), d);
     if (!bIgnoreLife) {
-        set_Life(Life() - r);
+        set_Life(SaturatingSub(Life(), r));
     }
     const std::shared_ptr<BaseBattle> battle = Battle();
     if (r > 0) {
@@ -225,7 +225,7 @@ void Fighter::ProcessSuckDamage(float damage, const std::optional<std::string>& 
     }
     const std::shared_ptr<Fighter> self = weak_from_this().lock();
     const std::int32_t amount = TruncateToInt32(damage);
-    set_Life(Life() + amount);
+    set_Life(SaturatingAdd(Life(), amount));
     RefreshLife();
     // Kept: the whole amount is reported also when the maximum cut it; the battle's heal
     // triggers hear it, so recorded battles replay alike only so.

@@ -391,10 +391,17 @@ engine::Vector3 FighterManager::TeamFighterForward() const {
 void FighterManager::FixedUpdate(float deltaTime) {
     // A step may end the battle and with it this roster.
     const std::shared_ptr<FighterManager> self = weak_from_this().lock();
+    // Lua reached from a fighter's step may end the battle: a live battle's roster then stops.
+    const std::shared_ptr<BaseBattle> owner = Battle();
+    const bool live = owner != nullptr && owner->IsLive();
+    const auto ended = [&owner, live] { return live && !owner->IsLive(); };
     for (std::size_t i = 0; i < mBattleFieldFighters.size(); ++i) {
         const std::shared_ptr<Fighter> fighter = mBattleFieldFighters[i];
         if (fighter != nullptr && fighter->IsSpawned && !fighter->IsDisposed) {
             fighter->FixedUpdate(deltaTime);
+            if (ended()) {
+                return;
+            }
         }
     }
     const std::shared_ptr<BaseBattle> battle = Battle();
@@ -408,6 +415,9 @@ void FighterManager::FixedUpdate(float deltaTime) {
             continue;
         }
         fighter->AI()->Update(deltaTime);
+        if (ended()) {
+            return;
+        }
     }
 }
 

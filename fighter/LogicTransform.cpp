@@ -144,7 +144,9 @@ void LogicTransform::SetRotation(engine::Quaternion) {
 void LogicTransform::LookForward(Vector3 forward, Vector3 up) {
     if (mKeepHorizontalLook) {
         const Vector3 flat = Normalize(Vector3(forward.x, 0.0f, forward.z));
-        if (Near(flat, mForward, 0.001f)) {
+        // Straight up or down has no horizontal part: the facing stays, rather than turning into
+        // the zero vector that hit boxes along it would reach past.
+        if (flat == Vector3::zero() || Near(flat, mForward, 0.001f)) {
             return;
         }
         mForward = flat;

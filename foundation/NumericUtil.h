@@ -99,6 +99,24 @@ namespace rpg {
     return static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a));
 }
 
+// Addition and subtraction that stop at the bounds instead of wrapping: a fighter's life and
+// its changes, where a wrap would turn a heal into a death.
+[[nodiscard]] constexpr std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) noexcept {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+[[nodiscard]] constexpr std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) noexcept {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return difference;
+}
+
 // Left shift that drops the bits shifted out; the amount is taken modulo the width.
 [[nodiscard]] constexpr std::int64_t WrapShl(std::int64_t a, int amount) noexcept {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) << (amount & 63));

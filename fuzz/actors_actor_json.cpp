@@ -1,7 +1,8 @@
 // One JSON text, as battle records carry an actor, read as an actor record over the sample
 // content's tables; a record that reads is written and read again, which must give a record
 // writing the same text (but for the fashion: its vectors are whole thousandths, which the
-// recorder's conversion may move by one thousandth on the way).
+// recorder's conversion may move by one thousandth on the way) and holding the same base first
+// attributes (the writer turns them from floats to ints, near the int range's ends too).
 #include "actors/ActorData.h"
 #include "foundation/ConfigMgr.h"
 #include "foundation/Constants.h"
@@ -69,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::shared_ptr<rpg::ActorData> second = rpg::ActorData::CreateActorFromJson(first->ToJson());
             if (!second || Text(*second) != written) {
                 std::abort(); // what one reading accepts, its own writing must give back
+            }
+            for (std::int32_t id = rpg::ActorData::Attr_STR; id <= rpg::ActorData::Attr_LUK; ++id) {
+                if (first->GetBaseFirstAttr(id) != second->GetBaseFirstAttr(id)) {
+                    std::abort(); // a first attribute came back as another value
+                }
             }
             first->Dispose();
             second->Dispose();

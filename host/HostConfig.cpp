@@ -133,7 +133,11 @@ void ReadNetwork(const Json& network, const fs::path& base, HostConfig& config) 
               {"ipEchoUrl", "localIpProbe", "gameServerHost", "gameServerPort", "gameServerPeer", "gameServerKeyFile"});
     if (auto* v = Find(network, "ipEchoUrl")) config.ipEchoUrl = Text(*v, "network.ipEchoUrl");
     if (auto* v = Find(network, "localIpProbe")) config.localIpProbe = Text(*v, "network.localIpProbe");
-    if (auto* v = Find(network, "gameServerHost")) config.gameServerHost = Text(*v, "network.gameServerHost");
+    // An empty host leaves the game server out of the run.
+    if (auto* v = Find(network, "gameServerHost")) {
+        if (!v->is_string()) Fail("network.gameServerHost", "expected a text");
+        config.gameServerHost = v->get<std::string>();
+    }
     if (auto* v = Find(network, "gameServerPort"))
         config.gameServerPort = static_cast<int>(Integer(*v, "network.gameServerPort", 0, 65535));
     if (auto* v = Find(network, "gameServerPeer"))

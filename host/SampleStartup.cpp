@@ -441,6 +441,14 @@ engine::Routine SampleStartup::ReportScene() {
     }
     std::fflush(stdout);
     if (RunsNormalBattle()) co_return;
+    m_skirmishWaiting = true;
+    if (!SamplePreloadRunning()) {
+        BeginSkirmish();
+    }
+}
+
+void SampleStartup::BeginSkirmish() {
+    m_skirmishWaiting = false;
     SampleSkirmish::Options options;
     options.print = true;
     options.luaScript = engine::AssetDatabase::contentFolder() + "/Assets/Content/Lua/SampleBattleMgr.lua";
@@ -533,6 +541,9 @@ void SampleStartup::Update() {
         FailStep("the scene " + sceneName + " could not be loaded");
     }
     WaitForGameServer();
+    if (m_skirmishWaiting && !SamplePreloadRunning()) {
+        BeginSkirmish();
+    }
     if (m_skirmish) m_skirmish->Frame();
     // The normal battle's end ends the run, once the game-server session has ended too: its
     // summary then has the same counts in every run.

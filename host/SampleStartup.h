@@ -85,6 +85,8 @@ private:
     void WaitForLaunchWorker();
     void StartMusic();
     engine::Routine ReportScene();
+    // The skirmish of the sample's battle scene.
+    void BeginSkirmish();
     void StopListening();
     // Each step's errors are collected, so that a failure can say why.
     void BeginStep(std::string step);
@@ -101,8 +103,10 @@ private:
     double m_sessionStartedAt = 0.0;
     // The game-server session's bound, in simulated seconds.
     static constexpr double kGameServerSessionSeconds = 30.0;
-    // Once the battle scene is in.
+    // Once the battle scene is in and the sample's preload has ended (its end clears the caches
+    // the skirmish would fill).
     std::unique_ptr<SampleSkirmish> m_skirmish;
+    bool m_skirmishWaiting = false;
     // The normal battle, from the end of the launch and of the sample's preload.
     std::unique_ptr<SampleNormalBattle> m_normal;
     bool m_normalWaiting = false;

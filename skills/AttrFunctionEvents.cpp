@@ -37,7 +37,7 @@ float LifeRatio(const Fighter* fighter, bool lost) {
     if (fighter == nullptr) {
         return 0.0f;
     }
-    const std::int64_t part = lost ? WrapSub(fighter->MaxLife, fighter->Life()) : fighter->Life();
+    const std::int64_t part = lost ? SaturatingSub(fighter->MaxLife, fighter->Life()) : fighter->Life();
     return static_cast<float>(static_cast<double>(part) / static_cast<double>(fighter->MaxLife));
 }
 

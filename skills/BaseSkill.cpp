@@ -4,6 +4,7 @@
 #include "fighter/Fighter.h"
 
 #include "foundation/Constants.h"
+#include "resources/MusicMgr.h"
 #include "skills/SkillActionAttackInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -71,11 +72,25 @@ void BaseSkill::ClearAssetLists() {
     prefabs.clear();
 }
 
-// The gender and job keys are for the precache requests of the battle preparation.
-void BaseSkill::Load(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+void BaseSkill::Load(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch) {
     ClearAssetLists();
     ParseExtendBuff();
     ParseSkillData();
+    PrecacheAssets(gender, jobType, jobStage, jobBranch);
+}
+
+void BaseSkill::PrecacheAssets(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage,
+                               std::int32_t jobBranch) {
+    // The buffs the frame events cast are read for the caster's gender and job: a timeline
+    // that differs by sex is cached in the caster's form.
+    BattlePrepareManager& prepare = BattlePrepareManager::Instance();
+    prepare.PrecacheEffects(effects);
+    prepare.PrecacheBullets(bulletActors, true);
+    prepare.PrecacheBuffs(&buffs, gender, jobType, jobStage, jobBranch);
+    prepare.PrecacheUIPrefabs(prefabs);
+    if (!sounds.empty() && MusicMgr::HasInstance()) {
+        (void)MusicMgr::Instance()->PreloadFightSound(sounds);
+    }
 }
 
 // Gender 2 for all of them: these rows do not vary by the caster's sex.
@@ -256,8 +271,7 @@ void BaseSkill::Prepare(const Fighter& owner) {
     ClearAssetLists();
     ParseExtendBuff();
     ParseSkillData();
-    BattlePrepareManager::Instance().PrecacheBuffs(&mSkillData->buffIds, owner.Gender(), owner.ProfType(),
-                                                   owner.JobStage(), owner.JobBranch());
+    PrecacheAssets(owner.Gender(), owner.ProfType(), owner.JobStage(), owner.JobBranch());
 }
 
 } // namespace rpg

@@ -42,7 +42,8 @@ public:
 
     // A different level reads the data anew; the buff list stays.
     void SetLevel(std::int32_t level);
-    // Clears the asset lists and walks the frame events for them (no owner fighter).
+    // Clears the asset lists, walks the frame events for them (no owner fighter) and precaches
+    // what they name, the buffs for the given gender and job keys.
     void Load(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch);
     // Fills the asset and summon lists from the frame events of every buff that has any.
     void ParseSkillData();
@@ -62,8 +63,8 @@ public:
     void Dispose();
 
     [[nodiscard]] const std::vector<std::shared_ptr<BuffData>>& BuffList() const noexcept { return mBuffList; }
-    // Pre-loads what the skill needs for its owner: its buffs, for the owner's gender and job.
-    // Effects, bullets, UI templates and sounds join with their loaders.
+    // Pre-loads what the skill's frame events need (effects, bullets, cast buffs, UI templates,
+    // fight sounds), the buffs for the owner's gender and job.
     void Prepare(const Fighter& owner);
     [[nodiscard]] std::int32_t Id() const noexcept { return mId; }
     [[nodiscard]] std::int32_t Level() const noexcept { return mSkillLv; }
@@ -125,6 +126,9 @@ public:
 private:
     void LoadBuffData(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch);
     void ClearAssetLists();
+    // The parsed lists to the preparation pools, in order: effects, bullets with their assets,
+    // buffs for those keys, UI templates; then the fight sounds.
+    void PrecacheAssets(std::int32_t gender, std::int32_t jobType, std::int32_t jobStage, std::int32_t jobBranch);
 };
 
 } // namespace rpg

@@ -2,6 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/DebugHelper.h"
+#include "foundation/NumberParse.h"
 #include "foundation/NumericUtil.h"
 #include "foundation/StringUtil.h"
 #include "skills/ConfigCells.h"
@@ -97,10 +98,19 @@ void BuffData::ReadRow(const ConfigRow& row) {
     if (mark.size() == 3 && mark[0] > 0) {
         markData = TriggerMarkParam(mark[0], mark[1], mark[2]);
         for (const std::string& entry : StringUtil::split(TextCell(row, "MarkExtend"), ';')) {
-            const std::vector<std::int32_t> numbers = StringUtil::convert2IntList(entry, ':');
-            if (numbers.size() == 2) {
-                markExtendList.emplace_back(numbers[0], numbers[1]);
+            if (entry.empty()) {
+                continue;
             }
+            // Exactly two integers: anything else would read as layer 0 casting buff 0.
+            const std::vector<std::string> fields = StringUtil::split(entry, ':');
+            const std::vector<std::int32_t> numbers =
+                fields.size() == 2 ? StringUtil::convert2IntList(entry, ':') : std::vector<std::int32_t>{};
+            if (numbers.size() != 2 || !ParseInt32(fields[0]) || !ParseInt32(fields[1])) {
+                DebugHelper::LogWarning("{0} buff: the MarkExtend entry \"{1}\" is not two integers; skipped", buffID,
+                                        entry);
+                continue;
+            }
+            markExtendList.emplace_back(numbers[0], numbers[1]);
         }
     }
 }

@@ -264,7 +264,7 @@ std::vector<std::shared_ptr<Fighter>> Bullet::GetBeHitFighters() {
 }
 
 void Bullet::ProcessHitFighter() {
-    if (const std::shared_ptr<BattleBuff> buff = Buff()) {
+    if (const std::shared_ptr<BattleBuff> buff = mBattleBuff) {
         buff->PerformBullteAttackInfo(mAttackInfo, Target());
     }
 }

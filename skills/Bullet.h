@@ -53,8 +53,10 @@ public:
     int mLeftAccelerationFrame = 0;
 };
 
-// Owned by the caster's bullet manager. The caster, the target and the buff are held weakly: one
-// that is gone reads as none, and a bullet whose buff is gone dies at its hurt frame unhit.
+// Owned by the caster's bullet manager. The caster and the target are held weakly: one that is
+// gone reads as none. The buff is held until the bullet is disposed: a bullet whose buff has
+// stopped still performs its attack at its hurt frame (the attack event and the mark, without
+// damage), as peers replaying the battle do.
 class Bullet final : public LogicTransform, public std::enable_shared_from_this<Bullet> {
 public:
     static inline const std::string kEffectPath = "Assets/Content/Prefabs/Effects";
@@ -82,7 +84,7 @@ public:
     [[nodiscard]] bool CheckHitTarget();
     // At most the one fighter of the caster's roster nearest to the box centre.
     [[nodiscard]] std::vector<std::shared_ptr<Fighter>> GetBeHitFighters();
-    // The buff, when still there, performs the bullet's attack on the target.
+    // The buff performs the bullet's attack on the target; a stopped buff reports it without damage.
     void ProcessHitFighter();
     // Once: the view unbound, the buff and the except list dropped, the effect object back to its
     // pool, the view component destroyed.
@@ -94,7 +96,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<Fighter> Caster() const { return mFighter.lock(); }
     [[nodiscard]] std::shared_ptr<Fighter> Target() const { return mTarget.lock(); }
-    [[nodiscard]] std::shared_ptr<BattleBuff> Buff() const { return mBattleBuff.lock(); }
+    [[nodiscard]] const std::shared_ptr<BattleBuff>& Buff() const noexcept { return mBattleBuff; }
     [[nodiscard]] bool IsDisposed() const noexcept { return mIsDisposed; }
     [[nodiscard]] const std::shared_ptr<rpg::BulletData>& BulletData() const noexcept { return mData; }
     [[nodiscard]] const std::shared_ptr<SkillActionAttackInfo>& AttackInfo() const noexcept { return mAttackInfo; }
@@ -125,7 +127,7 @@ private:
     std::unique_ptr<BulletMoveProcessor> mMoveProcessor;
     std::vector<std::shared_ptr<Fighter>> mAlreadyHitList; // stays empty
     engine::Ref<engine::GameObject> effectGo;
-    std::weak_ptr<BattleBuff> mBattleBuff;
+    std::shared_ptr<BattleBuff> mBattleBuff;
     int mHurtFrame = 0;
     bool hideEffect = false;
     std::weak_ptr<Fighter> mTarget;

@@ -38,7 +38,7 @@ std::shared_ptr<Fighter> Hold(Fighter& fighter) {
 }
 
 void AddLife(Fighter& fighter, std::int64_t amount) {
-    fighter.set_Life(WrapAdd(fighter.Life(), amount));
+    fighter.set_Life(SaturatingAdd(fighter.Life(), amount));
 }
 
 // The heal report of every heal: the caster's statistics and, for a heal above 0, its log line

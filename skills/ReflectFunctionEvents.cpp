@@ -88,7 +88,7 @@ void SuckBloodFunEvent::OnFighterHurt(const FighterHurtEvent& e) {
     const float percent = mData != nullptr ? static_cast<float>(ParseInt32(mData->extendParam).value_or(0)) : 0.0f;
     const int cap = TruncateToInt32(percent * 0.01f * static_cast<float>(bearer->MaxLife));
     const int amount = engine::Mathf::Min(TruncateToInt32(GetValue() * 0.01f * static_cast<float>(hurt.mHurtVal)), cap);
-    bearer->set_Life(WrapAdd(bearer->Life(), static_cast<std::int64_t>(amount)));
+    bearer->set_Life(SaturatingAdd(bearer->Life(), static_cast<std::int64_t>(amount)));
     bearer->RefreshLife();
     if (amount > 0) {
         EventMgr::DispatchEvent(FighterValueEvent(ECoreEventType::EID_FIGHTER_HEAL, bearer, amount));

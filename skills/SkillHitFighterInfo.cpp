@@ -71,8 +71,10 @@ float NatureBonus(const Fighter& caster, const Fighter& target) {
     return bonus;
 }
 
-// The double constant 0.01 as the formula writes it: the single-precision literal, widened.
-constexpr double kHundredth = static_cast<double>(0.01f);
+// The formula's steps in double precision (the level factor, the attribute-based additions) take
+// the double 0.01, not the single-precision literal widened: their products truncate apart
+// (100 × 0.01 is 1, 100 × 0.01f widened is 0.99999998).
+constexpr double kHundredth = 0.01;
 
 } // namespace
 
@@ -254,10 +256,10 @@ int SkillHitFighterInfo::CalculateDamage(int damageType, int hitType) {
                 a += static_cast<float>(target->GetAttrByType(&data->fromAttr) * static_cast<double>(v) * kHundredth);
                 break;
             case BFT::Target_Hurt_FixVal_ByTargetCostHp:
-                a += Trunc(v * 0.01f * static_cast<float>(WrapSub(target->MaxLife, target->Life())));
+                a += Trunc(v * 0.01f * static_cast<float>(SaturatingSub(target->MaxLife, target->Life())));
                 break;
             case BFT::Target_Hurt_FixVal_BySourceCostHp:
-                a += Trunc(v * 0.01f * static_cast<float>(WrapSub(caster->MaxLife, caster->Life())));
+                a += Trunc(v * 0.01f * static_cast<float>(SaturatingSub(caster->MaxLife, caster->Life())));
                 break;
             case BFT::Target_Hurt_FixVal_BySourceTargetAttrDiff: {
                 const double diff = caster->GetAttrByType(&data->fromAttr) - target->GetAttrByType(&data->fromAttr);

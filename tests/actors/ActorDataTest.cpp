@@ -442,6 +442,36 @@ TEST_F(ActorDataTest, BulkWritesAndClones) {
     EXPECT_EQ(hero.BaseINT(), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST_F(ActorDataTest, APetLinkThatWouldCloseACircleIsRefused) {
+    std::weak_ptr<ActorData> first;
+    std::weak_ptr<ActorData> third;
+    {
+        const auto a = std::make_shared<Warrior>();
+        const auto b = std::make_shared<Pet>();
+        const auto c = std::make_shared<Pet>();
+        a->mId = 1;
+        b->mId = 2;
+        c->mId = 3;
+        first = a;
+        third = c;
+        a->SetPet(a);
+        EXPECT_FALSE(a->HasPet()) << "its own pet";
+        EXPECT_TRUE(log.Has(LogType::Error, "1 cannot take 1 as its pet"));
+        a->SetPet(b);
+        b->SetPet(c);
+        c->SetPet(a);
+        EXPECT_FALSE(c->HasPet()) << "a longer circle";
+        EXPECT_TRUE(log.Has(LogType::Error, "3 cannot take 1 as its pet"));
+        b->SetPet(a);
+        EXPECT_EQ(b->PetData(), c) << "a refused link leaves the old one";
+        EXPECT_EQ(a->PetData(), b);
+        EXPECT_EQ(a->PetId(), 2);
+    }
+    // Nothing keeps the records alive once their owners let go.
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(third.expired());
+}
+
 TEST_F(ActorDataTest, FirstSkillPetAndDisposal) {
     Table("SkillCfg", "id,Name,Icon,SkillType\n1002,skill_bolt,icon_bolt,1\n1003,skill_brand,icon_brand,1\n");
     Table("SkillLvCfg", "id,Cost,CD\n1002001,0,1\n1003001,0,1\n");

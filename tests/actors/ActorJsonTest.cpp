@@ -125,6 +125,19 @@ TEST_F(ActorJsonTest, AHeroComesBackWithEverythingTheFormCarries) {
     EXPECT_EQ(*back->mUsedSkills, (std::vector<SkillParam>{{1003, 1, 100}, {1004, 1, 100}}));
 }
 
+TEST_F(ActorJsonTest, FirstAttributesPastTheFloatsIntegersWriteTheLargestInt) {
+    // The reader takes first attributes up to the int maximum; from 2147483584 on they are held
+    // as the float 2^31, which the writer brings back to the int maximum, never to its minimum.
+    const auto hero = FullHero();
+    const std::vector<std::int32_t> firsts{2147483584, 2147483647, 2147483583, -2147483647 - 1, 7, 0};
+    hero->SetAllAttributes(firsts, std::nullopt, std::nullopt, std::nullopt);
+    const ordered_json written = hero->ToJson().at("Attrs").at("baseFirstAttr");
+    EXPECT_EQ(written, ordered_json::parse("[2147483647, 2147483647, 2147483520, -2147483648, 7, 0]"));
+    const auto back = RoundTrip(*hero);
+    ASSERT_TRUE(back);
+    ExpectSameStores(*hero, *back);
+}
+
 TEST_F(ActorJsonTest, KeysComeInTheFormsOrder) {
     const ordered_json hero = FullHero()->ToJson();
     EXPECT_EQ(Keys(hero), (std::vector<std::string>{"Base", "Attrs", "Skills", "Buffs", "Mark", "Fashion"}));

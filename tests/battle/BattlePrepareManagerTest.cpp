@@ -4,11 +4,14 @@
 
 #include "actors/ActorData.h"
 #include "battle/BattlePrepareManager.h"
+#include "fighter/Fighter.h"
 #include "foundation/ECoreEventType.h"
 #include "presentation/EffectData.h"
 #include "resources/AssetsMgr.h"
 #include "resources/ResourceMgr.h"
+#include "skills/BaseSkill.h"
 #include "skills/BuffData.h"
+#include "skills/SkillManager.h"
 #include "tests/fixtures/ContentPackage.h"
 #include "tests/fixtures/EventRecorder.h"
 
@@ -131,6 +134,9 @@ protected:
                          // a buff cast by another buff's timeline, with a timeline per gender
                          "4101,,,,\n4102,,,,\n");
         Table("FunctionCfg", "id,Type,Effect,EndEffect\n9001,1,532,0\n9002,1,533,532\n");
+        // A skill whose own buff 4101 casts 4102 from its timeline.
+        Table("SkillCfg", "id,Name,Icon,SkillType\n7001,skill_cast,icon_cast,1\n");
+        Table("SkillLvCfg", "id,Cost,CD,Buffs\n7001001,0,1,4101\n");
         Table("MarkCfg", "id,Icon,MaxLayer,EffectId\n7,,5,531\n");
         Table("EffectCfg", "id,Effect,Link,LifeTime\n501,FxA,,1\n502,FxB,,1\n503,,,1\n");
         Table("BulletCfg", "id,Prefab,FlyDuration\n201,BoltFx,0.5\n202,,0.5\n");
@@ -198,6 +204,28 @@ TEST_F(BattlePrepareRowsTest, APrecachedBuffQueuesItsEffectsAndFollowsItsLinksWi
     EXPECT_EQ(prepare.PrecacheAssetList(), withBullet);
     EXPECT_EQ(prepare.CacheBulletCnt(), 2u);
     EXPECT_EQ(prepare.PrecacheBuffAssets(4003), Ids{}) << "not cached: nothing";
+}
+
+TEST_F(BattlePrepareRowsTest, ASkillCachesTheBuffsItsEventsCastInItsOwnersForm) {
+    Prepare& prepare = Manager();
+    // Loaded for a woman (the skill manager's load), and prepared for her as her fighter is made.
+    const auto woman = Actor(Kind::Hero);
+    woman->set_Gender(1);
+    woman->mSkillMgr = std::make_shared<SkillManager>(woman);
+    woman->mSkillMgr->InitializeSkill(std::nullopt, std::vector<SkillParam>{{7001, 1}});
+    const std::shared_ptr<BaseSkill> skill = woman->mSkillMgr->GetSkill(1);
+    ASSERT_NE(skill, nullptr);
+    prepare.Clear();
+    skill->Load(1, 0, 0, 0);
+    ASSERT_NE(prepare.PopBuffData(4102), nullptr) << "the load precaches what it parsed";
+    EXPECT_EQ(prepare.PopBuffData(4102)->totalFrame, 30) << "her timeline, not the men's 40 frames";
+    prepare.Clear();
+    const auto made = Fighter::CreateFighter(battle->FighterMgr, woman, 0, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(prepare.PopBuffData(4102), nullptr);
+    EXPECT_EQ(prepare.PopBuffData(4102)->totalFrame, 30);
+    EXPECT_EQ(prepare.PopBuffData(4101), nullptr) << "the skill holds its own buff itself";
+    made->Destroy();
 }
 
 TEST_F(BattlePrepareRowsTest, EffectRowsAreCachedByIdAndOnlyPrecacheEffectQueuesAnEmptyName) {

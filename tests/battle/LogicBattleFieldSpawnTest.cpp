@@ -5,6 +5,7 @@
 // the boss, and what the moves do without a boss, a team or a born point.
 #include "actors/ActorData.h"
 #include "battle/LevelItem.h"
+#include "battle/BattleMgr.h"
 #include "battle/LogicBattle.h"
 #include "battle/LogicBattleField.h"
 #include "battle/LogicBattleScene.h"
@@ -79,6 +80,9 @@ protected:
         if (battle != nullptr) {
             battle->SetBattleField(nullptr);
         }
+        if (BattleMgr::HasInstance()) {
+            BattleMgr::Instance()->mBattle.reset();
+        }
         battle.reset();
         LevelDataTest::TearDown();
     }
@@ -87,6 +91,8 @@ protected:
     // the challenge is pending.
     std::shared_ptr<LogicBattleField> FirstField(bool challenge) {
         battle = std::make_shared<LogicBattle>(LogicBattleStartInfo(4, 1, false), true, std::nullopt);
+        // The manager's battle: a battle that is not stops after its first report.
+        BattleMgr::Instance()->mBattle = battle;
         battle->FighterMgr = std::make_shared<FighterManager>(battle);
         battle->BattleScene = std::make_shared<LogicBattleScene>(battle);
         battle->ChallengeBoss = challenge;

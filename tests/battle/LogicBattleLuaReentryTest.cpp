@@ -1,6 +1,7 @@
 // Lua that ends, stops or restarts map 1's normal battle from inside the battle's own reports:
 // the story function, the load's completion, the fight's start and a won wave. The battle that
 // called Lua is shut down under its own step, which must finish without touching what went.
+#include "actors/MainCharacter.h"
 #include "app/GameMgr.h"
 #include "app/LuaMgr.h"
 #include "battle/BattleMgr.h"
@@ -32,27 +33,11 @@ rec = setmetatable({}, {__index = function(t, name)
 end})
 )";
 
-class LogicBattleLuaReentryTest : public rpgtest::SampleBattleTest {
+class LogicBattleLuaReentryTest : public rpgtest::SampleLuaBattleTest {
 protected:
     void SetUp() override {
-        SampleBattleTest::SetUp();
-        log.Silence();
-        // The battle manager calls the battle tables only while a Lua manager has a main state.
-        LuaMgr::Instance()->luaState = &lua;
+        SampleLuaBattleTest::SetUp();
         lua.Run(kTable);
-        lua.Run("team = (function() " + SampleTeamScript() + " end)()");
-        BattleActorMgr::Instance().Clear();
-    }
-
-    void TearDown() override {
-        if (BattleMgr::HasInstance()) {
-            BattleMgr::Instance()->ShutDownCurrentBattle(true);
-        }
-        if (GameMgr* root = GameMgr::Instance()) {
-            root->SetLuaPlayStoryFunc(luabind::LuaFunction());
-        }
-        LuaMgr::Instance()->luaState = nullptr;
-        SampleBattleTest::TearDown();
     }
 
     [[nodiscard]] int Calls(const std::string& name) { return lua.Run<int>("return calls['" + name + "'] or 0"); }
@@ -84,8 +69,6 @@ protected:
         RunFrames(30);
         return first;
     }
-
-    rpgtest::SystemLuaState lua;
 };
 
 TEST_F(LogicBattleLuaReentryTest, LuaShutsTheBattleDownFromInsideItsReports) {
@@ -148,6 +131,82 @@ TEST_F(LogicBattleLuaReentryTest, LuaStoppingTheFightAtItsStartEndsTheFieldInPea
     EXPECT_EQ(BattleMgr::Instance()->Battle(), battle);
     EXPECT_EQ(Calls("OnBattleWin"), 0);
     EXPECT_EQ(Calls("OnBattleFailed"), 0);
+}
+
+// What a shut-down leaves for the next battle: no fight under way, so a skill update before the
+// next battle's first fight stops nothing, and a fresh step countdown.
+TEST_F(LogicBattleLuaReentryTest, AShutDownMidFightLeavesNoFightForTheNextBattle) {
+    const std::shared_ptr<LogicBattle> first = Play([this](const auto&) { return Calls("OnFightingStart") > 0; });
+    ASSERT_NE(first, nullptr);
+    BattleMgr* mgr = BattleMgr::Instance();
+    ASSERT_TRUE(mgr->InFighting());
+    GameMgr::Instance()->ShutDownBattle(true);
+    EXPECT_FALSE(mgr->InFighting());
+    EXPECT_EQ(mgr->mNextActionTime, 0.0f);
+    EXPECT_EQ(mgr->passedTime, 0.0f);
+
+    lua.Run("calls = {} hooks = {}");
+    Preload();
+    const std::shared_ptr<LogicBattle> second = Battle();
+    ASSERT_NE(second, nullptr);
+    lua.Run("LuaBattleBridge.SetLuaBattleMgr(BattleMode.Normal, rec)");
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const std::shared_ptr<LogicBattleField> field = second->CurrentBattleField();
+            return field != nullptr && field->CurrentState() == LogicBattleFieldStateType::DialogBeforeSearch;
+        },
+        900));
+    // The team's skills change before the first fight: nothing is fighting, nothing is stopped.
+    lua.Run("GameMgr.Instance:UpdateTeamSkills({{uid = '1001', skills = {{skillId = 1003, lv = 2}}}})");
+    EXPECT_TRUE(FramesUntil(
+        [&] {
+            const std::shared_ptr<LogicBattleField> field = second->CurrentBattleField();
+            if (field != nullptr && field->CurrentState() == LogicBattleFieldStateType::DialogBeforeSearch) {
+                LuaBattleBridge::CurStoryOver(field->BattleInfo()->DlgId());
+            }
+            return Calls("OnFightingStart") > 0;
+        },
+        30 * 60));
+    EXPECT_EQ(Calls("OnForceBattleFailed"), 0);
+    EXPECT_EQ(Calls("OnBattleEnd"), 0);
+    EXPECT_TRUE(mgr->InFighting());
+}
+
+// A preload on a map or level the tables lack could never load: it is refused with a word to Lua
+// before the running battle or the team is touched.
+TEST_F(LogicBattleLuaReentryTest, APreloadOnAMapOrLevelTheTablesLackIsRefusedAndTheBattleRunsOn) {
+    const std::shared_ptr<LogicBattle> running =
+        Play([](const auto& battle) { return battle->CurrentState() == LogicBattleStateType::Battle; });
+    ASSERT_NE(running, nullptr);
+    const auto character = GameMgr::Instance()->CharacterInfo();
+    const auto team = character->TeamActors();
+    struct Case {
+        int map;
+        int level;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 0, "PreloadBattle: map 1 has no level 0"},
+        {1, 2, "PreloadBattle: map 1 has no level 2"},
+        {7, 1, "PreloadBattle: map 7 has no level 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        character->set_CurMapId(c.map);
+        character->set_CurLevelId(c.level);
+        log.Clear();
+        EXPECT_FALSE(lua.Run<bool>("return GameMgr.Instance:PreloadBattle(team)"));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.message));
+        EXPECT_EQ(Battle(), running);
+        EXPECT_FALSE(running->IsShutDown());
+        EXPECT_EQ(running->CurrentState(), LogicBattleStateType::Battle);
+        EXPECT_TRUE(BattleMgr::Instance()->mLuaBattleMgr.IsValid()) << "the battle's table stays";
+        EXPECT_EQ(character->TeamActors(), team);
+    }
+    character->set_CurMapId(1);
+    character->set_CurLevelId(1);
+    RunFrames(30);
+    EXPECT_FALSE(running->IsShutDown());
 }
 
 } // namespace

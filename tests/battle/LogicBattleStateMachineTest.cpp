@@ -36,8 +36,13 @@ public:
         });
     }
     void Update(float dt) { UpdateCurrentState(mState, dt); }
+    // A battle owner is live while it is the battle manager's running battle.
+    [[nodiscard]] bool IsLive() const { return live; }
 
     std::shared_ptr<PhaseState> mState;
+    bool live = true;
+    // C leaving ends the owner, as Lua shutting the battle down from a leave's report does.
+    bool cLeaveEnds = false;
     int mCurrentStateFrame = 7;
     std::vector<std::string> log;
     // A: its entry moves on to B when set; B: its step moves on to C; C leaving moves to A once.
@@ -64,6 +69,9 @@ public:
     void OnLeave() override {
         const auto m = GetOwner();
         m->log.push_back("leave " + std::to_string(static_cast<int>(State())));
+        if (State() == Phase::C && m->cLeaveEnds) {
+            m->live = false;
+        }
         if (State() == Phase::C && m->cLeaveGoesToA) {
             m->cLeaveGoesToA = false;
             ChangeState(Phase::A);
@@ -154,6 +162,32 @@ TEST_F(BattleStateMachineTest, AChangeMadeWhileLeavingIsHonouredFirst) {
     // C leaves once; its own change to A runs, then A gives way to B.
     EXPECT_EQ(m->CurrentState(), Phase::B);
     EXPECT_EQ(m->log, (std::vector<std::string>{"leave 3", "reset", "enter 1#1", "leave 1", "reset", "enter 2#1"}));
+}
+
+TEST_F(BattleStateMachineTest, AnOwnerThatIsNoLongerLiveEntersNothing) {
+    const auto m = std::make_shared<Machine>();
+    m->set_CurrentState(Phase::C);
+    const std::shared_ptr<PhaseState> c = m->mState;
+    EXPECT_TRUE(c->IsLive());
+    m->log.clear();
+    // The leave ends the owner, then asks for A: no state is left and nothing enters, not even
+    // the frame reset.
+    m->cLeaveEnds = true;
+    m->cLeaveGoesToA = true;
+    m->set_CurrentState(Phase::B);
+    EXPECT_EQ(m->CurrentState(), Phase::None);
+    EXPECT_EQ(m->log, (std::vector<std::string>{"leave 3"}));
+    EXPECT_FALSE(c->IsLive());
+    m->set_CurrentState(Phase::A);
+    EXPECT_EQ(m->CurrentState(), Phase::None);
+    EXPECT_EQ(m->log, (std::vector<std::string>{"leave 3"}));
+    // A live owner's state stops being live once it is no longer the current one.
+    const auto n = std::make_shared<Machine>();
+    n->set_CurrentState(Phase::A);
+    const std::shared_ptr<PhaseState> a = n->mState;
+    n->set_CurrentState(Phase::B);
+    EXPECT_FALSE(a->IsLive());
+    EXPECT_TRUE(n->mState->IsLive());
 }
 
 TEST_F(BattleStateMachineTest, TableFilledOnceAndShared) {

@@ -52,6 +52,9 @@ protected:
             battle->ShutDown();
             battle->Dispose();
         }
+        if (BattleMgr::HasInstance()) {
+            BattleMgr::Instance()->mBattle.reset();
+        }
         battle.reset();
         EventMgr::Clear();
         BattleRandom::SetSeedSource({});
@@ -62,6 +65,8 @@ protected:
     void StartAt(int levelId) {
         battle = std::make_shared<LogicBattle>(LogicBattleStartInfo(6, levelId, false), false,
                                                std::vector<BattleEndCondition>{BattleEndCondition(1, 1)});
+        // The manager's battle, as a started one is: a battle that is not does nothing.
+        BattleMgr::Instance()->mBattle = battle;
         battle->Start(0, std::nullopt);
         ASSERT_EQ(battle->CurrentState(), State::Start);
         battle->set_CurrentState(State::Battle);

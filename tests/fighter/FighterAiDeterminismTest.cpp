@@ -2,9 +2,12 @@
 // timelines: the same seed gives the same state at every step, another seed another.
 #include "tests/fighter/FighterSkillTest.h"
 
+#include "actors/PetActorData.h"
 #include "battle/BattleStepHash.h"
 #include "skills/SkillActionAttackInfo.h"
 #include "skills/SkillHitFighterInfo.h"
+
+#include "platform/engine/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +26,19 @@ constexpr int kSteps = 300;
 struct AiRun {
     std::vector<std::uint64_t> hashes;
     std::vector<std::int64_t> lives;
-    int skills = 0;  // skills started
-    int normals = 0; // normal attacks started
+    int skills = 0;        // skills started
+    int normals = 0;       // normal attacks started
+    int secondsSkills = 0; // skills the second fighter started
 };
 
 class FighterAiDeterminismTest : public rpgtest::FighterSkillTest {
 protected:
-    AiRun Scenario(int seed) {
+    // withPetBoss: the second fighter is the sample's fox pet boss, whose random skills the
+    // engine's generator picks (seeded here as the host seeds it).
+    AiRun Scenario(int seed, bool withPetBoss = false) {
+        if (withPetBoss) {
+            engine::Random::InitState(seed);
+        }
         mgr->ShutDownCurrentBattle(true);
         BattlePrepareManager::Instance().Clear();
         rpg::Fighter::ResetInstanceID();
@@ -43,9 +52,14 @@ protected:
         field = aiField;
         roster = made->FighterMgr;
 
+        std::shared_ptr<rpg::ActorData> second = Skilled(Kind::Hero, 2, {kBrand}, 4);
+        if (withPetBoss) {
+            second = rpg::ActorData::CreatePetBossActor(2, 601, 1);
+            second->mAvatarData = std::make_shared<rpg::AvatarData>(kWolfAvatar);
+        }
         const std::vector<std::shared_ptr<rpg::Fighter>> fighters = {
             Combatant(Skilled(Kind::Hero, 1, {kBolt, kBrand}), 0, {-4, 0, 0}, true),
-            Combatant(Skilled(Kind::Hero, 2, {kBrand}, 4), 0, {-5, 0, 3}, true),
+            Combatant(second, 0, {-5, 0, 3}, true),
             Combatant(Skilled(Kind::Npc, 3, {kBolt}), 1, {5, 0, 1}, true),
             Combatant(Skilled(Kind::Npc, 4, {}), 1, {6, 0, -2}, true),
         };
@@ -68,6 +82,9 @@ protected:
                     continue;
                 }
                 (cast->Skill()->IsNormalAttack() ? run.normals : run.skills) += 1;
+                if (attacker == fighters[1] && !cast->Skill()->IsNormalAttack()) {
+                    ++run.secondsSkills;
+                }
             }
             run.hashes.push_back(rpg::HashBattleStep(*battle));
         }
@@ -95,6 +112,14 @@ TEST_F(FighterAiDeterminismTest, TheSameSeedFightsTheSameBattle) {
 
     const AiRun other = Scenario(778);
     EXPECT_NE(other.hashes.back(), first.hashes.back());
+}
+
+TEST_F(FighterAiDeterminismTest, APetBossCastsAndTheSameSeedFightsTheSameBattle) {
+    const AiRun first = Scenario(777, true);
+    const AiRun second = Scenario(777, true);
+    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(first.lives, second.lives);
+    EXPECT_GT(first.secondsSkills, 0) << "the pet boss casts its random skills";
 }
 
 } // namespace

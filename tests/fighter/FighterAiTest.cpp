@@ -3,6 +3,8 @@
 // events of an AI skill from its start to its end; and a decision whose cast tears it down.
 #include "tests/fighter/FighterSkillTest.h"
 
+#include "actors/AvatarData.h"
+#include "actors/PetActorData.h"
 #include "fighter/FighterEvents.h"
 #include "foundation/ECoreEventType.h"
 #include "presentation/SkillName2D.h"
@@ -157,6 +159,31 @@ TEST_F(FighterAiTest, APetTriesItsRandomSkillEveryStep) {
         EXPECT_EQ(ai->NextSelectAttack(), 1) << "no slots: back to 1";
     }
     EXPECT_EQ(Decide(100, 1.0f), "N") << "cooling down: a normal attack";
+}
+
+TEST_F(FighterAiTest, APetBossCastsItsRandomSkills) {
+    // The sample's fox boss (PetBattleCfg 601): a hero by its flags, random skills 1002 and 1003
+    // by its row (1005 is passive), no slots.
+    const std::shared_ptr<ActorData> fox = ActorData::CreatePetBossActor(7, 601, 1);
+    ASSERT_NE(fox, nullptr);
+    fox->mAvatarData = std::make_shared<AvatarData>(kWolfAvatar);
+    hero = Combatant(fox, 0, {0, 0, 0});
+    enemy = Combatant(Actor(Kind::Npc, 2), 1, {2, 0, 0});
+    StartFighting();
+    hero->set_AIEnable(true);
+    ai = hero->AI();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_TRUE(hero->IsHero());
+    EXPECT_FALSE(hero->IsPet());
+    EXPECT_TRUE(hero->IsPetHero());
+    const std::shared_ptr<BaseSkill> random = hero->GetSkill(1);
+    ASSERT_NE(random, nullptr) << "a pet boss draws its slot skills from its random list";
+    EXPECT_TRUE(random->mId == kBolt || random->mId == kBrand) << random->mId;
+    ai->maxCnt = 1;
+    EXPECT_EQ(Decide(), "N");
+    EXPECT_EQ(Decide(), std::to_string(random->mId)) << "the AI casts the drawn skill";
+    // An ordinary hero is not one.
+    EXPECT_FALSE(Combatant(Skilled(Kind::Hero, 3, {kBolt}), 0, {0, 0, 1})->IsPetHero());
 }
 
 TEST_F(FighterAiTest, TheEventsOfAnAiSkill) {

@@ -136,6 +136,22 @@ TEST_F(FighterHurtTest, OutOfRangeDamageSaturatesAndTheTotalWraps) {
     EXPECT_EQ(target->mTotalTakeDamage, -3) << "32-bit wrap-around";
 }
 
+TEST_F(FighterHurtTest, HealsAtTheLargestLifeKeepItInsteadOfWrappingToDeath) {
+    // A record's server life of 1e20 saturates the maximum life at the 64-bit top; a wrapping
+    // addition there would turn a heal into a death.
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    target->MaxLife = kTop;
+    Place(target, {2, 0, 0}, kTop);
+    target->ProcessSuckDamage(100.0f, std::nullopt, attacker);
+    EXPECT_EQ(target->Life(), kTop) << "life steal";
+    target->ProcessReflectDamage(-100.0f, std::nullopt, attacker);
+    EXPECT_EQ(target->Life(), kTop) << "a negative reflection";
+    EXPECT_TRUE(target->IsAlive());
+    // A hit still takes its damage off the top.
+    target->ProcessReflectDamage(100.0f, std::nullopt, attacker);
+    EXPECT_EQ(target->Life(), kTop - 100);
+}
+
 TEST_F(FighterHurtTest, AKillingHitNamesItsKillerOnlyWithASkillAndALiveCaster) {
     struct Case {
         const char* name;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -108,6 +109,34 @@ TEST_F(FighterLifeCycleTest, SpawnRunsItsStepsInOrderAndRecordsOnce) {
     EXPECT_TRUE(fighter->IsSpawned);
     EXPECT_EQ(recorder->Records().size(), 1u);
     EXPECT_EQ(recorder->RightActors().size(), 1u);
+}
+
+TEST_F(FighterLifeCycleTest, AFighterDisposedByAListenerOfItsSpawnLeavesTheFieldsCounts) {
+    const auto actor = std::make_shared<HudActor>(7, true);
+    actor->mAvatarData = std::make_shared<AvatarData>(kWolfAvatar);
+    const auto fighter = Make(actor, 1);
+    const EventMgr::CoreEventDelegate<std::shared_ptr<Fighter>> disposer(
+        [&fighter](const CoreEvent<std::shared_ptr<Fighter>>& e) {
+            if (e.Data() == fighter) {
+                fighter->Dispose();
+            }
+        });
+    EventMgr::AddEventListener(ECoreEventType::EID_FIGHTER_SPAWN, disposer);
+    fighter->Spawn({3, 0, 4}, {0, 0, 1}, Quaternion::identity(), true);
+    EventMgr::RemoveEventListener(ECoreEventType::EID_FIGHTER_SPAWN, disposer);
+    EXPECT_TRUE(fighter->IsDisposed);
+    EXPECT_FALSE(fighter->IsSpawned);
+    const auto& onField = field->Fighters();
+    EXPECT_EQ(std::find(onField.begin(), onField.end(), fighter), onField.end()) << "it never entered";
+    int team = 0;
+    int enemies = 0;
+    field->CheckUndeadCount(team, enemies);
+    EXPECT_EQ(enemies, 0) << "so the field can end by its count, not only by time";
+    // A disposed fighter that is on the field all the same counts for nobody.
+    field->mFighters.push_back(fighter);
+    field->CheckUndeadCount(team, enemies);
+    EXPECT_EQ(enemies, 0);
+    field->mFighters.pop_back();
 }
 
 TEST_F(FighterLifeCycleTest, FightingStartsInTheFirstFightingStepBeforeTheStateUpdate) {

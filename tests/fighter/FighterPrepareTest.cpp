@@ -42,11 +42,15 @@ TEST_F(FighterPrepareTest, CreationCachesTheSkillsRageTriggerAndDropBuffs) {
 
     const auto fighter = Fighter::CreateFighter(battle->FighterMgr, actor, 0, nullptr);
     ASSERT_NE(fighter, nullptr);
-    for (const int id : {3001, 3002, 3005, 3006, 3007}) {
+    for (const int id : {3005, 3006, 3007}) {
         SCOPED_TRACE(id);
         EXPECT_NE(cache.PopBuffData(id), nullptr);
     }
-    EXPECT_EQ(cache.PopBuffData(3009), nullptr) << "nothing else";
+    // The skills hold their own buffs; the pools get what their frame events cast (none here).
+    for (const int id : {3001, 3002, 3009}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(cache.PopBuffData(id), nullptr) << "nothing else";
+    }
     EXPECT_EQ(fighter->RageCloneBossId, 0) << "the rage buff clones no boss";
     fighter->Destroy();
 }

@@ -21,6 +21,8 @@
 
 #include "platform/engine/Log.h"
 
+#include "platform/engine/Time.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +54,8 @@ protected:
         fighter.FuncMgr()->mFunEventList.push_back(event);
     }
 
-    // A point buff of the pools: the sample has the caps (10001: 3, 10002: 5, 10010: 2,
-    // 10003: 1) but no rows, so the pooled data gets its id, icon and length here.
+    // A point buff of the pools (the sample's caps: 10001: 3, 10002: 5, 10010: 2, 10003: 1),
+    // given the icon and length the test counts on.
     static void PointBuff(int id, const char* icon) {
         const auto data = BattlePrepareManager::Instance().PrecacheBuff(id, 2, 0, 0, 0);
         data->buffID = id;
@@ -281,6 +283,9 @@ TEST_F(FighterSkillOpsTest, BuffsAreCastOnlyInAFieldAndFromThePools) {
 
     // A precached buff at the skill's level; the same buff again in the same engine frame is
     // refused, another buff is not, and in the next frame it runs beside the first.
+    for (const int id : {10031, 10011}) {
+        (void)BattlePrepareManager::Instance().PrecacheBuff(id, 2, 0, 0, 0);
+    }
     const auto skill = hero->GetSkill(1);
     skill->mSkillLv = 2;
     const auto first = hero->CastBuff(skill, 10031);
@@ -346,6 +351,19 @@ TEST_F(FighterSkillOpsTest, PassiveSkillsRageAndTheRecordsMark) {
     boss->StateData().mIsAlive = false;
     boss->OnEnterRage();
     EXPECT_EQ(boss->BuffMgr()->mBuffList.size(), 1u);
+}
+
+TEST_F(FighterSkillOpsTest, FunctionPointsChangeInEngineFrameZero) {
+    PointBuff(10001, "icon_p3");
+    const auto hero = Combatant(Actor(Kind::Hero, 1), 0);
+    // A headless run starts in frame 0: its first addition and deduction count.
+    engine::Time::Reset();
+    ASSERT_EQ(engine::Time::frameCount(), 0);
+    hero->AddFunctionPoint(10001, 2, 1);
+    EXPECT_EQ(hero->GetFunctionPoint(10001), 2);
+    EXPECT_NE(hero->BuffMgr()->GetBuff(10001), nullptr);
+    hero->DetuctFunctionPoint(10001, 1);
+    EXPECT_EQ(hero->GetFunctionPoint(10001), 1);
 }
 
 TEST_F(FighterSkillOpsTest, FunctionPointsGatherOncePerEngineFrame) {

@@ -55,10 +55,12 @@ TEST_F(LogicTransformTest, Facings) {
         Vector3 up;
         Vector3 wantForward;
         Vector3 wantUp;
+        bool turned = true;
     };
     const Case cases[] = {
         {"keeping a horizontal look drops y; up ignored", true, {1, 5, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {"without a horizontal part: the zero facing", true, {0, 3, 0}, {}, {0, 0, 0}, {0, 1, 0}},
+        {"without a horizontal part: the facing stays", true, {0, 3, 0}, {}, {0, 0, 1}, {0, 1, 0}, false},
+        {"straight down: the facing stays", true, {0, -0.5f, 0}, {}, {0, 0, 1}, {0, 1, 0}, false},
         {"free: normalised, a zero up keeps the old up", false, {0, 0, -2}, {}, {0, 0, -1}, {0, 1, 0}},
         {"free: up made perpendicular", false, {1, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0.70710677f, 0}},
         {"free: up parallel to the facing", false, {1, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 1, 0}},
@@ -72,8 +74,23 @@ TEST_F(LogicTransformTest, Facings) {
         t.LookForward(c.forward, c.up);
         ExpectNear(t.Forward(), c.wantForward);
         ExpectNear(t.Up(), c.wantUp);
-        EXPECT_TRUE(t.mGoDirty);
+        EXPECT_EQ(t.mGoDirty, c.turned);
     }
+}
+
+TEST_F(LogicTransformTest, ABoxAlongALookStraightUpReachesNoFarFighter) {
+    // A fighter told to look at a point straight above keeps facing +x; a box hit range of 2 along
+    // a zero facing would have reached a fighter 53 units away.
+    LogicTransform fighter;
+    fighter.LookForward({1, 0, 0}, {});
+    fighter.LookAt({0, 10, 0}, Vector3::up());
+    ExpectNear(fighter.Forward(), {1, 0, 0});
+    LogicTransform far;
+    far.SetPosition({0, 0, 53});
+    EXPECT_FALSE(far.CheckHitBox(fighter.Position(), fighter.Forward(), {2, 2, 2}));
+    LogicTransform near;
+    near.SetPosition({1, 0, 0});
+    EXPECT_TRUE(near.CheckHitBox(fighter.Position(), fighter.Forward(), {2, 2, 2}));
 }
 
 TEST_F(LogicTransformTest, SmallTurnsAndNearPointsChangeNothing) {
@@ -111,10 +128,10 @@ TEST_F(LogicTransformTest, MatricesFollowThePoseOnDemand) {
     EXPECT_EQ(t.Up(), Vector3(0, 1, 0));
     EXPECT_TRUE(t.mMatrixDirty);
 
-    // A facing without a horizontal part leaves the pose singular: the inverse is the zero matrix.
+    // A facing without a horizontal part keeps the pose as it was: the inverse stays whole.
     t.LookForward({0, 1, 0}, {});
-    EXPECT_EQ(t.WorldToLocal(), engine::Matrix4x4::zero());
-    EXPECT_EQ(t.InverseTransformPoint({5, 1, -2}), Vector3::zero());
+    EXPECT_EQ(t.Forward(), Vector3(1, 0, 0));
+    ExpectNear(t.InverseTransformPoint({5, 1, -2}), {0, 0, 1});
 }
 
 TEST_F(LogicTransformTest, ParentsCarryTheirChildren) {

@@ -84,5 +84,16 @@ TEST(NumericUtil, SignedArithmeticWraps) {
     EXPECT_EQ(WrapShl(std::int32_t{3}, 31), kI32Min);
 }
 
+TEST(NumericUtil, SaturatingArithmeticStopsAtTheBounds) {
+    EXPECT_EQ(SaturatingAdd(kI64Max, std::int64_t{100}), kI64Max);
+    EXPECT_EQ(SaturatingAdd(kI64Min, std::int64_t{-1}), kI64Min);
+    EXPECT_EQ(SaturatingAdd(kI64Max, kI64Min), std::int64_t{-1});
+    EXPECT_EQ(SaturatingAdd(std::int64_t{40}, std::int64_t{2}), 42);
+    EXPECT_EQ(SaturatingSub(kI64Max, std::int64_t{-5}), kI64Max);
+    EXPECT_EQ(SaturatingSub(kI64Min, std::int64_t{1}), kI64Min);
+    EXPECT_EQ(SaturatingSub(std::int64_t{-1}, kI64Min), kI64Max);
+    EXPECT_EQ(SaturatingSub(std::int64_t{44}, std::int64_t{2}), 42);
+}
+
 } // namespace
 } // namespace rpg

@@ -175,6 +175,32 @@ TEST_F(HostTest, TheSkirmishRunsWhenTheConfigurationChoosesIt) {
     EXPECT_THAT(skirmish.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded"));
 }
 
+// The skirmish begins once the sample's preload has ended (its end clears the caches the
+// skirmish fills): every buff it casts has its row, and the sample seed gives its hash.
+TEST_F(HostTest, TheSkirmishBeginsAfterThePreloadWithEveryRow) {
+    std::string config = SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package");
+    const std::string fourSeconds = R"("limits": {"seconds": 4})";
+    config.replace(config.find(fourSeconds), fourSeconds.size(), R"("limits": {"seconds": 60})");
+    config.insert(config.size() - 1, R"(, "sampleBattle": "skirmish", "randomSeed": 20240101)");
+    const Outcome run = RunHost(config);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: skirmish 933 steps (900 fighting), 1 death, no winner, hash "
+                                   "4a11756ac3fdcb00\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr("配置不存在")));
+    EXPECT_THAT(run.err, Not(HasSubstr("在buff配表中不存在"))) << "the function points have their rows";
+}
+
+// As the README says: an empty game server host leaves the game server out, the local peer too.
+TEST_F(HostTest, AnEmptyGameServerHostLeavesTheGameServerOut) {
+    std::string config = SampleConfig(std::string(RPG_BINARY_DIR) + "/sample-package");
+    config.insert(config.size() - 1, R"(, "network": {"gameServerHost": "", "gameServerPeer": ")" +
+                                         std::string(RPG_BINARY_DIR) + R"(/rpg-gameserver"})");
+    const Outcome run = RunHost(config);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out + run.err, Not(HasSubstr("game server")));
+    EXPECT_THAT(run.out, HasSubstr("rpg-host: battle scene Battle_Forest loaded"));
+}
+
 TEST_F(HostTest, BadConfigurationGivesAClearMessageAndAFailingExitCode) {
     struct Case {
         const char* what;

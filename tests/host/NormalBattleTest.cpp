@@ -118,6 +118,8 @@ TEST_F(NormalBattleTest, TheSampleRunsTwoWavesAndTheBossToTheEndAndRepeatsForIts
     EXPECT_GE(count("OnBossInRage"), 1) << "the boss's rage buff takes hold";
     // Every buff cast was precached: the start-up's own preload ended before the battle's began.
     EXPECT_EQ(log.Count(engine::LogType::Error, "配置不存在"), 0);
+    // Every function point the battle precaches has its row.
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "在buff配表中不存在"), 0);
     EXPECT_GT(count("OnShowBossRageLeftTime"), 10);
     EXPECT_GE(count("OnLoadProgress"), 4) << "0.2, 0.3, 0.4, the preparation's own, 1.0";
     EXPECT_EQ(count("OnForceBattleFailed"), 0);

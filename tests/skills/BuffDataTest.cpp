@@ -24,7 +24,9 @@ protected:
             "3002,,,,2;1;4,,,x,0,1,,,1:1,3:4001\n"
             "3003,,,,2;5;1;4,,,,,,,,0:1:2,3:4001\n"
             "3004,,,,1;2;3;4;5,,,,,,,,1:1:2:3,\n"
-            "3005,,,,,,,,,,,,-2:5:1,3:4001\n");
+            "3005,,,,,,,,,,,,-2:5:1,3:4001\n"
+            // Mark-extend entries that are not two integers, among two that are.
+            "3006,,,,,,,,,,,,1:1:2,3:4001;x:4002;3:y;:4004;4:4003;\n");
         Table("FunctionCfg",
               "id,FunctionType,BuffType,HurtStop,ForbidMove,ForbidAttack,ForbidSkill,Dodge,Icon,Effect,EndEffect,Word,"
               "Group\n"
@@ -81,6 +83,7 @@ TEST_F(BuffDataTest, FilterAndMarkForms) {
         {3003, TargetFilterRule(2, 5, 1, 4), std::nullopt, {}},
         {3004, TargetFilterRule(), std::nullopt, {}},
         {3005, TargetFilterRule(), std::nullopt, {}},
+        {3006, TargetFilterRule(), TriggerMarkParam(1, 1, 2), {{3, 4001}, {4, 4003}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -88,6 +91,11 @@ TEST_F(BuffDataTest, FilterAndMarkForms) {
         EXPECT_EQ(buff.filterRule, c.filter);
         EXPECT_EQ(buff.markData, c.mark);
         EXPECT_EQ(buff.markExtendList, c.markExtend);
+    }
+    // Each skipped entry is named with its buff; none reads as layer 0 casting buff 0.
+    for (const char* entry : {"x:4002", "3:y", ":4004"}) {
+        EXPECT_TRUE(log.Has(LogType::Warning, std::string("3006 buff: the MarkExtend entry \"") + entry + "\""))
+            << entry;
     }
 }
 

@@ -280,20 +280,29 @@ TEST_F(BulletTest, ClearingTheCastingStateEndsItsBulletsUnhit) {
     EXPECT_EQ(cast->BulletMgr()->BulletCnt(), 0);
 }
 
-TEST_F(BulletTest, ABulletWhoseBuffIsGoneDiesUnhit) {
+TEST_F(BulletTest, ABulletKeepsItsStoppedBuffAndStillReportsItsAttack) {
     const auto caster = Unit(0, {0.0f, 0.0f, 0.0f});
     const auto target = Unit(1, {0.0f, 0.0f, 5.0f});
+    const std::int64_t life = target->Life();
     rpgtest::EventRecorder events;
     events.Listen<std::shared_ptr<Fighter>>(ECoreEventType::EID_Fighter_Attack);
     auto buff = Buff(*caster);
+    const std::weak_ptr<BattleBuff> watched = buff;
     const auto bullet = Fire(caster, target, kSampleBullet, buff);
+    // The buff stops and its manager lets it go while the bullet flies: the bullet holds it.
+    buff->Stop();
     buff.reset();
+    ASSERT_FALSE(watched.expired());
     for (int step = 1; step <= 6; ++step) {
         EXPECT_FALSE(bullet->IsDisposed()) << step;
         Cast(*caster)->Update(kStep);
     }
     EXPECT_TRUE(bullet->IsDisposed()) << "at its hurt frame";
-    EXPECT_TRUE(events.Entries().empty());
+    // The attack is reported (its trigger draws from the battle's generator, as on peers) but a
+    // stopped buff deals nothing.
+    EXPECT_EQ(events.Count(ECoreEventType::EID_Fighter_Attack), 1);
+    EXPECT_EQ(target->Life(), life);
+    EXPECT_TRUE(watched.expired()) << "released with the bullet";
 }
 
 TEST_F(BulletTest, AGoneTargetReadsAsNone) {
@@ -373,7 +382,8 @@ TEST_F(BulletTest, BeHitFightersAreTheOneNearestTheBulletBox) {
 // battle's generator: the hash of every selection, hurt frame, hit record and draw.
 class BulletDeterminismTest : public BulletTest {
 protected:
-    std::vector<std::uint64_t> Run(int seed) {
+    // stopAt: from that step on every buff is stopped, so the bullets in flight land stopped.
+    std::vector<std::uint64_t> Run(int seed, int stopAt = -1) {
         const auto saved = std::make_tuple(battle, field, roster);
         const auto made = rpgtest::FixtureBattle::Create();
         made->Start(seed, std::nullopt);
@@ -402,6 +412,11 @@ protected:
         const int rules[] = {0, 3, 11, 12, 13};
         std::vector<std::uint64_t> hashes;
         for (int step = 0; step < 40; ++step) {
+            if (step == stopAt) {
+                for (const auto& buff : buffs) {
+                    buff->Stop();
+                }
+            }
             rpgtest::StateHash hash;
             for (int side = 0; side < 2; ++side) {
                 const auto& own = teams[side];
@@ -457,6 +472,13 @@ TEST_F(BulletDeterminismTest, SameSeedSameSelectionsAndHits) {
     EXPECT_NE(first, Run(78)) << "the hash sees the draws";
     // What GCC and Clang both give: a change of it is a change of what replays see.
     EXPECT_EQ(first.back(), 0x109126aa2fab40bull);
+}
+
+TEST_F(BulletDeterminismTest, BulletsOfStoppedBuffsRepeatForTheSeed) {
+    // The stopped buffs' bullets still land their attacks (counted in the hash), the same each run.
+    const std::vector<std::uint64_t> first = Run(77, 20);
+    ASSERT_EQ(first.size(), 40u);
+    EXPECT_EQ(first, Run(77, 20));
 }
 
 } // namespace

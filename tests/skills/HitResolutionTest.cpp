@@ -298,6 +298,12 @@ TEST_F(HitResolutionTest, TheAttackAndItsInstantAdditions) {
              t.Instant(*t.caster, BFT::Target_Hurt_FixVal_BySourceTargetAttrDiff, 33.3f, defense);
          },
          266.0f},
+        {"149: 1 % of a lead of 100 is 1 in double precision (the float 0.01 widened gives 0)",
+         [&](HitResolutionTest& t) {
+             t.caster->mActorBattleAttr.defense = 150.0f;
+             t.Instant(*t.caster, BFT::Target_Hurt_FixVal_BySourceTargetAttrDiff, 1.0f, defense);
+         },
+         201.0f},
         {"149: a deficit adds nothing",
          [&](HitResolutionTest& t) {
              t.target->mActorBattleAttr.defense = 250.0f;

@@ -324,6 +324,19 @@ TEST_F(LifeFunctionEventsTest, InstantHealsTakeTheirReadersAndTheBonus) {
     }
 }
 
+TEST_F(LifeFunctionEventsTest, AHealAtTheLargestLifeKeepsIt) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    bearer->MaxLife = kTop;
+    bearer->set_Life(kTop);
+    ASSERT_NE(Admit(&HealHP::Creator, *bearer,
+                    Record(static_cast<int>(BFT::Heal_Target_HP_Change_Value), 100, 0.0f, BattleBuffType::Heal,
+                           {ActorData::Attr_MaxHp}),
+                    caster),
+              nullptr);
+    EXPECT_EQ(bearer->Life(), kTop);
+    EXPECT_TRUE(bearer->IsAlive());
+}
+
 TEST_F(LifeFunctionEventsTest, InstantSpChangesAddEveryHeldValue) {
     const int value = static_cast<int>(BFT::SP_Change_Value);
     const int percent = static_cast<int>(BFT::SP_Change_Percent);
