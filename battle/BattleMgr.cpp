@@ -122,16 +122,18 @@ void BattleMgr::UpdateLogic() {
     }
     // Held through the step: the step may shut the battle down or dispose of it.
     const std::shared_ptr<BaseBattle> battle = mBattle;
-    battle->Update(passedTime);
+    const float stepTime = passedTime;
+    battle->Update(stepTime);
+    // Kept: the countdown is re-armed even when the step ended the battle, and it carries over
+    // into the next battle, whose first step comes when this one's countdown runs out.
+    mNextActionTime = c_targetFrameTime;
+    passedTime = 0.0f;
     if (!battle->IsLive()) {
-        // Ended within its step: the shut-down has reset the countdown for the next battle.
         return;
     }
     if (EffectManager::HasInstance()) {
-        EffectManager::Instance().Update(passedTime);
+        EffectManager::Instance().Update(stepTime);
     }
-    mNextActionTime = c_targetFrameTime;
-    passedTime = 0.0f;
 }
 
 void BattleMgr::SetSpeedUp(float speedUp) {
@@ -447,11 +449,8 @@ void BattleMgr::ShutDownCurrentBattle(bool bIsDispose) {
     if (bIsDispose) {
         DisposeCurrentBattle();
     }
-    // Per-battle state: a fight of the battle that ended is over, and the next battle steps on
-    // its first frame with a step time of 0, whatever frame the last one ended in.
+    // Per-battle state: a fight of the battle that ended is over.
     mInFighting = false;
-    mNextActionTime = 0.0f;
-    passedTime = 0.0f;
     mLuaBattleMgr = {};
     mLuaVersusMgr = {};
     mLuaBossBattleMgr = {};

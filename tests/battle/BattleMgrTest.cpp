@@ -72,7 +72,7 @@ TEST_F(BattleMgrTest, OneStepPerFrameAtMostOnTheScaledFrameTime) {
     }
 }
 
-TEST_F(BattleMgrTest, EveryBattleStartsWithAFreshCountdown) {
+TEST_F(BattleMgrTest, CountdownAndSumGoOnIntoTheNextBattle) {
     BattleMgr* mgr = BattleMgr::Instance();
     const auto first = std::make_shared<RecordingBattle>();
     mgr->mBattle = first;
@@ -80,13 +80,11 @@ TEST_F(BattleMgrTest, EveryBattleStartsWithAFreshCountdown) {
     RunFrames(1, 1.0f / 60.0f); // half way
     mgr->ShutDownCurrentBattle(true);
     EXPECT_EQ(mgr->mBattle, nullptr);
-    // What the first battle left of its countdown does not reach the second: it steps on its
-    // first frame with a time of 0, as the first battle of the process does.
     const auto second = std::make_shared<RecordingBattle>();
     mgr->mBattle = second;
-    RunFrames(3, 1.0f / 60.0f);
+    RunFrames(1, 1.0f / 60.0f);
     EXPECT_EQ(first->steps, (std::vector<float>{0.0f}));
-    EXPECT_EQ(second->steps, (std::vector<float>{0.0f, 1.0f / 30.0f}));
+    EXPECT_EQ(second->steps, (std::vector<float>{1.0f / 30.0f}));
 }
 
 TEST_F(BattleMgrTest, NoStepOnceShutDown) {

@@ -134,7 +134,7 @@ TEST_F(LogicBattleLuaReentryTest, LuaStoppingTheFightAtItsStartEndsTheFieldInPea
 }
 
 // What a shut-down leaves for the next battle: no fight under way, so a skill update before the
-// next battle's first fight stops nothing, and a fresh step countdown.
+// next battle's first fight stops nothing.
 TEST_F(LogicBattleLuaReentryTest, AShutDownMidFightLeavesNoFightForTheNextBattle) {
     const std::shared_ptr<LogicBattle> first = Play([this](const auto&) { return Calls("OnFightingStart") > 0; });
     ASSERT_NE(first, nullptr);
@@ -142,8 +142,6 @@ TEST_F(LogicBattleLuaReentryTest, AShutDownMidFightLeavesNoFightForTheNextBattle
     ASSERT_TRUE(mgr->InFighting());
     GameMgr::Instance()->ShutDownBattle(true);
     EXPECT_FALSE(mgr->InFighting());
-    EXPECT_EQ(mgr->mNextActionTime, 0.0f);
-    EXPECT_EQ(mgr->passedTime, 0.0f);
 
     lua.Run("calls = {} hooks = {}");
     Preload();
